@@ -1,0 +1,31 @@
+# Helpers for the toolset: one per kind of target.
+
+# Warnings and sanitizer flags for every target of the suite.
+add_library(suite_flags INTERFACE)
+target_compile_options(suite_flags INTERFACE -Wall -Wextra -Wpedantic)
+if(SUITE_SANITIZE)
+  target_compile_options(suite_flags INTERFACE -fsanitize=${SUITE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(suite_flags INTERFACE -fsanitize=${SUITE_SANITIZE} -fno-sanitize-recover=all)
+endif()
+
+# add_tool(NAME <name> MAIN <main.cpp> SOURCES <core sources...>)
+# Builds <name>_core (everything but main), the executable <name> in build/bin, and its install rule.
+function(add_tool)
+  cmake_parse_arguments(TOOL "" "NAME;MAIN" "SOURCES" ${ARGN})
+  add_library(${TOOL_NAME}_core STATIC ${TOOL_SOURCES})
+  target_include_directories(${TOOL_NAME}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${TOOL_NAME}_core PUBLIC support suite_flags)
+  add_executable(${TOOL_NAME} ${TOOL_MAIN})
+  target_link_libraries(${TOOL_NAME} PRIVATE ${TOOL_NAME}_core)
+  install(TARGETS ${TOOL_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# add_suite_test(NAME <name> SOURCES <sources...> LIBS <libs...>)
+# One GoogleTest executable; the built tools are found through SUITE_BIN_DIR.
+function(add_suite_test)
+  cmake_parse_arguments(SUITE "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${SUITE_NAME} ${SUITE_SOURCES})
+  target_link_libraries(${SUITE_NAME} PRIVATE ${SUITE_LIBS} test_common GTest::gtest GTest::gtest_main suite_flags)
+  set_target_properties(${SUITE_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  gtest_discover_tests(${SUITE_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,38 @@
+// Argument words.
+#include "args.h"
+
+#include "line_rule.h"
+
+namespace {
+std::vector<std::string> words;
+}
+
+std::vector<std::string> SplitArgWords(std::string_view tail) {
+    std::vector<std::string> found;
+    std::size_t at = 0;
+    while (at < tail.size()) {
+        while (at < tail.size() && static_cast<unsigned char>(tail[at]) <= 32) ++at;
+        std::size_t start = at;
+        while (at < tail.size() && static_cast<unsigned char>(tail[at]) > 32) ++at;
+        if (at > start) found.emplace_back(tail.substr(start, std::min(at - start, ShortTextLimit)));
+    }
+    return found;
+}
+
+std::string CommandTail(int argc, const char* const* argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
+void SetArgWords(std::string_view tail) { words = SplitArgWords(tail); }
+
+int ArgCount() { return static_cast<int>(words.size()); }
+
+std::string ArgText(int n) {
+    if (n < 1 || n > ArgCount()) return {};
+    return words[static_cast<std::size_t>(n - 1)];
+}

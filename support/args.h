@@ -1,0 +1,17 @@
+// Argument words: the command tail split at every character of code 32 or below, with no quoting.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The words of a command tail, each cut to 255 characters.
+std::vector<std::string> SplitArgWords(std::string_view tail);
+// The command tail of this platform: the program's arguments joined with single spaces.
+std::string CommandTail(int argc, const char* const* argv);
+
+// Takes the words of the tail as the tool's argument words.
+void SetArgWords(std::string_view tail);
+int ArgCount();
+// Word n, counted from 1; the empty text above ArgCount.
+std::string ArgText(int n);

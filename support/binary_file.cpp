@@ -1,0 +1,135 @@
+// Binary file operations over the platform layer.
+#include "binary_file.h"
+
+#include "platform/error_codes.h"
+#include "platform/posix_io.h"
+
+namespace {
+
+void OpenWith(BinaryFile& file, std::string_view name, platform::OpenMode mode) {
+    file.name = name;
+    int handle = -1;
+    int code = platform::OpenFile(name, mode, handle);
+    file.isOpen = code == 0;
+    file.handle = handle;
+    SetIoError(code);
+}
+
+// A failure of an operation on a closed file, or of the system call itself, is left pending.
+bool Usable(const BinaryFile& file) {
+    if (file.isOpen) return true;
+    SetIoError(platform::CodeFileNotOpen);
+    return false;
+}
+
+}  // namespace
+
+void OpenExisting(BinaryFile& file, std::string_view name, UncheckedTag) {
+    OpenWith(file, name, platform::OpenMode::ReadWrite);
+}
+void OpenReadOnly(BinaryFile& file, std::string_view name, UncheckedTag) {
+    OpenWith(file, name, platform::OpenMode::ReadOnly);
+}
+void Create(BinaryFile& file, std::string_view name, UncheckedTag) { OpenWith(file, name, platform::OpenMode::Create); }
+
+std::size_t ReadBlock(BinaryFile& file, void* buffer, std::size_t count, UncheckedTag) {
+    if (!Usable(file) || count == 0) return 0;
+    std::size_t got = 0;
+    SetIoError(platform::ReadFully(file.handle, buffer, count, got));
+    return got;
+}
+
+void WriteBlock(BinaryFile& file, const void* buffer, std::size_t count, UncheckedTag) {
+    if (!Usable(file) || count == 0) return;
+    SetIoError(platform::WriteFully(file.handle, buffer, count));
+}
+
+std::int64_t FileSize(BinaryFile& file, UncheckedTag) {
+    std::int64_t size = 0;
+    if (Usable(file)) SetIoError(platform::SizeOf(file.handle, size));
+    return size;
+}
+
+std::int64_t FilePosition(BinaryFile& file, UncheckedTag) {
+    std::int64_t position = 0;
+    if (Usable(file)) SetIoError(platform::PositionOf(file.handle, position));
+    return position;
+}
+
+void Seek(BinaryFile& file, std::int64_t position, UncheckedTag) {
+    if (Usable(file)) SetIoError(platform::SeekTo(file.handle, position));
+}
+
+bool AtEnd(BinaryFile& file, UncheckedTag) {
+    if (!Usable(file)) return true;
+    std::int64_t position = 0;
+    std::int64_t size = 0;
+    int code = platform::PositionOf(file.handle, position);
+    if (code == 0) code = platform::SizeOf(file.handle, size);
+    SetIoError(code);
+    return code != 0 || position >= size;
+}
+
+void Close(BinaryFile& file, UncheckedTag) {
+    if (!Usable(file)) return;
+    file.isOpen = false;
+    SetIoError(platform::CloseHandle(file.handle));
+    file.handle = -1;
+}
+
+void OpenExisting(BinaryFile& file, std::string_view name, Here here) {
+    OpenExisting(file, name, Unchecked);
+    CheckIo(here);
+}
+void OpenReadOnly(BinaryFile& file, std::string_view name, Here here) {
+    OpenReadOnly(file, name, Unchecked);
+    CheckIo(here);
+}
+void Create(BinaryFile& file, std::string_view name, Here here) {
+    Create(file, name, Unchecked);
+    CheckIo(here);
+}
+std::size_t ReadBlock(BinaryFile& file, void* buffer, std::size_t count, Here here) {
+    std::size_t got = ReadBlock(file, buffer, count, Unchecked);
+    CheckIo(here);
+    return got;
+}
+void WriteBlock(BinaryFile& file, const void* buffer, std::size_t count, Here here) {
+    WriteBlock(file, buffer, count, Unchecked);
+    CheckIo(here);
+}
+std::int64_t FileSize(BinaryFile& file, Here here) {
+    std::int64_t size = FileSize(file, Unchecked);
+    CheckIo(here);
+    return size;
+}
+std::int64_t FilePosition(BinaryFile& file, Here here) {
+    std::int64_t position = FilePosition(file, Unchecked);
+    CheckIo(here);
+    return position;
+}
+void Seek(BinaryFile& file, std::int64_t position, Here here) {
+    Seek(file, position, Unchecked);
+    CheckIo(here);
+}
+bool AtEnd(BinaryFile& file, Here here) {
+    bool atEnd = AtEnd(file, Unchecked);
+    CheckIo(here);
+    return atEnd;
+}
+void Close(BinaryFile& file, Here here) {
+    Close(file, Unchecked);
+    CheckIo(here);
+}
+
+bool IsSameFile(const BinaryFile& a, const BinaryFile& b) {
+    platform::FileIdentity first, second;
+    return a.isOpen && b.isOpen && platform::IdentityOfHandle(a.handle, first) &&
+           platform::IdentityOfHandle(b.handle, second) && first == second;
+}
+
+bool NamesFile(std::string_view path, const BinaryFile& file) {
+    platform::FileIdentity named, open;
+    return file.isOpen && platform::IdentityOfPath(path, named) && platform::IdentityOfHandle(file.handle, open) &&
+           named == open;
+}

@@ -1,0 +1,55 @@
+// Binary files: read, written and positioned in bytes, with no buffer of their own, so every block
+// is one transfer and what was written before a fatal stop is on disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "io_error.h"
+
+struct BinaryFile {
+    std::string name;
+    bool isOpen = false;
+    int handle = -1;
+};
+
+// Each operation comes checked (a failure ends the tool by FatalStop at the caller's line) and
+// unchecked (given Unchecked: the failure code is left pending for TakeIoError).
+
+// Opens an existing file with read and write access at position 0.
+void OpenExisting(BinaryFile& file, std::string_view name, Here here = Here::current());
+void OpenExisting(BinaryFile& file, std::string_view name, UncheckedTag);
+// Opens an existing file for reading only, for files a tool only reads.
+void OpenReadOnly(BinaryFile& file, std::string_view name, Here here = Here::current());
+void OpenReadOnly(BinaryFile& file, std::string_view name, UncheckedTag);
+// Creates the file, or truncates an existing one (its case-blind match included) to 0 bytes.
+void Create(BinaryFile& file, std::string_view name, Here here = Here::current());
+void Create(BinaryFile& file, std::string_view name, UncheckedTag);
+
+// Reads up to count bytes; fewer only at the end of the file.
+std::size_t ReadBlock(BinaryFile& file, void* buffer, std::size_t count, Here here = Here::current());
+std::size_t ReadBlock(BinaryFile& file, void* buffer, std::size_t count, UncheckedTag);
+// Writes count bytes at the position; placing fewer fails with 101.
+void WriteBlock(BinaryFile& file, const void* buffer, std::size_t count, Here here = Here::current());
+void WriteBlock(BinaryFile& file, const void* buffer, std::size_t count, UncheckedTag);
+
+std::int64_t FileSize(BinaryFile& file, Here here = Here::current());
+std::int64_t FileSize(BinaryFile& file, UncheckedTag);
+std::int64_t FilePosition(BinaryFile& file, Here here = Here::current());
+std::int64_t FilePosition(BinaryFile& file, UncheckedTag);
+void Seek(BinaryFile& file, std::int64_t position, Here here = Here::current());
+void Seek(BinaryFile& file, std::int64_t position, UncheckedTag);
+// True when the position is at or beyond the size.
+bool AtEnd(BinaryFile& file, Here here = Here::current());
+bool AtEnd(BinaryFile& file, UncheckedTag);
+// Closes the file; it is closed afterwards even when the system reports a failure.
+void Close(BinaryFile& file, Here here = Here::current());
+void Close(BinaryFile& file, UncheckedTag);
+
+// True when both open files are one file on disk (same device and inode).
+bool IsSameFile(const BinaryFile& a, const BinaryFile& b);
+// True when the path names the open file itself.
+bool NamesFile(std::string_view path, const BinaryFile& file);

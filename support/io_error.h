@@ -1,0 +1,22 @@
+// The pending failure code and the checked-call rule shared by every file operation.
+#pragma once
+
+#include <source_location>
+
+// Passed as the last argument, asks for the unchecked form of a file operation: a failure only
+// leaves its code pending, for the tool to take with TakeIoError.
+struct UncheckedTag {
+    explicit UncheckedTag() = default;
+};
+inline constexpr UncheckedTag Unchecked{};
+
+// The caller's place, taken as a default argument by every checked operation for the fatal report.
+using Here = std::source_location;
+
+// Stores a failure code (0 stores nothing). While a code is pending, text reads and writes do nothing.
+void SetIoError(int code);
+int PendingIoError();
+// Gives the pending code (0 when the last operations succeeded) and clears it.
+[[nodiscard]] int TakeIoError();
+// The checked rule: a pending code ends the tool by FatalStop, reported at the caller's location.
+void CheckIo(std::source_location location);

@@ -1,0 +1,142 @@
+// Text files over the platform layer.
+#include "text_file.h"
+
+#include <cstring>
+
+#include "line_rule.h"
+#include "platform/error_codes.h"
+#include "platform/posix_io.h"
+
+namespace {
+
+void OpenWith(TextFile& file, std::string_view name, platform::OpenMode mode, TextFile::State state) {
+    file.name = name;
+    int handle = -1;
+    int code = platform::OpenFile(name, mode, handle);
+    SetIoError(code);
+    if (code != 0) {
+        file.state = TextFile::State::Closed;
+        return;
+    }
+    AttachHandle(file, handle, state);
+}
+
+// Reads a text file one character at a time through its buffer; a pending failure reads as the end.
+class BufferedSource {
+public:
+    explicit BufferedSource(TextFile& file) : file_(file) {}
+    int Peek() {
+        if (file_.mark == static_cast<std::size_t>(file_.fill) && !Refill()) return -1;
+        return file_.buffer[file_.mark];
+    }
+    void Skip() { ++file_.mark; }
+
+private:
+    bool Refill() {
+        if (PendingIoError() != 0 || file_.state != TextFile::State::Reading) return false;
+        std::size_t got = 0;
+        SetIoError(platform::ReadFully(file_.handle, file_.buffer, TextBufferSize, got));
+        file_.mark = 0;
+        file_.fill = static_cast<std::sig_atomic_t>(got);
+        return got > 0 && PendingIoError() == 0;
+    }
+    TextFile& file_;
+};
+
+}  // namespace
+
+void AttachHandle(TextFile& file, int handle, TextFile::State state) {
+    file.handle = handle;
+    file.state = state;
+    file.isDevice = platform::IsCharacterDevice(handle);
+    file.fill = 0;
+    file.mark = 0;
+}
+
+void OpenForReading(TextFile& file, std::string_view name, UncheckedTag) {
+    OpenWith(file, name, platform::OpenMode::ReadOnly, TextFile::State::Reading);
+}
+void CreateForWriting(TextFile& file, std::string_view name, UncheckedTag) {
+    OpenWith(file, name, platform::OpenMode::Create, TextFile::State::Writing);
+}
+void OpenForReading(TextFile& file, std::string_view name, Here here) {
+    OpenForReading(file, name, Unchecked);
+    CheckIo(here);
+}
+void CreateForWriting(TextFile& file, std::string_view name, Here here) {
+    CreateForWriting(file, name, Unchecked);
+    CheckIo(here);
+}
+
+void ReadTextLine(TextFile& file, std::string& line, Here here) {
+    if (file.state != TextFile::State::Reading) SetIoError(platform::CodeFileNotOpen);
+    BufferedSource source(file);
+    ReadLineFrom(source, line);
+    CheckIo(here);
+}
+
+bool TextAtEnd(TextFile& file, Here here) {
+    if (file.state != TextFile::State::Reading) SetIoError(platform::CodeFileNotOpen);
+    BufferedSource source(file);
+    bool atEnd = AtTextEnd(source);
+    CheckIo(here);
+    return atEnd;
+}
+
+void FlushText(TextFile& file) {
+    std::size_t held = static_cast<std::size_t>(file.fill);
+    if (held == 0) return;
+    int code = platform::WriteFully(file.handle, file.buffer, held);
+    file.fill = 0;
+    SetIoError(code);
+}
+
+void WriteText(TextFile& file, std::string_view text) {
+    if (PendingIoError() != 0) return;
+    if (file.state != TextFile::State::Writing) {
+        SetIoError(platform::CodeFileNotOpen);
+        return;
+    }
+    while (!text.empty()) {
+        std::size_t held = static_cast<std::size_t>(file.fill);
+        std::size_t take = std::min(text.size(), TextBufferSize - held);
+        std::memcpy(file.buffer + held, text.data(), take);
+        file.fill = static_cast<std::sig_atomic_t>(held + take);
+        text.remove_prefix(take);
+        if (static_cast<std::size_t>(file.fill) == TextBufferSize) {
+            FlushText(file);
+            if (PendingIoError() != 0) return;
+        }
+    }
+    if (file.isDevice) FlushText(file);
+}
+
+void WriteChar(TextFile& file, char c) { WriteText(file, std::string_view(&c, 1)); }
+
+void EndLine(TextFile& file, Here here) {
+    WriteText(file, "\r\n");
+    CheckIo(here);
+}
+
+void WriteLine(TextFile& file, std::string_view text, Here here) {
+    WriteText(file, text);
+    EndLine(file, here);
+}
+
+void Close(TextFile& file, UncheckedTag) {
+    if (file.state == TextFile::State::Closed) {
+        SetIoError(platform::CodeFileNotOpen);
+        return;
+    }
+    if (file.state == TextFile::State::Writing && PendingIoError() == 0) FlushText(file);
+    file.state = TextFile::State::Closed;
+    file.fill = 0;
+    file.mark = 0;
+    SetIoError(platform::CloseHandle(file.handle));
+    file.handle = -1;
+}
+
+void Close(TextFile& file, Here here) {
+    Close(file, Unchecked);
+    CheckIo(here);
+}

@@ -1,0 +1,51 @@
+// Text files: read in lines and written in pieces through a 128-byte buffer. The console streams
+// are text files too.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "io_error.h"
+
+inline constexpr std::size_t TextBufferSize = 128;
+
+struct TextFile {
+    enum class State { Closed, Reading, Writing };
+    std::string name;
+    State state = State::Closed;
+    int handle = -1;
+    // A character device (the console) gets every write handed over at once.
+    bool isDevice = false;
+    unsigned char buffer[TextBufferSize] = {};
+    // Written from the interrupt handler's point of view, so it is signal-safe to read.
+    volatile std::sig_atomic_t fill = 0;
+    std::size_t mark = 0;
+};
+
+// Opens an existing file read-only (a read-only file can be read).
+void OpenForReading(TextFile& file, std::string_view name, Here here = Here::current());
+void OpenForReading(TextFile& file, std::string_view name, UncheckedTag);
+// Creates the file (or truncates it) for writing.
+void CreateForWriting(TextFile& file, std::string_view name, Here here = Here::current());
+void CreateForWriting(TextFile& file, std::string_view name, UncheckedTag);
+// Takes over a handle the process already has (the console streams).
+void AttachHandle(TextFile& file, int handle, TextFile::State state);
+
+// Gives the next line in line; at the end of the text it gives the empty text.
+void ReadTextLine(TextFile& file, std::string& line, Here here = Here::current());
+// True when no character is left, the next one is Ctrl-Z, or a failure code is pending.
+bool TextAtEnd(TextFile& file, Here here = Here::current());
+
+void WriteText(TextFile& file, std::string_view text);
+void WriteChar(TextFile& file, char c);
+// Writes CR LF and checks the line: a failure to hand over the buffer ends the tool.
+void EndLine(TextFile& file, Here here = Here::current());
+// Writes text and CR LF, checked.
+void WriteLine(TextFile& file, std::string_view text, Here here = Here::current());
+// Hands over what is buffered, leaving a failure pending.
+void FlushText(TextFile& file);
+// Writes out the buffer, then closes the file.
+void Close(TextFile& file, Here here = Here::current());
+void Close(TextFile& file, UncheckedTag);

@@ -1,0 +1,21 @@
+// The start and end of a tool, and the fatal report.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+// The start sequence: argument words, console streams, no pending failure, the tool's own handling
+// of keyboard interrupts, and exhausted memory ending the tool with 203.
+void StartTool(int argc, const char* const* argv);
+// The end sequence, then the status goes to the system.
+[[noreturn]] void EndTool(int status);
+// The end sequence, then the report "Runtime error <ccc> at <xxxx>:<yyyy>." and the code as status.
+[[noreturn]] void FatalStop(int code, std::source_location where = std::source_location::current());
+
+// The report line without its line end. The location is the number of the source file, a colon and
+// the line, four upper-case hexadecimal digits each.
+std::string FatalReportText(int code, std::source_location where);
+// A number for a source file, from its folder and file name, so it does not depend on the checkout.
+std::uint16_t SourceFileNumber(std::string_view file);

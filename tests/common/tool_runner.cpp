@@ -1,0 +1,121 @@
+// The tool runner: fork, set up the child's directory, streams and limits, exec, collect.
+#include "tool_runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// True once the child runs the program (past exec) and sleeps in a system call.
+bool SleepsInProgram(pid_t pid, const std::string& program) {
+    char exe[PATH_MAX];
+    std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
+    if (n <= 0) return false;
+    exe[n] = 0;
+    char real[PATH_MAX];
+    if (realpath(program.c_str(), real) == nullptr || std::string(exe) != real) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+[[noreturn]] void RunChild(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
+                           const RunOptions& options, int outputFd) {
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    int input = open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(), O_RDONLY);
+    if (input < 0 || dup2(input, 0) < 0) _exit(121);
+    if (!options.stdoutPath.empty()) {
+        int out = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0) _exit(122);
+        outputFd = out;
+    }
+    if (dup2(outputFd, 1) < 0) _exit(123);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    if (options.fileSizeLimit >= 0) {
+        rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+    }
+    if (options.openFilesLimit >= 0) {
+        rlimit limit{static_cast<rlim_t>(options.openFilesLimit), static_cast<rlim_t>(options.openFilesLimit)};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
+    }
+    if (options.uid != 0 && (setgid(options.uid) != 0 || setuid(options.uid) != 0)) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+std::string ToolPath(const std::string& name) { return std::string(SUITE_BIN_DIR) + "/" + name; }
+
+RunResult RunTool(const std::string& tool, const std::vector<std::string>& words, const std::string& dir,
+                  const RunOptions& options) {
+    return RunProgram(ToolPath(tool), words, dir, options);
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
+                     const RunOptions& options) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (options.stdoutClosedPipe) {
+        close(pipeFds[0]);
+        pipeFds[0] = -1;
+    }
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) RunChild(program, words, dir, options, pipeFds[1]);
+    close(pipeFds[1]);
+
+    if (options.signalWhenBlocked != 0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!SleepsInProgram(pid, program) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        kill(pid, options.signalWhenBlocked);
+    }
+
+    RunResult result;
+    if (pipeFds[0] >= 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(pipeFds[0], buffer, sizeof buffer)) != 0) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            result.output.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(pipeFds[0]);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}

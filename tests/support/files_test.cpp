@@ -1,0 +1,155 @@
+// Binary and text files on real files: codes of the failures, case-blind names, both separators.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "binary_file.h"
+#include "probe.h"
+#include "temp_dir.h"
+#include "text_file.h"
+
+namespace {
+
+int OpenCode(const std::string& path, bool readOnly) {
+    BinaryFile file;
+    if (readOnly) {
+        OpenReadOnly(file, path, Unchecked);
+    } else {
+        OpenExisting(file, path, Unchecked);
+    }
+    int code = TakeIoError();
+    if (file.isOpen) Close(file, Unchecked);
+    (void)TakeIoError();
+    return code;
+}
+
+TEST(BinaryFiles, ReportTheCodeOfEachKindOfUnusablePath) {
+    TempDir dir;
+    dir.Write("present.bin", "x");
+    mkdir((dir / "folder").c_str(), 0755);
+    struct Case {
+        std::string path;
+        int code;
+    };
+    const Case cases[] = {
+        {dir / "present.bin", 0},       {dir / "missing.bin", 2}, {dir / "nowhere/file.bin", 3},
+        {dir / "present.bin/inner", 3}, {dir / "folder", 5},     {"C:FOO.BIN", 3},
+        {"c:\\dir\\x.bin", 3},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(OpenCode(row.path, false), row.code);
+        EXPECT_EQ(OpenCode(row.path, true), row.code);
+    }
+    BinaryFile created;
+    Create(created, dir / "nowhere/new.bin", Unchecked);
+    EXPECT_EQ(TakeIoError(), 3);
+    Create(created, dir / "folder", Unchecked);
+    EXPECT_EQ(TakeIoError(), 5);
+}
+
+TEST(BinaryFiles, MatchNamesIgnoringCaseAndTakeBothSeparators) {
+    TempDir dir;
+    mkdir((dir / "Art").c_str(), 0755);
+    dir.Write("Art/World.Bin", "0123456789");
+    EXPECT_EQ(OpenCode(dir / "art\\WORLD.BIN", true), 0);
+    EXPECT_EQ(OpenCode(dir / "ART/world.bin", false), 0);
+
+    // Creating over a case-blind match truncates that file instead of making a second one.
+    BinaryFile file;
+    Create(file, dir / "art/WORLD.BIN");
+    WriteBlock(file, "new", 3);
+    Close(file);
+    EXPECT_FALSE(dir.Has("Art/WORLD.BIN"));
+    EXPECT_EQ(dir.Read("Art/World.Bin"), "new");
+}
+
+TEST(BinaryFiles, ReadWriteSizeAndPosition) {
+    TempDir dir;
+    BinaryFile file;
+    Create(file, dir / "data.bin");
+    WriteBlock(file, "abcdef", 6);
+    WriteBlock(file, "zz", 0);
+    EXPECT_EQ(FileSize(file), 6);
+    EXPECT_TRUE(AtEnd(file));
+    Seek(file, 2);
+    EXPECT_EQ(FilePosition(file), 2);
+    EXPECT_FALSE(AtEnd(file));
+    char buffer[8] = {};
+    EXPECT_EQ(ReadBlock(file, buffer, sizeof buffer), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "cdef");
+    EXPECT_EQ(ReadBlock(file, buffer, sizeof buffer), 0u);
+    Close(file);
+    EXPECT_EQ(TakeIoError(), 0);
+
+    // Every operation on a file that is not open fails with 103.
+    WriteBlock(file, "a", 1, Unchecked);
+    EXPECT_EQ(TakeIoError(), 103);
+    (void)FileSize(file, Unchecked);
+    EXPECT_EQ(TakeIoError(), 103);
+    Close(file, Unchecked);
+    EXPECT_EQ(TakeIoError(), 103);
+}
+
+TEST(BinaryFiles, AFullDiskIsADiskWriteError) {
+    BinaryFile full;
+    OpenExisting(full, "/dev/full");
+    WriteBlock(full, "abc", 3, Unchecked);
+    EXPECT_EQ(TakeIoError(), 101);
+    WriteBlock(full, "abc", 0, Unchecked);
+    EXPECT_EQ(TakeIoError(), 0);
+    Close(full);
+}
+
+TEST(ProbeFile, AcceptsReadableFilesAndRefusesDirectoriesAndMissingOnes) {
+    TempDir dir;
+    dir.Write("plain.bin", "p");
+    dir.Write("locked.bin", "r");
+    chmod((dir / "locked.bin").c_str(), 0444);
+    mkdir((dir / "folder").c_str(), 0755);
+    EXPECT_TRUE(ProbeFile(dir / "plain.bin"));
+    EXPECT_TRUE(ProbeFile(dir / "locked.bin"));
+    EXPECT_TRUE(ProbeFile(dir / "PLAIN.BIN"));
+    EXPECT_FALSE(ProbeFile(dir / "folder"));
+    EXPECT_FALSE(ProbeFile(dir / "missing.bin"));
+    EXPECT_FALSE(ProbeFile(dir / "missing/plain.bin"));
+    EXPECT_EQ(TakeIoError(), 0);
+}
+
+TEST(TextFiles, ReadLinesThroughTheBufferAndWriteWithCrLf) {
+    TempDir dir;
+    std::string longLine(300, 'y');
+    dir.Write("in.txt", "a\r\n\rb\rc\nd\r\n" + longLine + "\nlast\x1A" "after");
+    TextFile in;
+    OpenForReading(in, dir / "in.txt");
+    std::vector<std::string> lines;
+    std::string line;
+    while (!TextAtEnd(in)) {
+        ReadTextLine(in, line);
+        lines.push_back(line);
+    }
+    Close(in);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b", "c", "d", std::string(255, 'y'), "last"}));
+
+    TextFile out;
+    CreateForWriting(out, dir / "out.txt");
+    WriteText(out, "; ");
+    WriteLine(out, "Title");
+    WriteLine(out, std::string(200, '#'));
+    Close(out);
+    EXPECT_EQ(dir.Read("out.txt"), "; Title\r\n" + std::string(200, '#') + "\r\n");
+}
+
+TEST(TextFiles, WriteNothingWhileAFailureIsPending) {
+    TempDir dir;
+    TextFile out;
+    CreateForWriting(out, dir / "out.txt");
+    SetIoError(5);
+    WriteText(out, "lost");
+    EXPECT_EQ(TakeIoError(), 5);
+    WriteText(out, "kept");
+    Close(out);
+    EXPECT_EQ(dir.Read("out.txt"), "kept");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The start and end sequence seen from outside: the fatal report, the console on failing outputs,
+// the keyboard interrupt and exhausted memory.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "temp_dir.h"
+#include "tool_runner.h"
+
+namespace {
+
+const std::string Probe = std::string(SUITE_TEST_DIR) + "/frame_probe";
+
+bool IsReportLine(const std::string& text, const std::string& code) {
+    // "Runtime error ccc at xxxx:yyyy." CR LF
+    return text.size() == 33 && text.substr(0, 17) == "Runtime error " + code && text.substr(17, 4) == " at " &&
+           text[25] == ':' && text.substr(30) == ".\r\n";
+}
+
+TEST(FatalStop, ReportsAfterTheConsoleLinesWrittenBefore) {
+    TempDir dir;
+    RunResult run = RunProgram(Probe, {"open", "missing.bin"}, dir.Path());
+    EXPECT_EQ(run.status, 2);
+    ASSERT_EQ(run.output.substr(0, 21), "opening missing.bin\r\n");
+    EXPECT_TRUE(IsReportLine(run.output.substr(21), "002")) << run.output;
+
+    run = RunProgram(Probe, {"open", "no/where.bin"}, dir.Path());
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(IsReportLine(run.output.substr(22), "003")) << run.output;
+}
+
+TEST(Console, WritesInBlocksToAFileAndEverythingAtTheEnd) {
+    TempDir dir;
+    RunOptions options;
+    options.stdoutPath = dir / "log.txt";
+    RunResult run = RunProgram(Probe, {"lines", "300"}, dir.Path(), options);
+    EXPECT_EQ(run.status, 0);
+    std::string log = dir.Read("log.txt");
+    EXPECT_EQ(log.substr(0, 8), "line 1\r\n");
+    EXPECT_EQ(log.substr(log.size() - 10), "line 300\r\n");
+}
+
+TEST(Console, AFailingStandardOutputEndsTheTool) {
+    TempDir dir;
+    RunOptions full;
+    full.stdoutPath = "/dev/full";
+    EXPECT_EQ(RunProgram(Probe, {"lines", "3"}, dir.Path(), full).status, 101);
+    RunOptions closed;
+    closed.stdoutClosedPipe = true;
+    RunResult run = RunProgram(Probe, {"lines", "3"}, dir.Path(), closed);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, EPIPE);
+}
+
+TEST(Interrupt, EndsAToolBlockedOnAFifoWith255AndNoReport) {
+    for (int signal : {SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+        RunOptions options;
+        options.signalWhenBlocked = signal;
+        RunResult run = RunProgram(Probe, {"read", "pipe"}, dir.Path(), options);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 255);
+        // The line buffered before the interrupt is written out; nothing follows it.
+        EXPECT_EQ(run.output, "reading\r\n");
+    }
+}
+
+TEST(Memory, ExhaustedMemoryEndsTheToolWith203) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator reports a huge request itself";
+#else
+    TempDir dir;
+    RunResult run = RunProgram(Probe, {"memory"}, dir.Path());
+    EXPECT_EQ(run.status, 203);
+    EXPECT_EQ(run.output.substr(0, 8), "asking\r\n");
+    EXPECT_TRUE(IsReportLine(run.output.substr(8), "203")) << run.output;
+#endif
+}
+
+}  // namespace
