@@ -1,0 +1,123 @@
+// The image builder's failures, made for real, and the bounds that keep a run finite.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "temp_dir.h"
+#include "tool_runner.h"
+
+namespace {
+
+const std::string Banner = "VLXBUILD v1.0 by Norvane\r\n";
+
+// The output must be the given lines followed by exactly one report line with the code.
+void ExpectReportAfter(const RunResult& run, const std::string& before, const std::string& code) {
+    ASSERT_GE(run.output.size(), before.size()) << run.output;
+    EXPECT_EQ(run.output.substr(0, before.size()), before);
+    std::string report = run.output.substr(before.size());
+    EXPECT_EQ(report.size(), 33u) << report;
+    EXPECT_EQ(report.substr(0, 21), "Runtime error " + code + " at ");
+    EXPECT_EQ(report.substr(30), ".\r\n");
+}
+
+TEST(VlxBuildFailures, MissingListStopsRightAfterTheProcessingLine) {
+    TempDir dir;
+    RunResult run = RunTool("vlxbuild", {"nolist.txt", "out.vlx"}, dir.Path());
+    EXPECT_EQ(run.status, 2);
+    ExpectReportAfter(run, Banner + "Processing nolist.txt:\r\n", "002");
+    EXPECT_FALSE(dir.Has("out.vlx"));
+}
+
+TEST(VlxBuildFailures, UnwritableImageStopsRightAfterTheCreatingLine) {
+    struct Case {
+        const char* image;
+        int status;
+        const char* code;
+    };
+    for (const Case& row : {Case{"nowhere/out.vlx", 3, "003"}, Case{"/dev/full", 101, "101"}, Case{"folder", 5, "005"}}) {
+        SCOPED_TRACE(row.image);
+        TempDir dir;
+        mkdir((dir / "folder").c_str(), 0755);
+        dir.Write("a.bin", "a");
+        dir.Write("list.txt", "a.bin\r\n");
+        RunResult run = RunTool("vlxbuild", {"list.txt", row.image}, dir.Path());
+        EXPECT_EQ(run.status, row.status);
+        ExpectReportAfter(run,
+                          Banner + "Processing list.txt:\r\n- Adding a.bin to list\r\nPre-processing header:\r\n"
+                                   "- Offset 00000020h: a.bin (1 bytes)\r\nSorting files...\r\nCreating " +
+                              row.image + "...\r\n",
+                          row.code);
+    }
+}
+
+TEST(VlxBuildFailures, AFullFileSystemLeavesAShortImage) {
+    TempDir dir;
+    dir.Write("a.bin", std::string(3000, 'a'));
+    dir.Write("list.txt", "a.bin\r\n");
+    RunOptions options;
+    options.fileSizeLimit = 1000;
+    RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), options);
+    EXPECT_EQ(run.status, 101);
+    EXPECT_NE(run.output.find("Writing raw data: a.bin\r\nRuntime error 101 at "), std::string::npos) << run.output;
+    EXPECT_LE(dir.Read("out.vlx").size(), 1000u);
+}
+
+TEST(VlxBuildFailures, InterruptWhileBlockedEndsWith255AndNoReport) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "list.txt").c_str(), 0644), 0);
+    RunOptions options;
+    options.signalWhenBlocked = SIGINT;
+    RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), options);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, Banner + "Processing list.txt:\r\n");
+    EXPECT_FALSE(dir.Has("out.vlx"));
+}
+
+TEST(VlxBuildFailures, AnImageListedInItsOwnListIsCopiedOnlyUpToItsPlannedSize) {
+    TempDir dir;
+    dir.Write("a.bin", "aaaaaaaaaa");
+    dir.Write("out.vlx", std::string(16384, 'o'));
+    dir.Write("list.txt", "a.bin\r\nout.vlx\r\n");
+    RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("- Offset 00004000h: out.vlx (16384 bytes)\r\n"), std::string::npos) << run.output;
+    std::string image = dir.Read("out.vlx");
+    // The copy read the image's own first bank as written so far: the run ends, the image stays bounded.
+    ASSERT_EQ(image.size(), 32768u);
+    EXPECT_EQ(image.substr(16384), image.substr(0, 16384));
+    EXPECT_EQ(image.substr(48, 10), "aaaaaaaaaa");
+}
+
+TEST(VlxBuildFailures, APlanReaching2GiBStopsBeforeTheImageIsTouched) {
+    TempDir dir;
+    for (const char* name : {"big1.dat", "big2.dat"}) {
+        dir.Write(name, "");
+        ASSERT_EQ(truncate((dir / name).c_str(), std::int64_t{1} << 30), 0);
+    }
+    dir.Write("out.vlx", "old image");
+    dir.Write("list.txt", "big1.dat\r\nbig2.dat\r\n");
+    RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path());
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.output, Banner + "Processing list.txt:\r\n- Adding big1.dat to list\r\n- Adding big2.dat to list\r\n"
+                                   "Pre-processing header:\r\n- Offset 00000030h: big1.dat (1073741824 bytes)\r\n"
+                                   "Error: \"big2.dat\" does not fit in an image below 2 GiB.\r\n");
+    EXPECT_EQ(dir.Read("out.vlx"), "old image");
+}
+
+TEST(VlxBuildFailures, AFailingConsoleEndsTheTool) {
+    TempDir dir;
+    dir.Write("list.txt", "");
+    RunOptions full;
+    full.stdoutPath = "/dev/full";
+    EXPECT_EQ(RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), full).status, 101);
+    EXPECT_FALSE(dir.Has("out.vlx"));
+    RunOptions closed;
+    closed.stdoutClosedPipe = true;
+    RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), closed);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_NE(run.status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The build list: one entry per usable path line of the list file, chained in list order and,
+// after the name sort, in name order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The 12-byte name under which a file is known in the image: base name in bytes 0 to 7 and the
+// extension with its dot in bytes 8 to 11, upper-case, filled with spaces, no terminator.
+using PackedName = std::array<unsigned char, 12>;
+
+struct BuildEntry {
+    BuildEntry* nextEntry = nullptr;
+    std::uint8_t entryKind = 0;  // 0 = raw data, the only kind the builder makes
+    std::string listedPath;      // the path line exactly as read
+    PackedName packedName{};
+    std::int32_t dataOffset = 0;
+    std::uint16_t dataSize = 0;  // the file's size modulo 65536, as the directory holds it
+    std::int64_t fullSize = 0;   // the whole size taken when planning; the copy takes no more
+};
+
+// Owns its entries, which live until the list goes (for a tool, until the process ends).
+struct BuildList {
+    BuildEntry* firstEntry = nullptr;
+    BuildEntry* lastEntry = nullptr;
+    std::vector<BuildEntry*> orderArray;
+    std::int32_t entryCount = 0;
+    std::int32_t orderSlots = 0;
+
+    BuildList() = default;
+    BuildList(const BuildList&) = delete;
+    BuildList& operator=(const BuildList&) = delete;
+    ~BuildList();
+};
+
+inline constexpr std::uint8_t RawDataKind = 0;
+
+PackedName MakePackedName(std::string_view path);
+BuildEntry& AppendEntry(BuildList& list);
+// Prints the "- Adding" line; a path that ProbeFile refuses gets the "not found" line and no entry.
+void AddListedFile(BuildList& list, std::string_view path);
+// Reads the build list file line by line; empty lines and lines starting with "/" are skipped.
+void ReadBuildList(std::string_view listPath, BuildList& list);

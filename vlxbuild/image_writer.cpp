@@ -1,0 +1,77 @@
+// WriteImage and its steps.
+#include "image_writer.h"
+
+#include <array>
+
+#include "block_copy.h"
+#include "console.h"
+#include "layout.h"
+
+namespace {
+
+constexpr std::array<unsigned char, 4> ImageMagic = {'M', 'F', 'S', 0};
+constexpr std::string_view WritingText = "Writing raw data: ";
+constexpr std::size_t DirectoryEntrySize = 18;
+
+void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+}  // namespace
+
+void WriteImage(const BuildList& list, std::string_view imagePath) {
+    BinaryFile image;
+    Create(image, imagePath);
+    WriteImageHeader(image, list);
+    WriteImageData(image, list);
+    Close(image);
+}
+
+void WriteImageHeader(BinaryFile& image, const BuildList& list) {
+    unsigned char count[4];
+    PutLittleEndian(count, static_cast<std::uint32_t>(list.entryCount), 4);
+    WriteBlock(image, ImageMagic.data(), ImageMagic.size());
+    WriteBlock(image, count, sizeof count);
+    for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
+        unsigned char record[DirectoryEntrySize];
+        std::copy(entry->packedName.begin(), entry->packedName.end(), record);
+        PutLittleEndian(record + 12, static_cast<std::uint32_t>(entry->dataOffset), 4);
+        PutLittleEndian(record + 16, entry->dataSize, 2);
+        WriteBlock(image, record, sizeof record);
+    }
+}
+
+void WriteImageData(BinaryFile& image, const BuildList& list) {
+    // Name order: the writer goes back over zeros it wrote when an offset lies inside the image.
+    for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
+        SeekWithZeroFill(image, entry->dataOffset);
+        if (entry->entryKind == RawDataKind) CopyRawData(image, *entry);
+    }
+    PadToBank(image);
+}
+
+void SeekWithZeroFill(BinaryFile& image, std::int64_t target) {
+    std::int64_t length = FileSize(image);
+    if (length < target) {
+        std::array<unsigned char, WriterChunkSize> zeros;
+        Seek(image, length);
+        WriteZeros(image, target - length, zeros);
+    }
+    Seek(image, target);
+}
+
+void CopyRawData(BinaryFile& image, const BuildEntry& entry) {
+    ConsoleLine({WritingText, entry.listedPath});
+    BinaryFile listed;
+    OpenReadOnly(listed, entry.listedPath);
+    // No more than planned: a file that grew since cannot run into the next file's region, and an
+    // image listed in its own build list cannot copy itself without end.
+    std::array<unsigned char, WriterChunkSize> buffer;
+    CopyBytes(listed, image, entry.fullSize, buffer);
+    Close(listed);
+}
+
+void PadToBank(BinaryFile& image) {
+    std::int64_t length = FileSize(image);
+    if (length % BankSize != 0) SeekWithZeroFill(image, (length / BankSize + 1) * BankSize);
+}

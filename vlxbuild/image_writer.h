@@ -1,0 +1,21 @@
+// The image file: magic "MFS" and a zero byte, the entry count, the directory in name order, then
+// every file's bytes at its planned offset, zeros everywhere else, padded to a multiple of 16 KiB.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "binary_file.h"
+#include "build_list.h"
+
+inline constexpr std::size_t WriterChunkSize = 256;
+
+void WriteImage(const BuildList& list, std::string_view imagePath);
+void WriteImageHeader(BinaryFile& image, const BuildList& list);
+void WriteImageData(BinaryFile& image, const BuildList& list);
+// Extends the image with zeros up to target when it is shorter, then sets the position there.
+void SeekWithZeroFill(BinaryFile& image, std::int64_t target);
+// Copies the listed file, at most its planned full size, at the image's position.
+void CopyRawData(BinaryFile& image, const BuildEntry& entry);
+void PadToBank(BinaryFile& image);

@@ -1,0 +1,49 @@
+// PlanLayout and the bank rule.
+#include "layout.h"
+
+#include "binary_file.h"
+#include "console.h"
+#include "hex_text.h"
+#include "integer_text.h"
+
+std::int64_t HeaderSize(std::int32_t entryCount) { return 8 + 18 * std::int64_t{entryCount}; }
+
+std::int64_t LayoutCursor::Place(std::int64_t fullSize) {
+    auto dataSize = static_cast<std::uint16_t>(fullSize & 0xFFFF);
+    // A cursor already on a step still moves on by a full step.
+    cursor_ = (cursor_ / AlignStep + 1) * AlignStep;
+    // Strictly greater: a file that ends exactly at the end of its bank stays.
+    if (cursor_ % BankSize + dataSize > BankSize) cursor_ = (cursor_ / BankSize + 1) * BankSize;
+    std::int64_t offset = cursor_;
+    cursor_ += fullSize;
+    return offset;
+}
+
+std::string OffsetLine(std::int64_t offset, std::string_view path, std::int64_t fullSize) {
+    return "- Offset " + HexLong(static_cast<std::int32_t>(offset)) + "h: " + std::string(path) + " (" +
+           DecimalText(fullSize) + " bytes)";
+}
+
+std::string TooLargeLine(std::string_view path) {
+    return "Error: \"" + std::string(path) + "\" does not fit in an image below 2 GiB.";
+}
+
+bool PlanLayout(BuildList& list) {
+    LayoutCursor cursor(list.entryCount);
+    for (BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
+        BinaryFile file;
+        OpenReadOnly(file, entry->listedPath);
+        std::int64_t fullSize = FileSize(file);
+        Close(file);
+        std::int64_t offset = cursor.Place(fullSize);
+        if (cursor.Cursor() >= ImageLimit) {
+            ConsoleLine({TooLargeLine(entry->listedPath)});
+            return false;
+        }
+        entry->fullSize = fullSize;
+        entry->dataSize = static_cast<std::uint16_t>(fullSize & 0xFFFF);
+        entry->dataOffset = static_cast<std::int32_t>(offset);
+        ConsoleLine({OffsetLine(offset, entry->listedPath, fullSize)});
+    }
+    return true;
+}

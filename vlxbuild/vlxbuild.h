@@ -1,0 +1,5 @@
+// The image builder's run.
+#pragma once
+
+// Reads the build list, plans, sorts and writes the image; gives the exit status.
+int RunVlxBuild();
