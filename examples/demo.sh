@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The toolset's main job on the example data: split the level pack into level files, join them
+# with the compressor, build the data image, patch it into the game binary, and copy the head of
+# the patched binary. Usage: examples/demo.sh [BIN_DIR [OUT_DIR]] (defaults build/bin, demo-out).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(cd "${1:-build/bin}" && pwd)
+out=${2:-demo-out}
+
+rm -rf "$out"
+mkdir -p "$out/levels"
+cp -r "$here/data/." "$out/"
+cp "$here/GAME.BIN" "$here/levels.txt" "$out/"
+cd "$out"
+
+step() { printf '\n$ %s\n' "$*"; "$@"; }
+
+cd levels
+step "$bin/lvlcarve" ../levels.txt
+cp "$bin/apack" APACK.EXE
+step "$bin/lvlmerge" LEVELS.TSR
+cd ..
+step "$bin/vlxbuild" BUILD.LST DATA.VLX
+step "$bin/vlxpatch" GAME.BIN '$2000' DATA.VLX
+step "$bin/headcopy" GAME.BIN HEAD.BIN 8192
+
+printf '\nResults in %s:\n' "$PWD"
+ls -l levels/LEVELS.TSR DATA.VLX GAME.BIN HEAD.BIN
