@@ -1,0 +1,27 @@
+// The image patcher: places an image into a binary file at a byte offset, padding the binary with
+// zero bytes up to the offset when it is shorter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "binary_file.h"
+
+// The padding and the image go through one buffer of this size.
+inline constexpr std::size_t PatchChunkSize = 2048;
+
+// The offset that the word gives: a valid integer by TextToLong that is not negative; none otherwise.
+std::optional<std::int32_t> OffsetFromWord(std::string_view word);
+// How many zero bytes take a binary of binarySize bytes up to the offset (0 when it already reaches it).
+std::int64_t PaddingCount(std::int64_t binarySize, std::int32_t offset);
+
+// Appends count zero bytes to the end of the binary, in chunks of the buffer's size.
+void PadBinary(BinaryFile& binary, std::int64_t count, std::span<unsigned char> buffer);
+// Copies imageSize bytes of the image, from its start, into the binary from the offset on.
+void PlaceImage(BinaryFile& binary, BinaryFile& image, std::int32_t offset, std::int64_t imageSize,
+                std::span<unsigned char> buffer);
+
+// The whole run over the argument words; gives the exit status.
+int RunVlxPatch();
