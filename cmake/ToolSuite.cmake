@@ -3,7 +3,10 @@
 # Warnings and sanitizer flags for every target of the suite.
 add_library(suite_flags INTERFACE)
 target_compile_options(suite_flags INTERFACE -Wall -Wextra -Wpedantic)
-if(SUITE_SANITIZE)
+if(SUITE_FUZZ)
+  target_compile_options(suite_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
+  target_link_options(suite_flags INTERFACE -fsanitize=address,undefined)
+elseif(SUITE_SANITIZE)
   target_compile_options(suite_flags INTERFACE -fsanitize=${SUITE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(suite_flags INTERFACE -fsanitize=${SUITE_SANITIZE} -fno-sanitize-recover=all)
 endif()

@@ -36,12 +36,6 @@ int Refuse(std::string_view start, std::string_view word, std::string_view end, 
 
 }  // namespace
 
-std::optional<std::int32_t> SizeFromWord(std::string_view word) {
-    LongConversion conversion = TextToLong(word);
-    if (conversion.errorPosition != 0 || conversion.value < 0) return std::nullopt;
-    return conversion.value;
-}
-
 std::int64_t CopyFileHead(BinaryFile& origin, BinaryFile& destination, std::int32_t size) {
     std::array<unsigned char, CopyChunkSize> buffer;
     return CopyBytes(origin, destination, size, buffer);
@@ -63,7 +57,7 @@ int RunHeadCopy() {
     BinaryFile origin;
     OpenReadOnly(origin, originName, Unchecked);
     if (TakeIoError() != 0) return Refuse(FileStart, originName, NotFoundEnd, NoOriginStatus);
-    std::optional<std::int32_t> size = SizeFromWord(sizeWord);
+    std::optional<std::int32_t> size = TextToCount(sizeWord);
     if (!size) return Refuse(BadSizeStart, sizeWord, BadSizeEnd, BadSizeStatus);
     // Creating the origin itself as the destination would empty it before a byte is read.
     if (NamesFile(destinationName, origin)) {

@@ -10,9 +10,6 @@
 // The copy goes through one buffer of this size: one read and one write per chunk.
 inline constexpr std::size_t CopyChunkSize = 4096;
 
-// The size that the word gives: a valid integer by TextToLong that is not negative; none otherwise.
-std::optional<std::int32_t> SizeFromWord(std::string_view word);
-
 // Copies up to size bytes from the origin's start into the destination; stops early at the end of
 // the origin. Gives the number of bytes copied.
 std::int64_t CopyFileHead(BinaryFile& origin, BinaryFile& destination, std::int32_t size);

@@ -48,4 +48,10 @@ LongConversion TextToLong(std::string_view text) {
     return {static_cast<std::int32_t>(value), 0};
 }
 
+std::optional<std::int32_t> TextToCount(std::string_view text) {
+    LongConversion conversion = TextToLong(text);
+    if (conversion.errorPosition != 0 || conversion.value < 0) return std::nullopt;
+    return conversion.value;
+}
+
 std::string DecimalText(std::int64_t value) { return std::to_string(value); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ struct LongConversion {
 
 // Decimal with an optional sign, or "$" and hexadecimal digits; leading spaces only, nothing after.
 LongConversion TextToLong(std::string_view text);
+
+// A count or an offset from a word: a valid integer that is not negative; none otherwise.
+std::optional<std::int32_t> TextToCount(std::string_view text);
 
 // Decimal digits without padding, "-" in front of a negative value.
 std::string DecimalText(std::int64_t value);

@@ -30,12 +30,6 @@ constexpr int SameFileStatus = 5;
 
 }  // namespace
 
-std::optional<std::int32_t> OffsetFromWord(std::string_view word) {
-    LongConversion conversion = TextToLong(word);
-    if (conversion.errorPosition != 0 || conversion.value < 0) return std::nullopt;
-    return conversion.value;
-}
-
 std::int64_t PaddingCount(std::int64_t binarySize, std::int32_t offset) {
     return binarySize < offset ? offset - binarySize : 0;
 }
@@ -64,7 +58,7 @@ int RunVlxPatch() {
     const std::string imageName = ArgText(3);
 
     ConsoleLine({Banner});
-    std::optional<std::int32_t> offset = OffsetFromWord(offsetWord);
+    std::optional<std::int32_t> offset = TextToCount(offsetWord);
     if (!offset) {
         // Nothing is opened: a mistyped offset must not put the image over the start of the binary.
         ConsoleLine({QuoteStart, offsetWord, BadOffsetEnd});

@@ -12,8 +12,6 @@
 // The padding and the image go through one buffer of this size.
 inline constexpr std::size_t PatchChunkSize = 2048;
 
-// The offset that the word gives: a valid integer by TextToLong that is not negative; none otherwise.
-std::optional<std::int32_t> OffsetFromWord(std::string_view word);
 // How many zero bytes take a binary of binarySize bytes up to the offset (0 when it already reaches it).
 std::int64_t PaddingCount(std::int64_t binarySize, std::int32_t offset);
 

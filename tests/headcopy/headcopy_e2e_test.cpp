@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 
 #include "temp_dir.h"
+#include "fatal_report.h"
 #include "tool_runner.h"
 
 namespace {
@@ -20,17 +20,6 @@ std::string Bytes(std::size_t count) {
     std::string bytes;
     for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>((i * 13 + 5) % 251);
     return bytes;
-}
-
-// The lines, then the fatal report "Runtime error ccc at xxxx:yyyy." and the code as status.
-void ExpectFatalStop(const RunResult& run, const std::vector<std::string>& lines, int code) {
-    EXPECT_EQ(run.status, code);
-    std::string before = CrLf(lines);
-    ASSERT_EQ(run.output.substr(0, before.size()), before) << run.output;
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%03d", code);
-    std::regex report("Runtime error " + std::string(digits) + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-    EXPECT_TRUE(std::regex_match(run.output.substr(before.size()), report)) << run.output;
 }
 
 // Root opens read-only files for writing anyway; an unprivileged child sees the permissions.

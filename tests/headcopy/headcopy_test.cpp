@@ -6,22 +6,6 @@
 
 namespace {
 
-TEST(SizeFromWord, TakesValidIntegersThatAreNotNegative) {
-    struct Case {
-        std::string word;
-        std::optional<std::int32_t> size;
-    };
-    const Case cases[] = {
-        {"0", 0},           {"5000", 5000},          {"$1000", 4096},        {"+7", 7},
-        {"-0", 0},          {"2147483647", 2147483647}, {"12x", std::nullopt}, {"0x10", std::nullopt},
-        {"", std::nullopt}, {"-1", std::nullopt},     {"$80000000", std::nullopt}, {"3000000000", std::nullopt},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.word);
-        EXPECT_EQ(SizeFromWord(row.word), row.size);
-    }
-}
-
 TEST(CopyFileHead, CopiesTheHeadAndStopsAtTheOriginsEnd) {
     TempDir dir;
     std::string origin;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "fatal_report.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
 
@@ -12,22 +13,10 @@ namespace {
 
 const std::string Probe = std::string(SUITE_TEST_DIR) + "/frame_probe";
 
-bool IsReportLine(const std::string& text, const std::string& code) {
-    // "Runtime error ccc at xxxx:yyyy." CR LF
-    return text.size() == 33 && text.substr(0, 17) == "Runtime error " + code && text.substr(17, 4) == " at " &&
-           text[25] == ':' && text.substr(30) == ".\r\n";
-}
-
 TEST(FatalStop, ReportsAfterTheConsoleLinesWrittenBefore) {
     TempDir dir;
-    RunResult run = RunProgram(Probe, {"open", "missing.bin"}, dir.Path());
-    EXPECT_EQ(run.status, 2);
-    ASSERT_EQ(run.output.substr(0, 21), "opening missing.bin\r\n");
-    EXPECT_TRUE(IsReportLine(run.output.substr(21), "002")) << run.output;
-
-    run = RunProgram(Probe, {"open", "no/where.bin"}, dir.Path());
-    EXPECT_EQ(run.status, 3);
-    EXPECT_TRUE(IsReportLine(run.output.substr(22), "003")) << run.output;
+    ExpectFatalStop(RunProgram(Probe, {"open", "missing.bin"}, dir.Path()), {"opening missing.bin"}, 2);
+    ExpectFatalStop(RunProgram(Probe, {"open", "no/where.bin"}, dir.Path()), {"opening no/where.bin"}, 3);
 }
 
 TEST(Console, WritesInBlocksToAFileAndEverythingAtTheEnd) {
@@ -73,10 +62,7 @@ TEST(Memory, ExhaustedMemoryEndsTheToolWith203) {
     GTEST_SKIP() << "the address sanitizer's allocator reports a huge request itself";
 #else
     TempDir dir;
-    RunResult run = RunProgram(Probe, {"memory"}, dir.Path());
-    EXPECT_EQ(run.status, 203);
-    EXPECT_EQ(run.output.substr(0, 8), "asking\r\n");
-    EXPECT_TRUE(IsReportLine(run.output.substr(8), "203")) << run.output;
+    ExpectFatalStop(RunProgram(Probe, {"memory"}, dir.Path()), {"asking"}, 203);
 #endif
 }
 

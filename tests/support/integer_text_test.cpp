@@ -50,6 +50,23 @@ TEST(TextToLong, FollowsTheIntegerSyntaxAndItsErrorPositions) {
     }
 }
 
+TEST(TextToCount, TakesValidIntegersThatAreNotNegative) {
+    struct Case {
+        std::string word;
+        std::optional<std::int32_t> count;
+    };
+    const Case cases[] = {
+        {"0", 0},           {"32768", 32768},     {"$8000", 32768},          {"+12", 12},
+        {"-0", 0},          {"2147483647", INT32_MAX}, {"$7FFFFFFF", INT32_MAX}, {"0x8000", std::nullopt},
+        {"8000h", std::nullopt}, {"", std::nullopt}, {"-1", std::nullopt},     {"-$1", std::nullopt},
+        {"$FFFFFFFF", std::nullopt}, {"$80000000", std::nullopt}, {"2147483648", std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.word);
+        EXPECT_EQ(TextToCount(row.word), row.count);
+    }
+}
+
 TEST(DecimalText, HasNoPaddingAndASignOnlyWhenNegative) {
     EXPECT_EQ(DecimalText(0), "0");
     EXPECT_EQ(DecimalText(65536), "65536");

@@ -5,28 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fatal_report.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
 
 namespace {
 
-const std::string Banner = "VLXBUILD v1.0 by Norvane\r\n";
-
-// The output must be the given lines followed by exactly one report line with the code.
-void ExpectReportAfter(const RunResult& run, const std::string& before, const std::string& code) {
-    ASSERT_GE(run.output.size(), before.size()) << run.output;
-    EXPECT_EQ(run.output.substr(0, before.size()), before);
-    std::string report = run.output.substr(before.size());
-    EXPECT_EQ(report.size(), 33u) << report;
-    EXPECT_EQ(report.substr(0, 21), "Runtime error " + code + " at ");
-    EXPECT_EQ(report.substr(30), ".\r\n");
-}
+const std::string Banner = "VLXBUILD v1.0 by Norvane";
 
 TEST(VlxBuildFailures, MissingListStopsRightAfterTheProcessingLine) {
     TempDir dir;
-    RunResult run = RunTool("vlxbuild", {"nolist.txt", "out.vlx"}, dir.Path());
-    EXPECT_EQ(run.status, 2);
-    ExpectReportAfter(run, Banner + "Processing nolist.txt:\r\n", "002");
+    ExpectFatalStop(RunTool("vlxbuild", {"nolist.txt", "out.vlx"}, dir.Path()), {Banner, "Processing nolist.txt:"}, 2);
     EXPECT_FALSE(dir.Has("out.vlx"));
 }
 
@@ -34,21 +23,18 @@ TEST(VlxBuildFailures, UnwritableImageStopsRightAfterTheCreatingLine) {
     struct Case {
         const char* image;
         int status;
-        const char* code;
     };
-    for (const Case& row : {Case{"nowhere/out.vlx", 3, "003"}, Case{"/dev/full", 101, "101"}, Case{"folder", 5, "005"}}) {
+    for (const Case& row : {Case{"nowhere/out.vlx", 3}, Case{"/dev/full", 101}, Case{"folder", 5}}) {
         SCOPED_TRACE(row.image);
         TempDir dir;
         mkdir((dir / "folder").c_str(), 0755);
         dir.Write("a.bin", "a");
         dir.Write("list.txt", "a.bin\r\n");
-        RunResult run = RunTool("vlxbuild", {"list.txt", row.image}, dir.Path());
-        EXPECT_EQ(run.status, row.status);
-        ExpectReportAfter(run,
-                          Banner + "Processing list.txt:\r\n- Adding a.bin to list\r\nPre-processing header:\r\n"
-                                   "- Offset 00000020h: a.bin (1 bytes)\r\nSorting files...\r\nCreating " +
-                              row.image + "...\r\n",
-                          row.code);
+        ExpectFatalStop(RunTool("vlxbuild", {"list.txt", row.image}, dir.Path()),
+                        {Banner, "Processing list.txt:", "- Adding a.bin to list", "Pre-processing header:",
+                         "- Offset 00000020h: a.bin (1 bytes)", "Sorting files...",
+                         std::string("Creating ") + row.image + "..."},
+                        row.status);
     }
 }
 
@@ -71,7 +57,7 @@ TEST(VlxBuildFailures, InterruptWhileBlockedEndsWith255AndNoReport) {
     options.signalWhenBlocked = SIGINT;
     RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), options);
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.output, Banner + "Processing list.txt:\r\n");
+    EXPECT_EQ(run.output, CrLf({Banner, "Processing list.txt:"}));
     EXPECT_FALSE(dir.Has("out.vlx"));
 }
 
@@ -100,7 +86,7 @@ TEST(VlxBuildFailures, APlanReaching2GiBStopsBeforeTheImageIsTouched) {
     dir.Write("list.txt", "big1.dat\r\nbig2.dat\r\n");
     RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path());
     EXPECT_EQ(run.status, 6);
-    EXPECT_EQ(run.output, Banner + "Processing list.txt:\r\n- Adding big1.dat to list\r\n- Adding big2.dat to list\r\n"
+    EXPECT_EQ(run.output, CrLf({Banner}) + "Processing list.txt:\r\n- Adding big1.dat to list\r\n- Adding big2.dat to list\r\n"
                                    "Pre-processing header:\r\n- Offset 00000030h: big1.dat (1073741824 bytes)\r\n"
                                    "Error: \"big2.dat\" does not fit in an image below 2 GiB.\r\n");
     EXPECT_EQ(dir.Read("out.vlx"), "old image");

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 
 #include "temp_dir.h"
+#include "fatal_report.h"
 #include "tool_runner.h"
 
 namespace {
@@ -26,17 +26,6 @@ std::string Target(const std::string& binary, const std::string& offset) {
     return "Adding VLX to " + binary + " at offset " + offset + ":";
 }
 std::string Apply(const std::string& image) { return "Applying VLX file: " + image + " ..."; }
-
-// The lines, then the fatal report "Runtime error ccc at xxxx:yyyy." and the code as status.
-void ExpectFatalStop(const RunResult& run, const std::vector<std::string>& lines, int code) {
-    EXPECT_EQ(run.status, code);
-    std::string before = CrLf(lines);
-    ASSERT_EQ(run.output.substr(0, before.size()), before) << run.output;
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%03d", code);
-    std::regex report("Runtime error " + std::string(digits) + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-    EXPECT_TRUE(std::regex_match(run.output.substr(before.size()), report)) << run.output;
-}
 
 // Root opens read-only files for writing anyway; an unprivileged child sees the permissions.
 uid_t UnprivilegedUid() { return geteuid() == 0 ? 65534 : 0; }

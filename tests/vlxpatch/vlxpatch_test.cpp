@@ -8,34 +8,6 @@
 
 namespace {
 
-TEST(OffsetFromWord, TakesValidIntegersThatAreNotNegative) {
-    struct Case {
-        std::string word;
-        std::optional<std::int32_t> offset;
-    };
-    const Case cases[] = {
-        {"0", 0},
-        {"32768", 32768},
-        {"$8000", 32768},
-        {"+12", 12},
-        {"-0", 0},
-        {"2147483647", 2147483647},
-        {"$7FFFFFFF", 2147483647},
-        {"0x8000", std::nullopt},
-        {"8000h", std::nullopt},
-        {"12a", std::nullopt},
-        {"", std::nullopt},
-        {"-1", std::nullopt},
-        {"-$1", std::nullopt},
-        {"$FFFFFFFF", std::nullopt},
-        {"2147483648", std::nullopt},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.word);
-        EXPECT_EQ(OffsetFromWord(row.word), row.offset);
-    }
-}
-
 TEST(PaddingCount, FillsUpToTheOffsetOnlyWhenTheBinaryIsShorter) {
     struct Case {
         std::int64_t binarySize;
