@@ -2,11 +2,25 @@
 #include "probe.h"
 
 #include "binary_file.h"
+#include "platform/error_codes.h"
 
-bool ProbeFile(std::string_view path) {
+namespace {
+
+bool SaysTheFileIsUnusable(int code) {
+    return code == platform::CodeFileNotFound || code == platform::CodePathNotFound ||
+           code == platform::CodeAccessDenied;
+}
+
+}  // namespace
+
+bool ProbeFile(std::string_view path, Here here) {
     BinaryFile file;
     OpenReadOnly(file, path, Unchecked);
-    if (TakeIoError() != 0) return false;
+    if (SaysTheFileIsUnusable(PendingIoError())) {
+        (void)TakeIoError();
+        return false;
+    }
+    CheckIo(here);
     Close(file, Unchecked);
     (void)TakeIoError();
     return true;

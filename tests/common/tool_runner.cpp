@@ -2,7 +2,10 @@
 #include "tool_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +36,14 @@ bool SleepsInProgram(pid_t pid, const std::string& program) {
 
 [[noreturn]] void RunChild(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
                            const RunOptions& options, int outputFd) {
+    if (!options.readOnlyDir.empty()) {
+        const char* ro = options.readOnlyDir.c_str();
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(ro, ro, nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, ro, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            _exit(NoReadOnlyMountStatus);
+        }
+    }
     if (chdir(dir.c_str()) != 0) _exit(120);
     int input = open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(), O_RDONLY);
     if (input < 0 || dup2(input, 0) < 0) _exit(121);
@@ -54,7 +65,9 @@ bool SleepsInProgram(pid_t pid, const std::string& program) {
         rlimit limit{static_cast<rlim_t>(options.openFilesLimit), static_cast<rlim_t>(options.openFilesLimit)};
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
     }
-    if (options.uid != 0 && (setgid(options.uid) != 0 || setuid(options.uid) != 0)) _exit(126);
+    if (options.uid != 0 && (setgroups(0, nullptr) != 0 || setgid(options.uid) != 0 || setuid(options.uid) != 0)) {
+        _exit(126);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));

@@ -13,7 +13,11 @@ struct RunOptions {
     long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, in bytes
     uid_t uid = 0;                // nonzero: the child drops to this uid (and gid) before it runs
     int signalWhenBlocked = 0;    // sent once the tool sleeps in a system call (e.g. opening a FIFO)
+    std::string readOnlyDir;      // made a read-only mount in a private mount namespace for the child
 };
+
+// The status of a child that could not make readOnlyDir read-only (no mount namespaces here).
+inline constexpr int NoReadOnlyMountStatus = 119;
 
 struct RunResult {
     int status = -1;     // exit status, or -1 when a signal ended the tool

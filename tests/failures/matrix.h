@@ -1,0 +1,42 @@
+// The failure matrix: one row per tool and failure class, made for real, with what must hold after.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "tool_runner.h"
+
+// The uid that the access-denied rows drop to: the files belong to root and may not be written.
+inline constexpr uid_t NobodyUid = 65534;
+
+struct FailureRow {
+    std::string name;   // <tool>_<class>_<case>: names what broke
+    std::string tool;
+    std::vector<std::string> words = {};
+    std::function<void(const TempDir&)> setup = {};                 // inputs, before the run
+    std::function<void(const TempDir&, RunOptions&)> options = {};  // how the failure is made
+    int status = 0;
+    // Console: these lines, then the fatal report when fatal is set; with outputPrefix the lines
+    // need only begin the output (an interrupted run).
+    std::vector<std::string> lines = {};
+    bool fatal = false;
+    bool outputPrefix = false;
+    std::set<std::string> outputs = {};               // files the run may change; every other file must not
+    std::function<void(const TempDir&)> check = {};   // what must hold for the outputs afterwards
+};
+
+// Test names show the row's name rather than its bytes.
+inline void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
+
+// A file of n bytes whose contents depend on the seed.
+std::string Bytes(std::size_t n, unsigned seed = 1);
+// Makes dir and everything below it usable by the unprivileged uid, except that files stay root's
+// with mode 0644 so they may not be written.
+void OpenToNobody(const TempDir& dir);
+
+std::vector<FailureRow> ImageToolRows();   // vlxbuild, vlxpatch, headcopy
+std::vector<FailureRow> LevelToolRows();   // lvlcarve, lvlmerge, apack

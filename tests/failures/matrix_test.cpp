@@ -1,0 +1,76 @@
+// Runs every row of the failure matrix: status, console, the files the run may change, and every
+// other file byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "fatal_report.h"
+#include "matrix.h"
+
+namespace {
+
+std::map<std::string, std::string> Snapshot(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            files[std::filesystem::relative(entry.path(), dir.Path()).string()] = ReadFileBytes(entry.path().string());
+        }
+    }
+    return files;
+}
+
+class FailureMatrix : public testing::TestWithParam<FailureRow> {};
+
+TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
+    const FailureRow& row = GetParam();
+    TempDir dir;
+    if (row.setup) row.setup(dir);
+    RunOptions options;
+    if (row.options) row.options(dir, options);
+    std::map<std::string, std::string> before = Snapshot(dir);
+
+    RunResult run = RunTool(row.tool, row.words, dir.Path(), options);
+    if (!options.readOnlyDir.empty() && run.status == NoReadOnlyMountStatus) {
+        GTEST_SKIP() << "no private mount namespace here, so no read-only file system can be made";
+    }
+
+    EXPECT_EQ(run.signal, 0) << "the tool was killed by a signal";
+    if (row.fatal) {
+        ExpectFatalStop(run, row.lines, row.status);
+    } else if (row.outputPrefix) {
+        EXPECT_EQ(run.status, row.status);
+        std::string expected = CrLf(row.lines);
+        EXPECT_EQ(run.output.substr(0, expected.size()), expected);
+        EXPECT_EQ(run.output.find("Runtime error"), std::string::npos) << run.output;
+    } else {
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(run.output, CrLf(row.lines));
+    }
+
+    std::map<std::string, std::string> after = Snapshot(dir);
+    for (const auto& [name, bytes] : before) {
+        if (row.outputs.contains(name)) continue;
+        SCOPED_TRACE("input " + name);
+        ASSERT_TRUE(after.contains(name)) << "an input file vanished";
+        EXPECT_TRUE(after.at(name) == bytes) << "an input file changed";
+    }
+    for (const auto& [name, bytes] : after) {
+        EXPECT_TRUE(before.contains(name) || row.outputs.contains(name)) << "unexpected new file " << name;
+    }
+    if (row.check) row.check(dir);
+}
+
+std::vector<FailureRow> AllRows() {
+    std::vector<FailureRow> rows = ImageToolRows();
+    std::vector<FailureRow> levels = LevelToolRows();
+    rows.insert(rows.end(), levels.begin(), levels.end());
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailureMatrix, testing::ValuesIn(AllRows()),
+                         [](const testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
+
+}  // namespace
