@@ -102,6 +102,23 @@ TEST(VlxBuild, ReportsUnusablePathsAndGoesOn) {
     EXPECT_EQ(image.substr(0x60, 1), "L");
 }
 
+TEST(VlxBuild, PacksFilesThatMayOnlyBeRead) {
+    // Root may write any file, so the run drops to an unprivileged user for whom the listed file
+    // and the list are read-only.
+    TempDir dir;
+    dir.Write("locked.bin", "read me");
+    dir.Write("list.txt", "locked.bin\r\n");
+    chmod((dir / "locked.bin").c_str(), 0444);
+    chmod((dir / "list.txt").c_str(), 0444);
+    chmod(dir.Path().c_str(), 0777);
+    RunOptions options;
+    options.uid = 65534;
+    RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+    EXPECT_EQ(dir.Read("out.vlx").substr(32, 7), "read me");
+}
+
 TEST(VlxBuild, PacksTheSameFileTwiceAndLargeFilesWhole) {
     TempDir dir;
     std::string big(65536, 'x');
