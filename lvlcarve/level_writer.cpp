@@ -1,0 +1,37 @@
+// Writing one level file.
+#include "level_writer.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+constexpr std::size_t NumberWidth = 8;
+constexpr std::string_view LevelExtension = ".lev";
+constexpr std::string_view TitleStart = "; ";
+
+}  // namespace
+
+LevelFileName MakeLevelFileName(std::int64_t number) {
+    LevelFileName name;
+    std::array<char, 24> digits{};
+    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    (void)error;
+    auto count = static_cast<std::size_t>(end - digits.data());
+    std::size_t fill = count < NumberWidth ? NumberWidth - count : 0;
+    std::fill_n(name.text.data(), fill, '0');
+    std::copy_n(digits.data(), count, name.text.data() + fill);
+    std::copy(LevelExtension.begin(), LevelExtension.end(), name.text.data() + fill + count);
+    name.size = fill + count + LevelExtension.size();
+    return name;
+}
+
+void WriteLevelFile(TextFile& file, const FinishedLevel& level) {
+    CreateForWriting(file, MakeLevelFileName(level.number).View());
+    if (!level.title.empty()) {
+        WriteText(file, TitleStart);
+        WriteLine(file, level.title);
+    }
+    for (const std::string& row : level.rows) WriteLine(file, row);
+    Close(file);
+}

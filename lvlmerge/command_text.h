@@ -1,0 +1,16 @@
+// What the compressor is asked to do for one level file, and the line printed before it runs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct CompressCommand {
+    // The level file, as found.
+    std::string levelName;
+    // The compressed file: the found name with its extension (from the last dot) replaced by ".APK".
+    std::string packedName;
+    // The console line: both names, one blank between, cut to a short text.
+    std::string text;
+};
+
+CompressCommand MakeCompressCommand(std::string_view foundName);

@@ -1,0 +1,105 @@
+// The level joiner's driver: its console texts, phase 1 (compress) and phase 2 (join).
+#include "lvlmerge.h"
+
+#include "args.h"
+#include "binary_file.h"
+#include "command_text.h"
+#include "console.h"
+#include "integer_text.h"
+#include "joined_file.h"
+#include "platform/dir_search.h"
+#include "platform/process.h"
+#include "platform/signals.h"
+#include "probe.h"
+
+namespace {
+
+constexpr std::string_view BannerLine = "Tessarel Level Joiner v1.0 by Norvane";
+constexpr std::string_view SearchLine = "Will search current dir for .LEV files, compress them with APACK.EXE";
+constexpr std::string_view JoinLine = "and join the compressed files on a single binary.";
+constexpr std::string_view UsageLine = "Usage: LVLMERGE <dest>";
+constexpr std::string_view DosErrorStart = "Dos error #";
+constexpr std::string_view DosErrorMiddle = " while processing ";
+constexpr std::string_view FailedStart = "Error: APACK.EXE failed on ";
+constexpr std::string_view ExitStatusStart = " (exit status ";
+constexpr std::string_view SignalStart = " (signal ";
+constexpr std::string_view CloseBracket = ")";
+constexpr std::string_view NoOutputEnd = " (no output file)";
+constexpr std::string_view TooBigStart = "Error: ";
+constexpr std::string_view TooBigMiddle = " is too big to join (";
+constexpr std::string_view TooBigEnd = " bytes, at most 65535)";
+
+constexpr std::string_view CompressorName = "APACK.EXE";
+constexpr std::string_view LevelPattern = "*.LEV";
+constexpr std::string_view PackedPattern = "*.APK";
+constexpr int FailureStatus = 1;
+constexpr int InterruptStatus = 255;
+
+// Phase 2: every compressed file of the current directory, in name order, behind the magic.
+int JoinPackedLevels(std::string_view destination) {
+    BinaryFile joined;
+    Create(joined, destination);
+    WriteMagic(joined);
+    platform::DirectorySearch search;
+    for (int status = search.First(PackedPattern); status == 0; status = search.Next()) {
+        const std::string& name = search.Name();
+        // A destination named like a compressed file must not grow into itself.
+        if (NamesFile(name, joined)) continue;
+        AppendResult appended = AppendPacked(joined, name);
+        if (!appended.appended) {
+            ConsoleLine({TooBigStart, name, TooBigMiddle, DecimalText(appended.size), TooBigEnd});
+            Close(joined);
+            return FailureStatus;
+        }
+    }
+    WriteEndMarker(joined);
+    Close(joined);
+    return 0;
+}
+
+}  // namespace
+
+int CompressLevel(std::string_view name) {
+    CompressCommand command = MakeCompressCommand(name);
+    ConsoleLine({command.text});
+    // The compressor writes to the same console: what the tool printed goes out first.
+    FlushText(StandardOutput());
+    CheckIo(Here::current());
+
+    platform::ExchangeHandlers();
+    platform::ProgramEnd end = platform::RunAndWait(CompressorName, command.levelName, command.packedName);
+    platform::ExchangeHandlers();
+
+    if (end.startStatus != 0) {
+        ConsoleLine({DosErrorStart, DecimalText(end.startStatus), DosErrorMiddle, name});
+        return FailureStatus;
+    }
+    if (end.interrupted) return InterruptStatus;
+    // A level the compressor did not turn into its compressed file must not silently go missing
+    // from the joined file, moving every later level one place.
+    if (end.signal != 0) {
+        ConsoleLine({FailedStart, name, SignalStart, DecimalText(end.signal), CloseBracket});
+        return FailureStatus;
+    }
+    if (end.exitStatus != 0) {
+        ConsoleLine({FailedStart, name, ExitStatusStart, DecimalText(end.exitStatus), CloseBracket});
+        return FailureStatus;
+    }
+    if (!ProbeFile(command.packedName)) {
+        ConsoleLine({FailedStart, name, NoOutputEnd});
+        return FailureStatus;
+    }
+    return 0;
+}
+
+int RunLvlMerge() {
+    if (ArgCount() < 1) {
+        for (std::string_view line : {BannerLine, SearchLine, JoinLine, UsageLine}) ConsoleLine({line});
+        return FailureStatus;
+    }
+    platform::DirectorySearch search;
+    for (int status = search.First(LevelPattern); status == 0; status = search.Next()) {
+        if (int stop = CompressLevel(search.Name())) return stop;
+    }
+    return JoinPackedLevels(ArgText(1));
+}

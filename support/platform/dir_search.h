@@ -1,0 +1,40 @@
+// The directory search of the level joiner: the current directory's files that match a pattern, in
+// name order, so the joined file does not depend on the order in which the system lists a directory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The search status once every match has been returned ("no more files").
+inline constexpr int SearchNoMoreFiles = 18;
+
+// True when the name matches the pattern ignoring ASCII letter case: "*" stands for any run of
+// characters (none included), "?" for exactly one character.
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+// The name order of the search: ASCII letters folded to upper case, compared as unsigned bytes; names
+// that fold alike are ordered by their exact bytes.
+bool ComesBefore(std::string_view a, std::string_view b);
+
+// One search record serves a whole search: First lists the matches, Next walks them. Each gives the
+// search status: 0 when a name was found, SearchNoMoreFiles at the end, or the code of a failure.
+class DirectorySearch {
+public:
+    // Takes the current directory's regular files (symbolic links followed) that match the pattern,
+    // leaving out names that begin with ".", and gives the first of them.
+    int First(std::string_view pattern);
+    int Next();
+    // The found name as it is on disk, in its own case; empty once the search has ended.
+    const std::string& Name() const { return at_ < names_.size() ? names_[at_] : noName_; }
+
+private:
+    std::vector<std::string> names_;
+    std::size_t at_ = 0;
+    std::string noName_;
+};
+
+}  // namespace platform

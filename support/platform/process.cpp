@@ -1,0 +1,77 @@
+// The program start: posix_spawn of the case-blind match in the current directory, then waitpid.
+#include "platform/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/case_blind.h"
+#include "platform/error_codes.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// The child must not inherit the tool's ignored or caught signals: it runs under the defaults.
+struct SpawnSettings {
+    posix_spawnattr_t attributes;
+    SpawnSettings() {
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+    ~SpawnSettings() { posix_spawnattr_destroy(&attributes); }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+};
+
+}  // namespace
+
+ProgramEnd RunAndWait(std::string_view program, std::string_view first, std::string_view second) {
+    ProgramEnd end;
+    std::string found;
+    if (int code = ResolvePath(program, found)) {
+        end.startStatus = code;
+        return end;
+    }
+    // A path with a slash keeps posix_spawn to the current directory.
+    std::string path = "./" + found;
+    std::string firstArgument(first);
+    std::string secondArgument(second);
+    char* argv[] = {path.data(), firstArgument.data(), secondArgument.data(), nullptr};
+
+    SpawnSettings settings;
+    pid_t child = 0;
+    int error = posix_spawn(&child, path.c_str(), nullptr, &settings.attributes, argv, environ);
+    if (error != 0) {
+        // A file that is no program of this system cannot be executed, like one without permission.
+        end.startStatus = error == ENOEXEC ? CodeAccessDenied : CodeFromErrno(error);
+        return end;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            end.startStatus = CodeFromErrno(errno);
+            return end;
+        }
+    }
+    if (WIFEXITED(status)) end.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) {
+        end.signal = WTERMSIG(status);
+        end.interrupted = end.signal == SIGINT || end.signal == SIGQUIT;
+    }
+    return end;
+}
+
+}  // namespace platform

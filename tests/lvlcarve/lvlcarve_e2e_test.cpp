@@ -1,0 +1,174 @@
+// The level pack splitter run for real in a scratch directory: console bytes, exit status and the
+// level files it leaves.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "tool_runner.h"
+
+namespace {
+
+const std::string PackName = "pack.txt";
+
+// Every file of the directory but the pack, by name, with its bytes.
+std::map<std::string, std::string> LevelFiles(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        std::string name = entry.path().filename().string();
+        if (name != PackName && entry.is_regular_file()) files[name] = dir.Read(name);
+    }
+    return files;
+}
+
+std::string Lines(const std::vector<std::string>& lines, const std::string& end) {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+}
+
+bool IsReportLine(const std::string& text, const std::string& code) {
+    return text.size() == 33 && text.substr(0, 17) == "Runtime error " + code && text.substr(30) == ".\r\n";
+}
+
+TEST(LvlCarve, SplitsPacksIntoNumberedLevelFiles) {
+    const std::string eighteenRows = Lines(std::vector<std::string>(18, "#  #"), "\r\n");
+    const std::string nineteenRows = Lines(std::vector<std::string>(19, "#"), "\r\n");
+    struct Case {
+        const char* name;
+        std::string pack;
+        std::string output;
+        std::map<std::string, std::string> files;
+    };
+    const Case cases[] = {
+        {"titles of both kinds, tabs and spaces",
+         CrLf({";   First", "#####  ", "#@$.#", "#####", "   ", "'Second'", "\t#", "  ##  ", "", "'", "  #",
+               ";\t\t", "#"}),
+         "",
+         {{"00000001.lev", CrLf({"; First", "#####", "#@$.#", "#####"})},
+          {"00000002.lev", CrLf({"; Second", "\t#", "  ##"})},
+          {"00000003.lev", CrLf({"  #"})},
+          {"00000004.lev", CrLf({"#"})}}},
+        {"18 rows are written, 19 are too big and keep their number",
+         eighteenRows + "\r\n" + nineteenRows + "\r\n; Third\r\n#3\r\n",
+         CrLf({"Level 2 is too big"}),
+         {{"00000001.lev", eighteenRows}, {"00000003.lev", CrLf({"; Third", "#3"})}}},
+        {"a too-big tenth level is reported without fill",
+         Lines(std::vector<std::string>(9, "#\r\n"), "\r\n") + nineteenRows,
+         CrLf({"Level 10 is too big"}),
+         {{"00000001.lev", "#\r\n"}, {"00000002.lev", "#\r\n"}, {"00000003.lev", "#\r\n"},
+          {"00000004.lev", "#\r\n"}, {"00000005.lev", "#\r\n"}, {"00000006.lev", "#\r\n"},
+          {"00000007.lev", "#\r\n"}, {"00000008.lev", "#\r\n"}, {"00000009.lev", "#\r\n"}}},
+        {"an empty pack", "", "", {}},
+        {"a pack of titles and empty lines only", CrLf({"; one", "", "'two'", "    ", ";"}), "", {}},
+        {"no line end after the last row", "; End\r\n#\r\n##", "", {{"00000001.lev", CrLf({"; End", "#", "##"})}}},
+        {"line feeds alone end lines", "; Unix\n#\n##\n\n#3\n", "",
+         {{"00000001.lev", CrLf({"; Unix", "#", "##"})}, {"00000002.lev", CrLf({"#3"})}}},
+        {"carriage returns alone end lines", "#\r#\r\r#\r", "",
+         {{"00000001.lev", CrLf({"#", "#"})}, {"00000002.lev", CrLf({"#"})}}},
+        {"nothing after a Ctrl-Z is read", "#\r\n\x1A#\r\n", "", {{"00000001.lev", CrLf({"#"})}}},
+        {"a row longer than a short text keeps 255 characters", std::string(300, '#') + "\r\n", "",
+         {{"00000001.lev", std::string(255, '#') + "\r\n"}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.Write(PackName, row.pack);
+        RunResult run = RunTool("lvlcarve", {PackName, "ignored"}, dir.Path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, row.output);
+        EXPECT_EQ(LevelFiles(dir), row.files);
+    }
+}
+
+TEST(LvlCarve, ReplacesAnExistingLevelFile) {
+    TempDir dir;
+    dir.Write(PackName, CrLf({"#"}));
+    dir.Write("00000001.lev", std::string(500, 'x'));
+    EXPECT_EQ(RunTool("lvlcarve", {PackName}, dir.Path()).status, 0);
+    EXPECT_EQ(dir.Read("00000001.lev"), "#\r\n");
+}
+
+TEST(LvlCarve, GoesOnCountingPast32767) {
+    // Too-big levels take their numbers without writing files, which keeps the run fast.
+    std::string pack;
+    std::string expected;
+    const std::string tooBig = Lines(std::vector<std::string>(19, "#"), "\n") + "\n";
+    for (int level = 1; level <= 32767; ++level) {
+        pack += tooBig;
+        expected += "Level " + std::to_string(level) + " is too big\r\n";
+    }
+    pack += "; Past the edge\n#\n\n" + tooBig + "##\n";
+    expected += "Level 32769 is too big\r\n";
+    TempDir dir;
+    dir.Write(PackName, pack);
+    RunResult run = RunTool("lvlcarve", {PackName}, dir.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected);
+    std::map<std::string, std::string> files = {{"00032768.lev", CrLf({"; Past the edge", "#"})},
+                                                {"00032770.lev", CrLf({"##"})}};
+    EXPECT_EQ(LevelFiles(dir), files);
+}
+
+TEST(LvlCarve, PrintsItsUsageWithoutAnArgument) {
+    TempDir dir;
+    RunResult run = RunTool("lvlcarve", {}, dir.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, CrLf({"Tessarel Level Pack Splitter v1.0 by Norvane", "Usage: LVLCARVE <source>"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(LvlCarve, StopsWithTheCodeOfAFailingFile) {
+    struct Case {
+        const char* name;
+        bool levelFileIsDirectory;
+        long fileSizeLimit;
+        std::string pack;
+        std::string packWord;
+        std::string code;
+        std::string outputBefore;
+    };
+    const Case cases[] = {
+        {"a missing pack", false, -1, "", "missing.txt", "002", ""},
+        {"a pack in a missing directory", false, -1, "", "nowhere/pack.txt", "003", ""},
+        {"a level file that cannot be created", true, -1, CrLf({"#"}), PackName, "005", ""},
+        {"a level file on a full disk", false, 40, CrLf({Lines(std::vector<std::string>(19, "#"), "\r\n"),
+                                                         std::string(60, '#')}),
+         PackName, "101", "Level 1 is too big\r\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.Write(PackName, row.pack);
+        if (row.levelFileIsDirectory) {
+            ASSERT_EQ(mkdir((dir / "00000001.lev").c_str(), 0755), 0);
+        }
+        RunOptions options;
+        options.fileSizeLimit = row.fileSizeLimit;
+        RunResult run = RunTool("lvlcarve", {row.packWord}, dir.Path(), options);
+        EXPECT_EQ(run.status, std::stoi(row.code));
+        ASSERT_GE(run.output.size(), row.outputBefore.size());
+        EXPECT_EQ(run.output.substr(0, row.outputBefore.size()), row.outputBefore);
+        EXPECT_TRUE(IsReportLine(run.output.substr(row.outputBefore.size()), row.code)) << run.output;
+    }
+}
+
+TEST(LvlCarve, AFailingStandardOutputEndsTheRun) {
+    TempDir dir;
+    dir.Write(PackName, Lines(std::vector<std::string>(19, "#"), "\r\n") + "\r\n#\r\n");
+    RunOptions full;
+    full.stdoutPath = "/dev/full";
+    EXPECT_EQ(RunTool("lvlcarve", {PackName}, dir.Path(), full).status, 101);
+    RunOptions closed;
+    closed.stdoutClosedPipe = true;
+    RunResult run = RunTool("lvlcarve", {PackName}, dir.Path(), closed);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, EPIPE);
+}
+
+}  // namespace

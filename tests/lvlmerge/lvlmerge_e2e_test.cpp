@@ -1,0 +1,327 @@
+// The level joiner run for real in a scratch directory, with a fake compressor of a known, reversible
+// transform (a "P" in front of the level's bytes), so the joiner is tested apart from the real one.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "tool_runner.h"
+
+namespace {
+
+const std::string Joined = "JOINED.BIN";
+const std::string Magic = "TSRL";
+const std::string EndMarker(4, '\0');
+
+// Compresses by putting "P" in front of the level's bytes.
+const std::string PlainCompressor = "#!/bin/sh\n{ printf 'P'; cat \"$1\"; } > \"$2\"\n";
+// The same, noting each call, its two arguments apart, in calls.txt.
+const std::string FakeCompressor =
+    "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> calls.txt\n{ printf 'P'; cat \"$1\"; } > \"$2\"\n";
+
+void WriteCompressor(const TempDir& dir, const std::string& script, const std::string& name = "APACK.EXE") {
+    dir.Write(name, script);
+    ASSERT_EQ(chmod((dir / name).c_str(), 0755), 0);
+}
+
+std::string SizeWord(std::size_t size) {
+    return {static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF)};
+}
+
+std::string Entry(const std::string& bytes) { return SizeWord(bytes.size()) + bytes; }
+
+std::string JoinedFile(const std::vector<std::string>& entries) {
+    std::string joined = Magic;
+    for (const std::string& entry : entries) joined += Entry(entry);
+    return joined + EndMarker;
+}
+
+// Bytes that differ from chunk to chunk, so a lost or repeated chunk shows.
+std::string Pattern(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 2048 * 13 + seed) & 0xFF);
+    return bytes;
+}
+
+std::set<std::string> Names(const TempDir& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+bool IsReportLine(const std::string& text, const std::string& code) {
+    return text.size() == 33 && text.substr(0, 17) == "Runtime error " + code && text.substr(30) == ".\r\n";
+}
+
+TEST(LvlMerge, PrintsItsUsageWithoutAnArgument) {
+    TempDir dir;
+    WriteCompressor(dir, FakeCompressor);
+    dir.Write("CASTLE.LEV", "#");
+    RunResult run = RunTool("lvlmerge", {}, dir.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, CrLf({"Tessarel Level Joiner v1.0 by Norvane",
+                                "Will search current dir for .LEV files, compress them with APACK.EXE",
+                                "and join the compressed files on a single binary.", "Usage: LVLMERGE <dest>"}));
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"APACK.EXE", "CASTLE.LEV"}));
+}
+
+TEST(LvlMerge, JoinsCompressedFilesBehindTheMagic) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> packed;  // compressed files already there
+        std::string joined;
+    };
+    const Case cases[] = {
+        {"an empty directory", {}, Magic + EndMarker},
+        {"two files of 3 and 5 bytes", {{"A.APK", "abc"}, {"B.APK", "defgh"}},
+         Magic + SizeWord(3) + "abc" + SizeWord(5) + "defgh" + EndMarker},
+        {"an empty compressed file", {{"E.APK", ""}, {"F.APK", "f"}}, JoinedFile({"", "f"})},
+        {"one chunk, two chunks and a byte, the largest entry",
+         {{"C1.APK", Pattern(2048, 1)}, {"C2.APK", Pattern(4097, 2)}, {"C3.APK", Pattern(65535, 3)}},
+         JoinedFile({Pattern(2048, 1), Pattern(4097, 2), Pattern(65535, 3)})},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        for (const auto& [name, bytes] : row.packed) dir.Write(name, bytes);
+        // An existing destination is truncated and written anew.
+        dir.Write(Joined, std::string(70000, 'x'));
+        RunResult run = RunTool("lvlmerge", {Joined, "ignored"}, dir.Path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(dir.Read(Joined), row.joined);
+    }
+}
+
+TEST(LvlMerge, CompressesEveryLevelFileAndJoinsInNameOrder) {
+    TempDir dir;
+    WriteCompressor(dir, FakeCompressor);
+    // Mixed-case names: the order folds letters to upper case ("_" above the letters), whatever the
+    // order of the directory listing.
+    const std::vector<std::string> levels = {"b.lev", "A_B.LEV", "C.lev", "a2.LEV", "AB.LEV", "A.LEV"};
+    for (const std::string& name : levels) dir.Write(name, "level " + name);
+    dir.Write("my level.lev", "spaced");
+    // A compressed file left from an earlier run, with no level file, joins at its place in the order;
+    // a stale one of a level is replaced by the compressor.
+    dir.Write("OLD.APK", "old");
+    dir.Write("C.APK", "stale");
+    dir.Write(".hidden.lev", "never");
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, CrLf({"A.LEV A.APK", "a2.LEV a2.APK", "AB.LEV AB.APK", "A_B.LEV A_B.APK", "b.lev b.APK",
+                                "C.lev C.APK", "my level.lev my level.APK"}));
+    EXPECT_EQ(dir.Read("calls.txt"), "A.LEV|A.APK\na2.LEV|a2.APK\nAB.LEV|AB.APK\nA_B.LEV|A_B.APK\nb.lev|b.APK\n"
+                                     "C.lev|C.APK\nmy level.lev|my level.APK\n");
+    EXPECT_EQ(dir.Read(Joined), JoinedFile({"Plevel A.LEV", "Plevel a2.LEV", "Plevel AB.LEV", "Plevel A_B.LEV",
+                                            "Plevel b.lev", "Plevel C.lev", "Pspaced", "old"}));
+}
+
+TEST(LvlMerge, FindsTheCompressorIgnoringCase) {
+    TempDir dir;
+    WriteCompressor(dir, FakeCompressor, "apack.exe");
+    dir.Write("CASTLE.LEV", "#@$.#");
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, CrLf({"CASTLE.LEV CASTLE.APK"}));
+    EXPECT_EQ(dir.Read(Joined), JoinedFile({"P#@$.#"}));
+}
+
+TEST(LvlMerge, StopsBeforeTheDestinationWhenTheCompressorFails) {
+    struct Case {
+        const char* name;
+        std::string compressor;  // empty: there is no APACK.EXE
+        mode_t mode;
+        std::string lastLine;
+    };
+    const Case cases[] = {
+        {"no compressor", "", 0755, "Dos error #2 while processing A.LEV"},
+        {"a compressor that cannot be executed", FakeCompressor, 0644, "Dos error #5 while processing A.LEV"},
+        {"a compressor that fails", "#!/bin/sh\necho partial > \"$2\"\nexit 3\n", 0755,
+         "Error: APACK.EXE failed on A.LEV (exit status 3)"},
+        {"a compressor that leaves no file", "#!/bin/sh\nexit 0\n", 0755,
+         "Error: APACK.EXE failed on A.LEV (no output file)"},
+        {"a compressor that is killed", "#!/bin/sh\nkill -TERM $$\n", 0755,
+         "Error: APACK.EXE failed on A.LEV (signal 15)"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        if (!row.compressor.empty()) {
+            dir.Write("APACK.EXE", row.compressor);
+            ASSERT_EQ(chmod((dir / "APACK.EXE").c_str(), row.mode), 0);
+        }
+        dir.Write("A.LEV", "a");
+        dir.Write("B.LEV", "b");
+        dir.Write(Joined, "kept");
+        RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+        EXPECT_EQ(run.status, 1);
+        // The level after the failing one is never handed over.
+        EXPECT_EQ(run.output, CrLf({"A.LEV A.APK", row.lastLine}));
+        EXPECT_EQ(dir.Read(Joined), "kept");
+    }
+}
+
+TEST(LvlMerge, ACompressorEndedByAKeyboardInterruptEndsTheToolWith255) {
+    for (const char* signal : {"INT", "QUIT"}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        WriteCompressor(dir, std::string("#!/bin/sh\nkill -") + signal + " $$\n");
+        dir.Write("A.LEV", "a");
+        RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.output, CrLf({"A.LEV A.APK"}));
+        EXPECT_FALSE(dir.Has(Joined));
+    }
+}
+
+TEST(LvlMerge, IgnoresAKeyboardInterruptWhileTheCompressorRuns) {
+    TempDir dir;
+    WriteCompressor(dir, "#!/bin/sh\nsleep 1\n" + PlainCompressor.substr(10));
+    dir.Write("A.LEV", "a");
+    RunOptions options;
+    options.signalWhenBlocked = SIGINT;
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path(), options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.Read(Joined), JoinedFile({"Pa"}));
+}
+
+TEST(LvlMerge, NeverJoinsTheDestinationIntoItself) {
+    for (const std::string destination : {"JOINED.APK", "joined.apk"}) {
+        SCOPED_TRACE(destination);
+        TempDir dir;
+        dir.Write("A.APK", "abc");
+        dir.Write("JOINED.APK", std::string(5000, 'j'));
+        dir.Write("Z.APK", "z");
+        RunResult run = RunTool("lvlmerge", {destination}, dir.Path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(dir.Read("JOINED.APK"), JoinedFile({"abc", "z"}));
+    }
+}
+
+TEST(LvlMerge, RefusesACompressedFileTooBigForItsSize) {
+    TempDir dir;
+    dir.Write("A.APK", "abc");
+    dir.Write("BIG.APK", Pattern(65536, 4));
+    dir.Write("C.APK", "c");
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, CrLf({"Error: BIG.APK is too big to join (65536 bytes, at most 65535)"}));
+    // No entry for it and none after it.
+    EXPECT_EQ(dir.Read(Joined), Magic + Entry("abc"));
+}
+
+TEST(LvlMerge, JoinsAReadOnlyCompressedFile) {
+    TempDir dir;
+    dir.Write("A.APK", "abc");
+    ASSERT_EQ(chmod((dir / "A.APK").c_str(), 0444), 0);
+    RunOptions options;
+    // An unprivileged user, for whom a read-only file really is read-only.
+    if (geteuid() == 0) {
+        options.uid = 65534;
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+    }
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path(), options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(dir.Read(Joined), JoinedFile({"abc"}));
+}
+
+TEST(LvlMerge, StopsWithTheCodeOfAFailingDestination) {
+    struct Case {
+        const char* name;
+        std::string destination;
+        long fileSizeLimit;
+        std::string code;
+        std::string leftBytes;  // what the destination holds afterwards
+    };
+    const Case cases[] = {
+        {"a destination in a missing directory", "nowhere/JOINED.BIN", -1, "003", ""},
+        {"a full device", "/dev/full", -1, "101", ""},
+        {"a file size limit", Joined, 10, "101", Magic + Entry("Pbc") + SizeWord(5).substr(0, 1)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteCompressor(dir, PlainCompressor);
+        dir.Write("A.LEV", "bc");
+        dir.Write("B.APK", "defgh");
+        RunOptions options;
+        options.fileSizeLimit = row.fileSizeLimit;
+        RunResult run = RunTool("lvlmerge", {row.destination}, dir.Path(), options);
+        EXPECT_EQ(run.status, std::stoi(row.code));
+        // Phase 1 has run in full before the destination is created.
+        ASSERT_EQ(run.output.substr(0, 13), "A.LEV A.APK\r\n");
+        EXPECT_TRUE(IsReportLine(run.output.substr(13), row.code)) << run.output;
+        if (row.destination == Joined) {
+            EXPECT_EQ(dir.Read(Joined), row.leftBytes);
+        }
+    }
+}
+
+TEST(LvlMerge, AFailingStandardOutputEndsTheRunBeforeTheDestination) {
+    TempDir dir;
+    WriteCompressor(dir, FakeCompressor);
+    dir.Write("A.LEV", "a");
+    RunOptions full;
+    full.stdoutPath = "/dev/full";
+    EXPECT_EQ(RunTool("lvlmerge", {Joined}, dir.Path(), full).status, 101);
+    EXPECT_FALSE(dir.Has("A.APK"));
+    RunOptions closed;
+    closed.stdoutClosedPipe = true;
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path(), closed);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, EPIPE);
+    EXPECT_FALSE(dir.Has(Joined));
+}
+
+#ifdef SUITE_HAS_APACK
+// A level of the largest size, 18 rows of 20 characters.
+std::string BigRoom() {
+    std::vector<std::string> rows(16, "#" + std::string(18, ' ') + "#");
+    rows.insert(rows.begin(), std::string(20, '#'));
+    rows.push_back(std::string(20, '#'));
+    rows.insert(rows.begin(), "; Big Room");
+    return CrLf(rows);
+}
+
+TEST(LvlMerge, EveryEntryOfTheRealCompressorDecodesToItsLevel) {
+    TempDir dir;
+    std::filesystem::copy_file(ToolPath("apack"), dir / "APACK.EXE");
+    ASSERT_EQ(chmod((dir / "APACK.EXE").c_str(), 0755), 0);
+    const std::vector<std::pair<std::string, std::string>> levels = {
+        {"00000001.lev", CrLf({"; First Steps", "#####", "#@$.#", "#####"})},
+        {"00000002.lev", CrLf({" ####", " #  #", "##$ #", "#@ .#", "#####"})},
+        {"00000003.lev", BigRoom()},
+    };
+    for (const auto& [name, bytes] : levels) dir.Write(name, bytes);
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string joined = dir.Read(Joined);
+    ASSERT_EQ(joined.substr(0, 4), Magic);
+    std::size_t at = 4;
+    for (const auto& [name, bytes] : levels) {
+        SCOPED_TRACE(name);
+        ASSERT_LE(at + 2, joined.size());
+        std::size_t size = static_cast<unsigned char>(joined[at]) | static_cast<unsigned char>(joined[at + 1]) << 8;
+        ASSERT_LE(at + 2 + size, joined.size());
+        dir.Write("entry.bin", joined.substr(at + 2, size));
+        RunResult decoded = RunProgram(ToolPath("apack"), {"-d", "entry.bin", "decoded.lev"}, dir.Path());
+        ASSERT_EQ(decoded.status, 0) << decoded.output;
+        EXPECT_EQ(dir.Read("decoded.lev"), bytes);
+        at += 2 + size;
+    }
+    EXPECT_EQ(joined.substr(at), EndMarker);
+}
+#endif
+
+}  // namespace
