@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/error_codes.h"
@@ -19,16 +20,50 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-std::vector<std::string> DirectoryNames(const std::string& directory) {
-    std::vector<std::string> names;
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = FoldCase(c);
+    return folded;
+}
+
+// The names of the directory last looked into.
+// A tool that creates many new files in one directory (every one of them missing as written) looks
+// them up here instead of listing the directory again for each. The directory's modification time
+// tells when the index no longer holds; the tool's own creates are added as they happen. (A change
+// by another process within the same timestamp tick as the tool's own last create goes unseen.)
+struct DirectoryIndex {
+    std::string directory;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    CaseBlindNames names;
+};
+DirectoryIndex lastIndex;
+
+bool StatDirectory(const std::string& directory, struct stat& info) {
+    return stat(directory.empty() ? "." : directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IndexHolds(const std::string& directory, const struct stat& info) {
+    return lastIndex.directory == directory && lastIndex.device == info.st_dev && lastIndex.inode == info.st_ino &&
+           lastIndex.changed.tv_sec == info.st_mtim.tv_sec && lastIndex.changed.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+const DirectoryIndex* IndexOf(const std::string& directory) {
+    struct stat info;
+    if (!StatDirectory(directory, info)) return nullptr;
+    if (IndexHolds(directory, info)) return &lastIndex;
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) return names;
+    if (dir == nullptr) return nullptr;
+    lastIndex = DirectoryIndex{directory, info.st_dev, info.st_ino, info.st_mtim, {}};
+    std::vector<std::string> names;
     while (dirent* entry = readdir(dir)) {
         std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
     }
     closedir(dir);
-    return names;
+    for (const std::string& name : names) lastIndex.names.Add(name);
+    return &lastIndex;
 }
 
 }  // namespace
@@ -37,13 +72,14 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
-std::optional<std::string> ChooseCaseBlindMatch(std::string_view wanted, std::span<const std::string> entries) {
-    std::optional<std::string> best;
-    for (const std::string& name : entries) {
-        if (name == wanted) return name;
-        if (EqualIgnoringCase(name, wanted) && (!best || name < *best)) best = name;
-    }
-    return best;
+void CaseBlindNames::Add(const std::string& name) { byFolded_[Folded(name)].insert(name); }
+
+std::optional<std::string> CaseBlindNames::Find(std::string_view wanted) const {
+    auto found = byFolded_.find(Folded(wanted));
+    if (found == byFolded_.end()) return std::nullopt;
+    const std::set<std::string>& matches = found->second;
+    if (auto exact = matches.find(std::string(wanted)); exact != matches.end()) return *exact;
+    return *matches.begin();
 }
 
 int ResolvePath(std::string_view path, std::string& resolved) {
@@ -60,9 +96,8 @@ int ResolvePath(std::string_view path, std::string& resolved) {
         if (!component.empty() && component != "." && component != "..") {
             std::string candidate = directory + std::string(component);
             if (!Exists(candidate)) {
-                std::vector<std::string> names = DirectoryNames(directory);
-                if (std::optional<std::string> match = ChooseCaseBlindMatch(component, names)) {
-                    candidate = directory + *match;
+                if (const DirectoryIndex* index = IndexOf(directory)) {
+                    if (std::optional<std::string> match = index->names.Find(component)) candidate = directory + *match;
                 }
             }
             resolved = candidate;
@@ -74,6 +109,15 @@ int ResolvePath(std::string_view path, std::string& resolved) {
         start = end + 1;
     }
     return 0;
+}
+
+void NoteCreated(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    struct stat info;
+    if (lastIndex.directory != directory || !StatDirectory(directory, info)) return;
+    lastIndex.names.Add(path.substr(directory.size()));
+    lastIndex.changed = info.st_mtim;
 }
 
 }  // namespace platform

@@ -2,22 +2,33 @@
 #pragma once
 
 #include <optional>
-#include <span>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
 // True when the two names are equal ignoring ASCII letter case.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
-// Picks the directory entry that a missing name component stands for: an exact match wins,
-// otherwise the first case-blind match in byte order; none when nothing matches.
-std::optional<std::string> ChooseCaseBlindMatch(std::string_view wanted, std::span<const std::string> entries);
+// The names of one directory, looked up ignoring ASCII letter case.
+class CaseBlindNames {
+public:
+    void Add(const std::string& name);
+    // The entry that a name stands for: an exact match wins, otherwise the first case-blind match in
+    // byte order; none when nothing matches.
+    std::optional<std::string> Find(std::string_view wanted) const;
+
+private:
+    std::unordered_map<std::string, std::set<std::string>> byFolded_;
+};
 
 // Turns a path of the tools' kind into the path to open: both slashes separate directories and every
 // component that does not exist as written takes the name of its case-blind match, if there is one.
 // Gives 0 and the resolved path, or the code 3 for a path that starts with a drive letter.
 int ResolvePath(std::string_view path, std::string& resolved);
+// Tells the resolution that the tool itself has just created the (resolved) path.
+void NoteCreated(const std::string& path);
 
 }  // namespace platform

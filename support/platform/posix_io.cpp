@@ -50,6 +50,7 @@ int OpenFile(std::string_view path, OpenMode mode, int& handle) {
         close(fd);
         return CodeAccessDenied;
     }
+    if (mode == OpenMode::Create) NoteCreated(resolved);
     handle = fd;
     return 0;
 }

@@ -25,13 +25,14 @@ TEST(ErrorCodes, MapErrnoToTheToolsetCodes) {
 }
 
 TEST(CaseBlind, PrefersTheExactNameThenTheFirstInByteOrder) {
-    const std::vector<std::string> entries = {"world.bin", "World.BIN", "WORLD.BIN", "other"};
-    EXPECT_EQ(platform::ChooseCaseBlindMatch("WORLD.BIN", entries), "WORLD.BIN");
-    EXPECT_EQ(platform::ChooseCaseBlindMatch("World.bin", entries), "WORLD.BIN");
-    EXPECT_EQ(platform::ChooseCaseBlindMatch("OTHER", entries), "other");
-    EXPECT_EQ(platform::ChooseCaseBlindMatch("missing", entries), std::nullopt);
+    platform::CaseBlindNames names;
+    for (const char* name : {"world.bin", "World.BIN", "WORLD.BIN", "other", "\xE9"}) names.Add(name);
+    EXPECT_EQ(names.Find("world.bin"), "world.bin");
+    EXPECT_EQ(names.Find("World.bin"), "WORLD.BIN");
+    EXPECT_EQ(names.Find("OTHER"), "other");
+    EXPECT_EQ(names.Find("missing"), std::nullopt);
     // Only ASCII letters fold.
-    EXPECT_EQ(platform::ChooseCaseBlindMatch("\xC9", std::vector<std::string>{"\xE9"}), std::nullopt);
+    EXPECT_EQ(names.Find("\xC9"), std::nullopt);
 }
 
 TEST(FatalReport, ShowsTheCodeInThreeDigitsAndTheLocation) {

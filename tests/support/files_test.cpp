@@ -1,7 +1,10 @@
 // Binary and text files on real files: codes of the failures, case-blind names, both separators.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include "binary_file.h"
 #include "probe.h"
@@ -62,6 +65,25 @@ TEST(BinaryFiles, MatchNamesIgnoringCaseAndTakeBothSeparators) {
     Close(file);
     EXPECT_FALSE(dir.Has("Art/WORLD.BIN"));
     EXPECT_EQ(dir.Read("Art/World.Bin"), "new");
+}
+
+TEST(BinaryFiles, MatchNamesThatOthersCreatedMeanwhile) {
+    TempDir dir;
+    for (int i = 0; i < 3; ++i) {
+        BinaryFile file;
+        Create(file, dir / ("new" + std::to_string(i) + ".lev"));
+        Close(file);
+    }
+    // Another program adds a file; the directory's time moves on.
+    dir.Write("OTHER.LEV", "theirs");
+    timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 5, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.Path().c_str(), later, 0), 0);
+    BinaryFile file;
+    Create(file, dir / "other.lev");
+    WriteBlock(file, "ours", 4);
+    Close(file);
+    EXPECT_FALSE(dir.Has("other.lev"));
+    EXPECT_EQ(dir.Read("OTHER.LEV"), "ours");
 }
 
 TEST(BinaryFiles, ReadWriteSizeAndPosition) {
