@@ -19,8 +19,16 @@
 
 namespace {
 
+// The number of the system call the process is in, or -1.
+long CurrentSyscall(pid_t pid) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return syscall >> number ? number : -1;
+}
+
 // True once the child runs the program (past exec) and sleeps in a system call.
-bool SleepsInProgram(pid_t pid, const std::string& program) {
+bool SleepsInProgram(pid_t pid, const std::string& program, long syscall) {
+    if (syscall >= 0 && CurrentSyscall(pid) != syscall) return false;
     char exe[PATH_MAX];
     std::string link = "/proc/" + std::to_string(pid) + "/exe";
     ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
@@ -44,6 +52,7 @@ bool SleepsInProgram(pid_t pid, const std::string& program) {
             _exit(NoReadOnlyMountStatus);
         }
     }
+    if (options.signalProcessGroup && setpgid(0, 0) != 0) _exit(118);
     if (chdir(dir.c_str()) != 0) _exit(120);
     int input = open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(), O_RDONLY);
     if (input < 0 || dup2(input, 0) < 0) _exit(121);
@@ -100,10 +109,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
     if (options.signalWhenBlocked != 0) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!SleepsInProgram(pid, program) && std::chrono::steady_clock::now() < deadline) {
+        while (!SleepsInProgram(pid, program, options.blockedInSyscall) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        kill(pid, options.signalWhenBlocked);
+        kill(options.signalProcessGroup ? -pid : pid, options.signalWhenBlocked);
     }
 
     RunResult result;

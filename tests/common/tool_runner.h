@@ -13,6 +13,8 @@ struct RunOptions {
     long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, in bytes
     uid_t uid = 0;                // nonzero: the child drops to this uid (and gid) before it runs
     int signalWhenBlocked = 0;    // sent once the tool sleeps in a system call (e.g. opening a FIFO)
+    long blockedInSyscall = -1;   // with signalWhenBlocked: only once it sleeps in this system call
+    bool signalProcessGroup = false; // the signal goes to the tool's whole process group, as a terminal sends it
     std::string readOnlyDir;      // made a read-only mount in a private mount namespace for the child
 };
 
