@@ -1,6 +1,7 @@
 // Failure rows of the image builder, the image patcher and the file head copier.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -64,6 +65,12 @@ auto Nobody = [](const TempDir& dir, RunOptions& options) {
     options.uid = NobodyUid;
 };
 auto Signal(int signal) { return Options([signal](RunOptions& o) { o.signalWhenBlocked = signal; }); }
+auto SignalWhileWriting(int signal) {
+    return Options([signal](RunOptions& o) {
+        o.signalWhenBlocked = signal;
+        o.blockedInSyscall = SYS_write;
+    });
+}
 auto NoMissing(const std::string& name) {
     return [name](const TempDir& dir) { EXPECT_FALSE(dir.Has(name)) << name << " was created"; };
 }
@@ -122,7 +129,7 @@ std::vector<FailureRow> ImageToolRows() {
                   for (int i = 0; i < 4000; ++i) list += "missing-file-number-" + std::to_string(i) + ".bin\r\n";
                   dir.Write("long.txt", list);
               }),
-         Signal(SIGINT), 255, {BuildBanner, "Processing long.txt:"}, false, true, {}, NoMissing("out.vlx")},
+         SignalWhileWriting(SIGINT), 255, {BuildBanner, "Processing long.txt:"}, false, true, {}, NoMissing("out.vlx")},
         {"vlxbuild_101_console_on_full_device", "vlxbuild", build, BuildInputs,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {}, NoMissing("out.vlx")},
         {"vlxbuild_32_console_on_closed_pipe", "vlxbuild", build, BuildInputs,
@@ -184,7 +191,7 @@ std::vector<FailureRow> ImageToolRows() {
                   dir.Write("BIG.BIN", Bytes(300000, 6));
                   Fifo("FIFO.BIN")(dir);
               }),
-         Signal(SIGQUIT), 255, {}},
+         SignalWhileWriting(SIGQUIT), 255, {}},
         {"headcopy_101_console_on_full_device", "headcopy", {"NONE.BIN", "DST.BIN", "5000"}, HeadInputs,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}},
         {"headcopy_32_console_on_closed_pipe", "headcopy", {"NONE.BIN", "DST.BIN", "5000"}, HeadInputs,

@@ -97,7 +97,11 @@ std::vector<FailureRow> LevelToolRows() {
                   for (int i = 0; i < 5000; ++i) pack += TooBigLevel();
                   dir.Write("big.txt", pack);
               }),
-         Signal(SIGQUIT), 255, {"Level 1 is too big", "Level 2 is too big"}, false, true},
+         [](const TempDir&, RunOptions& o) {
+             o.signalWhenBlocked = SIGQUIT;
+             o.blockedInSyscall = SYS_write;
+         },
+         255, {"Level 1 is too big", "Level 2 is too big"}, false, true},
         {"lvlcarve_101_console_on_full_device", "lvlcarve", carve, PackInputs,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {"00000001.lev"},
          NoMissing("00000003.lev")},
