@@ -1,0 +1,47 @@
+// Times compression and decompression of one file in process: the best of several runs, in MB/s.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "decoder.h"
+#include "encoder.h"
+
+namespace {
+
+template <typename Work>
+double BestSeconds(Work work) {
+    double best = 1e30, spent = 0;
+    for (int run = 0; run < 20 && (run < 3 || spent < 2.0); ++run) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = seconds < best ? seconds : best;
+        spent += seconds;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: speed <file> <label>\n");
+        return 1;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> stream;
+    double pack = BestSeconds([&] { stream = apack::Compress(data); });
+    apack::DecodeResult back;
+    double unpack = BestSeconds([&] { back = apack::Decode(stream, data.size()); });
+    if (back.status != apack::DecodeStatus::Ok || back.bytes != data) {
+        std::fprintf(stderr, "round trip failed on %s\n", argv[1]);
+        return 1;
+    }
+    double megabytes = static_cast<double>(data.size()) / 1e6;
+    std::printf("%-14s %9zu %9zu %9.3f %9.2f %9.1f", argv[2], data.size(), stream.size(), pack, megabytes / pack,
+                megabytes / unpack);
+    return 0;
+}

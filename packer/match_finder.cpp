@@ -1,0 +1,102 @@
+// The binary-tree match finder: one tree per two-byte prefix, re-rooted at each new position.
+#include "match_finder.h"
+
+#include <algorithm>
+
+#include "format.h"
+
+namespace apack {
+
+namespace {
+constexpr std::uint32_t None = 0xFFFFFFFFu;
+constexpr std::uint32_t KeyLength = 2;
+}  // namespace
+
+MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLimits& limits)
+    : data_(data), limits_(limits), heads_(1u << 16, None), smaller_(data.size(), None), larger_(data.size(), None),
+      chain_(limits.chainDepth > 0 ? data.size() : 0, None) {
+    limits_.niceLength = std::clamp(limits_.niceLength, KeyLength + 1, MaxMatchLength);
+    limits_.window = std::min(limits_.window, MaxOffset);
+}
+
+void MatchFinder::Advance(std::uint32_t pos, std::vector<Match>& matches) {
+    matches.clear();
+    if (Insert(pos, &matches) == limits_.niceLength) {
+        // Extend the nearest of the longest matches, which is the last one reported.
+        Match& last = matches.back();
+        std::size_t limit = std::min<std::size_t>(MaxMatchLength, data_.size() - pos);
+        const std::uint8_t* from = data_.data() + pos - last.offset;
+        const std::uint8_t* to = data_.data() + pos;
+        while (last.length < limit && from[last.length] == to[last.length]) ++last.length;
+    }
+    if (!chain_.empty() && std::size_t{pos} + KeyLength <= data_.size()) AddChain(pos, matches);
+}
+
+void MatchFinder::Skip(std::uint32_t pos) { Insert(pos, nullptr); }
+
+std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches) {
+    if (std::size_t{pos} + KeyLength > data_.size()) return 0;
+    std::uint32_t key = (std::uint32_t{data_[pos]} << 8) | data_[pos + 1];
+    std::uint32_t candidate = heads_[key];
+    heads_[key] = pos;
+    if (!chain_.empty()) chain_[pos] = candidate;
+
+    // The new node takes the place of the root; the path is split into its two subtrees. smallerLink and
+    // largerLink point at the free child slots that the next smaller and larger suffixes will fill.
+    std::uint32_t* smallerLink = &smaller_[pos];
+    std::uint32_t* largerLink = &larger_[pos];
+    std::uint32_t smallerLength = KeyLength;
+    std::uint32_t largerLength = KeyLength;
+    std::uint32_t longest = 0;
+    for (std::uint32_t depth = 0;; ++depth) {
+        if (candidate == None || pos - candidate > limits_.window || depth == limits_.maxDepth) {
+            *smallerLink = None;
+            *largerLink = None;
+            break;
+        }
+        // Everything below this point shares at least the shorter of the two bounds with `pos`.
+        std::uint32_t length = std::min(smallerLength, largerLength);
+        while (length < limits_.niceLength && At(candidate + length) == At(pos + length)) ++length;
+        if (matches != nullptr) matches->push_back({pos - candidate, length});
+        if (length > longest) longest = length;
+        if (length == limits_.niceLength) {
+            // Same bytes as far as the tree looks: the new node replaces the old one.
+            *smallerLink = smaller_[candidate];
+            *largerLink = larger_[candidate];
+            break;
+        }
+        if (At(candidate + length) < At(pos + length)) {
+            *smallerLink = candidate;
+            smallerLink = &larger_[candidate];
+            candidate = *smallerLink;
+            smallerLength = length;
+        } else {
+            *largerLink = candidate;
+            largerLink = &smaller_[candidate];
+            candidate = *largerLink;
+            largerLength = length;
+        }
+    }
+    return longest;
+}
+
+void MatchFinder::AddChain(std::uint32_t pos, std::vector<Match>& matches) const {
+    // The tree part is sorted by offset, so an offset already there is found by walking along with it.
+    std::size_t treeCount = matches.size();
+    std::size_t next = 0;
+    std::size_t limit = std::min<std::size_t>(limits_.niceLength, data_.size() - pos);
+    std::uint32_t candidate = chain_[pos];
+    for (std::uint32_t depth = 0; depth < limits_.chainDepth && candidate != None; ++depth, candidate = chain_[candidate]) {
+        std::uint32_t offset = pos - candidate;
+        if (offset > limits_.window) break;
+        while (next < treeCount && matches[next].offset < offset) ++next;
+        if (next < treeCount && matches[next].offset == offset) continue;
+        std::uint32_t length = KeyLength;
+        while (length < limit && data_[candidate + length] == data_[pos + length]) ++length;
+        matches.push_back({offset, length});
+    }
+    std::inplace_merge(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(treeCount), matches.end(),
+                       [](const Match& a, const Match& b) { return a.offset < b.offset; });
+}
+
+}  // namespace apack

@@ -1,0 +1,54 @@
+// Candidate matches for each position, from a binary tree of the earlier suffixes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace apack {
+
+struct Match {
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
+struct MatchFinderLimits {
+    std::uint32_t maxDepth = 1u << 30;  // tree nodes visited per position
+    std::uint32_t niceLength = 1024;    // a match this long ends the search; it is then extended in place
+    std::uint32_t window = 1u << 24;    // farthest offset reported
+    std::uint32_t chainDepth = 0;       // nearest earlier positions with the same first two bytes also reported
+};
+
+// The tree holds every earlier position with the same first two bytes, ordered by suffix, with the newest
+// at the root. The search path for a position therefore meets, for every length, the nearest earlier
+// position sharing that many bytes: the matches come out with offsets growing and each new longest one
+// is the nearest of its length. The other nodes on the path are reported as well, and so are the nearest
+// positions on a plain chain of the same two bytes: a match that is not the cheapest of its length can
+// still pay by leaving its offset for a later repeat match.
+class MatchFinder {
+public:
+    MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLimits& limits);
+
+    // Adds position `pos` to the tree and fills `matches` with its candidates, nearest first, each offset once.
+    // Positions must be given in increasing order, each one once.
+    void Advance(std::uint32_t pos, std::vector<Match>& matches);
+    // Adds position `pos` to the tree without collecting its matches (inside a match taken whole).
+    void Skip(std::uint32_t pos);
+
+private:
+    // Inserts `pos`; with `matches`, also collects the tree path. Returns the longest length found.
+    std::uint32_t Insert(std::uint32_t pos, std::vector<Match>* matches);
+    void AddChain(std::uint32_t pos, std::vector<Match>& matches) const;
+    // Bytes past the end read as a value below every byte, so no suffix is a prefix of another.
+    unsigned At(std::size_t index) const { return index < data_.size() ? data_[index] + 1u : 0u; }
+
+    std::span<const std::uint8_t> data_;
+    MatchFinderLimits limits_;
+    std::vector<std::uint32_t> heads_;
+    std::vector<std::uint32_t> smaller_;
+    std::vector<std::uint32_t> larger_;
+    std::vector<std::uint32_t> chain_;
+};
+
+}  // namespace apack

@@ -1,0 +1,123 @@
+// The match finder against a brute-force search: the nearest offset for every length, true lengths,
+// and with the chain, every earlier position that shares two bytes.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "format.h"
+#include "match_finder.h"
+#include "packer_test_data.h"
+
+namespace {
+
+using apack::Match;
+using apack::MatchFinder;
+using apack::MatchFinderLimits;
+
+std::uint32_t CommonLength(const Bytes& data, std::size_t pos, std::size_t offset) {
+    std::uint32_t length = 0;
+    while (pos + length < data.size() && data[pos + length] == data[pos - offset + length]) ++length;
+    return length;
+}
+
+struct Input {
+    const char* name;
+    Bytes data;
+};
+
+std::vector<Input> Inputs() {
+    return {
+        {"two letters", RandomBytes(1500, 4, 2)},
+        {"four letters", RandomBytes(1500, 5, 4)},
+        {"mixed", MixedBytes(800, 6)},
+        {"one long run", Bytes(200, 'x')},
+        {"text", FromText("the cat sat on the mat; the cat ate the rat; that cat, the fat cat, sat there")},
+    };
+}
+
+// For every length up to the longest (or up to the nice length, where the tree stops looking), the
+// nearest reported offset is the nearest that has that length.
+void ExpectNearestForEveryLength(const Bytes& data, const MatchFinderLimits& limits) {
+    MatchFinder finder(data, limits);
+    std::vector<Match> matches;
+    for (std::uint32_t pos = 0; pos < data.size(); ++pos) {
+        finder.Advance(pos, matches);
+        std::vector<std::uint32_t> nearest;  // nearest[l]: the smallest offset with a match of length l
+        for (std::uint32_t offset = 1; offset <= pos; ++offset) {
+            std::uint32_t length = std::min(CommonLength(data, pos, offset), apack::MaxMatchLength);
+            if (length >= 2 && nearest.size() <= length) nearest.resize(length + 1, 0);
+            for (std::uint32_t l = 2; l <= length; ++l) {
+                if (nearest[l] == 0) nearest[l] = offset;
+            }
+        }
+        std::vector<std::uint32_t> found(nearest.size(), 0);
+        for (const Match& match : matches) {
+            ASSERT_LE(match.offset, pos);
+            std::uint32_t real = CommonLength(data, pos, match.offset);
+            ASSERT_GE(match.length, 2u);
+            ASSERT_LE(match.length, real) << "position " << pos << " offset " << match.offset;
+            for (std::uint32_t l = 2; l <= match.length && l < found.size(); ++l) {
+                if (found[l] == 0 || match.offset < found[l]) found[l] = match.offset;
+            }
+        }
+        if (nearest.size() > limits.niceLength + 1) {
+            nearest.resize(limits.niceLength + 1);
+            found.resize(limits.niceLength + 1);
+        }
+        ASSERT_EQ(found, nearest) << "position " << pos;
+    }
+}
+
+TEST(ApackMatchFinder, ReportsTheNearestOffsetForEveryLength) {
+    for (const Input& input : Inputs()) {
+        SCOPED_TRACE(input.name);
+        ExpectNearestForEveryLength(input.data, MatchFinderLimits{});
+        MatchFinderLimits shortNice;
+        shortNice.niceLength = 6;  // the tree gives up at 6 bytes; the longest match is then extended
+        ExpectNearestForEveryLength(input.data, shortNice);
+    }
+}
+
+TEST(ApackMatchFinder, TheChainAddsEveryOtherPositionWithTheSameTwoBytes) {
+    for (const Input& input : Inputs()) {
+        SCOPED_TRACE(input.name);
+        const Bytes& data = input.data;
+        MatchFinderLimits limits;
+        limits.chainDepth = static_cast<std::uint32_t>(data.size());
+        MatchFinder finder(data, limits);
+        std::vector<Match> matches;
+        for (std::uint32_t pos = 0; pos < data.size(); ++pos) {
+            finder.Advance(pos, matches);
+            std::set<std::uint32_t> expected, found;
+            for (std::uint32_t offset = 1; offset <= pos; ++offset) {
+                if (CommonLength(data, pos, offset) >= 2) expected.insert(offset);
+            }
+            for (const Match& match : matches) {
+                ASSERT_TRUE(found.insert(match.offset).second) << "offset reported twice: " << match.offset;
+                std::uint32_t real = CommonLength(data, pos, match.offset);
+                if (real < limits.niceLength) {
+                    ASSERT_EQ(match.length, real);
+                } else {
+                    ASSERT_GE(match.length, limits.niceLength);
+                    ASSERT_LE(match.length, real);
+                }
+            }
+            ASSERT_EQ(found, expected) << "position " << pos;
+        }
+    }
+}
+
+TEST(ApackMatchFinder, KeepsToTheWindow) {
+    Bytes data = RandomBytes(3000, 8, 3);
+    MatchFinderLimits limits;
+    limits.window = 100;
+    limits.chainDepth = 50;
+    MatchFinder finder(data, limits);
+    std::vector<Match> matches;
+    for (std::uint32_t pos = 0; pos < data.size(); ++pos) {
+        finder.Advance(pos, matches);
+        for (const Match& match : matches) ASSERT_LE(match.offset, 100u);
+    }
+}
+
+}  // namespace

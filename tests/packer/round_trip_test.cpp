@@ -1,0 +1,115 @@
+// Round trips through the encoder and the decoder: a table of edge inputs, then many seeded ones, for
+// the exhaustive parse and for the bounded one used on large inputs.
+#include <gtest/gtest.h>
+
+#include "decoder.h"
+#include "encoder.h"
+#include "format.h"
+#include "packer_test_data.h"
+#include "parser.h"
+
+namespace {
+
+constexpr std::size_t Unbounded = std::size_t{1} << 26;
+
+// Random bytes with the first `length` bytes repeated exactly `offset` later.
+Bytes PhraseAt(std::size_t offset, std::size_t length, std::uint32_t seed) {
+    Bytes data = RandomBytes(offset + length + 50, seed);
+    for (std::size_t i = 0; i < length; ++i) data[offset + i] = data[i];
+    return data;
+}
+
+Bytes AllByteValues() {
+    Bytes data;
+    for (int round = 0; round < 3; ++round) {
+        for (int value = 0; value < 256; ++value) data.push_back(static_cast<std::uint8_t>(round == 1 ? 255 - value : value));
+    }
+    return data;
+}
+
+Bytes Text() {
+    std::string text;
+    for (int line = 0; line < 200; ++line) {
+        text += "Level " + std::to_string(line) + ": push every box onto a goal square, then walk away.\r\n";
+    }
+    return FromText(text);
+}
+
+void ExpectRoundTrip(const Bytes& input) {
+    Bytes stream = apack::Compress(input);
+    apack::DecodeResult result = apack::Decode(stream, Unbounded);
+    ASSERT_EQ(result.status, apack::DecodeStatus::Ok);
+    ASSERT_EQ(result.bytes, input);
+    ASSERT_LE(stream.size(), input.size() + input.size() / 8 + 3);
+}
+
+TEST(ApackRoundTrip, EdgeInputs) {
+    struct Case {
+        const char* name;
+        Bytes input;
+    } cases[] = {
+        {"empty", {}},
+        {"one byte", {0x7F}},
+        {"one zero byte", {0x00}},
+        {"two bytes", FromText("ab")},
+        {"short run", Bytes(3, 'z')},
+        {"run of zeros", Bytes(1000, 0)},
+        {"run longer than one match can copy", Bytes(apack::MaxMatchLength * 2 + 7, 'q')},
+        {"all 256 byte values", AllByteValues()},
+        {"phrase at offset 127", PhraseAt(127, 8, 1)},
+        {"phrase at offset 128", PhraseAt(128, 8, 2)},
+        {"phrase at offset 1279", PhraseAt(1279, 3, 3)},
+        {"phrase at offset 1280", PhraseAt(1280, 3, 4)},
+        {"phrase at offset 31999", PhraseAt(31999, 4, 5)},
+        {"phrase at offset 32000", PhraseAt(32000, 4, 6)},
+        {"phrase at offset 32001", PhraseAt(32001, 5, 7)},
+        {"random, 100 KiB", RandomBytes(100 << 10, 8)},
+        {"text", Text()},
+        {"exhaustive size", MixedBytes(apack::ExhaustiveSize, 9)},
+        {"just above it", MixedBytes(apack::ExhaustiveSize + 1, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRoundTrip(c.input);
+    }
+}
+
+// The phrase is found at its offset, whatever the offset class: the stream is shorter than the bytes.
+TEST(ApackRoundTrip, RepeatedPhrasesAreFoundAtEveryOffsetClass) {
+    for (std::size_t offset : {100u, 127u, 128u, 1279u, 1280u, 31999u, 32000u, 40000u}) {
+        SCOPED_TRACE(offset);
+        Bytes data = PhraseAt(offset, 64, static_cast<std::uint32_t>(offset));
+        std::vector<apack::Token> tokens = apack::Parse(data);
+        bool found = std::any_of(tokens.begin(), tokens.end(), [&](const apack::Token& token) {
+            return token.kind == apack::TokenKind::NormalMatch && token.offset == offset && token.length >= 60;
+        });
+        EXPECT_TRUE(found);
+        EXPECT_EQ(apack::Decode(apack::Encode(data, tokens), Unbounded).bytes, data);
+    }
+}
+
+TEST(ApackRoundTrip, SeededInputs) {
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::size_t size = seed % 40 == 0 ? 2000 + seed * 10 : 1 + seed * 3;
+        ExpectRoundTrip(seed % 3 == 0 ? RandomBytes(size, seed, 1 + seed % 5) : MixedBytes(size, seed));
+    }
+}
+
+// The bounded parse with tiny blocks and few arrivals, so that block ends and full lists are crossed often.
+TEST(ApackRoundTrip, BoundedParseWithSmallBlocks) {
+    apack::ParseLimits limits = apack::LimitsForSize(Unbounded);
+    limits.blockLength = 61;
+    limits.arrivals = 2;
+    limits.longMatch = 20;
+    limits.finder.maxDepth = 4;
+    limits.finder.niceLength = 24;
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        Bytes data = MixedBytes(500 + seed * 37, seed);
+        Bytes stream = apack::Encode(data, apack::Parse(data, limits));
+        ASSERT_EQ(apack::Decode(stream, Unbounded).bytes, data);
+    }
+}
+
+}  // namespace
