@@ -30,6 +30,10 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
     if (row.setup) row.setup(dir);
     RunOptions options;
     if (row.options) row.options(dir, options);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer runtime opens pipes of its own to check memory, so it fails first.
+    if (options.openFilesLimit >= 0) GTEST_SKIP() << "a limit on file handles is tested without sanitizers";
+#endif
     std::map<std::string, std::string> before = Snapshot(dir);
 
     RunResult run = RunTool(row.tool, row.words, dir.Path(), options);

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Packaging check: a build without tests in build-package/, the manual pages linted, an install
+# into a staging root through DESTDIR, the Debian package made by CPack, unpacked, and the demo
+# pipeline run with the unpacked programs. Any failure fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+programs=(vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack)
+
+need() { command -v "$1" >/dev/null 2>&1; }
+install_packages() {
+  need apt-get || { echo "package.sh: cannot install $* (no apt-get)" >&2; return 1; }
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq || true
+  apt-get install -y -qq "$@"
+}
+fail() { echo "package.sh: $*" >&2; exit 1; }
+
+need cmake && need g++ || install_packages cmake g++
+need groff || install_packages groff
+need dpkg-deb || install_packages dpkg
+jobs=$(nproc 2>/dev/null || echo 2)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "== package build (tests off) in build-package/"
+cmake -S . -B build-package -DSUITE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+cmake --build build-package -j"$jobs"
+
+echo "== manual pages: groff -ww -man -z"
+pages=0
+for page in docs/man/*.1; do
+  warnings=$(groff -ww -man -z "$page" 2>&1) || fail "groff failed on $page"
+  [ -z "$warnings" ] || { printf '%s\n' "$warnings" >&2; fail "warnings in $page"; }
+  pages=$((pages + 1))
+done
+for program in "${programs[@]}"; do
+  [ -f "docs/man/$program.1" ] || fail "no manual page docs/man/$program.1"
+done
+echo "$pages pages lint clean"
+
+echo "== cmake --install with DESTDIR"
+prefix=$work/usr
+DESTDIR=$work/stage cmake --install build-package --prefix "$prefix"
+[ ! -e "$prefix" ] || fail "cmake --install wrote to $prefix, not below DESTDIR"
+staged=$work/stage$prefix
+check_tree() {  # <root>/usr: the six programs, the six pages and the README
+  local usr=$1
+  for program in "${programs[@]}"; do
+    [ -x "$usr/bin/$program" ] || fail "missing program $usr/bin/$program"
+    [ -f "$usr/share/man/man1/$program.1" ] || fail "missing page $usr/share/man/man1/$program.1"
+  done
+  [ -f "$usr/share/doc/vlxtools/README.md" ] || fail "missing $usr/share/doc/vlxtools/README.md"
+}
+check_tree "$staged"
+(cd "$work/stage" && find . -type f | sort)
+
+echo "== cpack -G DEB"
+rm -f build-package/*.deb
+(cd build-package && cpack -G DEB)
+debs=(build-package/*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in build-package/"
+deb=${debs[0]}
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+depends=$(dpkg-deb --field "$deb" Depends)
+[ -n "$depends" ] || fail "the package names no dependencies"
+
+echo "== unpacked package runs the demo pipeline"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+check_tree "$root/usr"
+"$repo/examples/demo.sh" "$root/usr/bin" "$work/demo"
+for result in levels/LEVELS.TSR DATA.VLX GAME.BIN HEAD.BIN; do
+  [ -s "$work/demo/$result" ] || fail "the demo left no $result"
+done
+echo "== package ok: $deb"
