@@ -82,10 +82,23 @@ std::optional<std::string> CaseBlindNames::Find(std::string_view wanted) const {
     return *matches.begin();
 }
 
+namespace {
+
+bool StartsWithDriveLetter(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
+int SeparatedPath(std::string_view path, std::string& separated) {
+    if (StartsWithDriveLetter(path)) return CodePathNotFound;
+    separated = path;
+    std::ranges::replace(separated, '\\', '/');
+    return 0;
+}
+
 int ResolvePath(std::string_view path, std::string& resolved) {
-    if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-        return CodePathNotFound;
-    }
+    if (StartsWithDriveLetter(path)) return CodePathNotFound;
     resolved.clear();
     std::size_t start = 0;
     while (start <= path.size()) {

@@ -24,29 +24,46 @@ int CodeForMissing(const std::string& path) {
     return CodeFileNotFound;
 }
 
+int OpenRetrying(const std::string& path, int flags) {
+    int fd;
+    do {
+        fd = open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 }  // namespace
 
 int OpenFile(std::string_view path, OpenMode mode, int& handle) {
     handle = -1;
-    std::string resolved;
-    if (int code = ResolvePath(path, resolved)) return code;
-    if (resolved.empty()) return CodeFileNotFound;
     int flags = O_CLOEXEC;
     switch (mode) {
         case OpenMode::ReadWrite: flags |= O_RDWR; break;
         case OpenMode::ReadOnly: flags |= O_RDONLY; break;
         case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
-    int fd;
-    do {
-        fd = open(resolved.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    std::string resolved;
+    int fd = -1;
+    if (mode != OpenMode::Create) {
+        // A name that opens as written is its own exact match; only a missing one needs the
+        // case-blind look into its directories. Creating always looks first, so that it truncates
+        // an existing match rather than making a second file.
+        if (int code = SeparatedPath(path, resolved)) return code;
+        fd = OpenRetrying(resolved, flags);
+    }
+    if (fd < 0 && (mode == OpenMode::Create || errno == ENOENT || errno == ENOTDIR)) {
+        if (int code = ResolvePath(path, resolved)) return code;
+        fd = OpenRetrying(resolved, flags);
+    }
+    if (resolved.empty()) return CodeFileNotFound;
     if (fd < 0) {
         if (errno == ENOENT) return mode == OpenMode::Create ? CodePathNotFound : CodeForMissing(resolved);
         return CodeFromErrno(errno);
     }
+    // A directory opens for reading on Linux; as a file it is refused, as on the original platform.
+    // (Opening it for writing already fails with EISDIR.)
     struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (mode == OpenMode::ReadOnly && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
         return CodeAccessDenied;
     }
