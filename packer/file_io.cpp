@@ -49,6 +49,11 @@ std::FILE* CreateBeside(const fs::path& target, fs::path& created, int& error) {
 
 FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
+    // A regular file says its size up front, so one that is too large is refused before it is read.
+    std::error_code sizeError;
+    if (fs::is_regular_file(path, sizeError) && fs::file_size(path, sizeError) > limit && !sizeError) {
+        return Failure("file is too large");
+    }
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return Failure(errno);
