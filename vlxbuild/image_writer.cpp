@@ -17,6 +17,26 @@ void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+class HeaderBuffer {
+public:
+    explicit HeaderBuffer(BinaryFile& image) : image_(image) {}
+    void Put(std::span<const unsigned char> bytes) {
+        for (unsigned char byte : bytes) {
+            if (held_ == buffer_.size()) Flush();
+            buffer_[held_++] = byte;
+        }
+    }
+    void Flush() {
+        WriteBlock(image_, buffer_.data(), held_);
+        held_ = 0;
+    }
+
+private:
+    BinaryFile& image_;
+    std::array<unsigned char, WriterChunkSize> buffer_{};
+    std::size_t held_ = 0;
+};
+
 }  // namespace
 
 void WriteImage(const BuildList& list, std::string_view imagePath) {
@@ -28,17 +48,20 @@ void WriteImage(const BuildList& list, std::string_view imagePath) {
 }
 
 void WriteImageHeader(BinaryFile& image, const BuildList& list) {
+    // The header goes out through one 256-byte buffer, so a long directory takes few writes.
+    HeaderBuffer header(image);
     unsigned char count[4];
     PutLittleEndian(count, static_cast<std::uint32_t>(list.entryCount), 4);
-    WriteBlock(image, ImageMagic.data(), ImageMagic.size());
-    WriteBlock(image, count, sizeof count);
+    header.Put(ImageMagic);
+    header.Put(count);
     for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
         unsigned char record[DirectoryEntrySize];
         std::copy(entry->packedName.begin(), entry->packedName.end(), record);
         PutLittleEndian(record + 12, static_cast<std::uint32_t>(entry->dataOffset), 4);
         PutLittleEndian(record + 16, entry->dataSize, 2);
-        WriteBlock(image, record, sizeof record);
+        header.Put(record);
     }
+    header.Flush();
 }
 
 void WriteImageData(BinaryFile& image, const BuildList& list) {
@@ -53,11 +76,13 @@ void WriteImageData(BinaryFile& image, const BuildList& list) {
 void SeekWithZeroFill(BinaryFile& image, std::int64_t target) {
     std::int64_t length = FileSize(image);
     if (length < target) {
+        // The fill ends where the write position must be.
         std::array<unsigned char, WriterChunkSize> zeros;
         Seek(image, length);
         WriteZeros(image, target - length, zeros);
+    } else {
+        Seek(image, target);
     }
-    Seek(image, target);
 }
 
 void CopyRawData(BinaryFile& image, const BuildEntry& entry) {
