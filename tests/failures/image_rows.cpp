@@ -1,7 +1,6 @@
 // Failure rows of the image builder, the image patcher and the file head copier.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -47,42 +46,6 @@ void HeadInputs(const TempDir& dir) {
     mkdir((dir / "srcdir").c_str(), 0755);
 }
 
-auto Options(std::function<void(RunOptions&)> set) {
-    return [set](const TempDir&, RunOptions& options) { set(options); };
-}
-auto Fifo(const std::string& name) {
-    return [name](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / name).c_str(), 0644), 0); };
-}
-auto Then(std::function<void(const TempDir&)> first, std::function<void(const TempDir&)> second) {
-    return [first, second](const TempDir& dir) {
-        first(dir);
-        second(dir);
-    };
-}
-auto ReadOnlyMount = [](const TempDir& dir, RunOptions& options) { options.readOnlyDir = dir / "ro"; };
-auto Nobody = [](const TempDir& dir, RunOptions& options) {
-    OpenToNobody(dir);
-    options.uid = NobodyUid;
-};
-auto Signal(int signal) { return Options([signal](RunOptions& o) { o.signalWhenBlocked = signal; }); }
-auto SignalWhileWriting(int signal) {
-    return Options([signal](RunOptions& o) {
-        o.signalWhenBlocked = signal;
-        o.blockedInSyscall = SYS_write;
-    });
-}
-auto NoMissing(const std::string& name) {
-    return [name](const TempDir& dir) { EXPECT_FALSE(dir.Has(name)) << name << " was created"; };
-}
-// A file cut off by a fatal stop: shorter than the complete one, and what it holds is its start.
-auto Shorter(const std::string& name, std::size_t complete, std::string head) {
-    return [=](const TempDir& dir) {
-        std::string bytes = dir.Read(name);
-        EXPECT_LT(bytes.size(), complete) << name << " looks complete";
-        EXPECT_EQ(bytes.substr(0, head.size()), head.substr(0, bytes.size()));
-    };
-}
-
 }  // namespace
 
 std::vector<FailureRow> ImageToolRows() {
@@ -104,7 +67,7 @@ std::vector<FailureRow> ImageToolRows() {
         {"vlxbuild_5_directory_as_list", "vlxbuild", {"ro", "out.vlx"}, BuildInputs, {}, 5,
          {BuildBanner, "Processing ro:"}, true},
         {"vlxbuild_5_image_may_not_be_written", "vlxbuild", build,
-         Then(BuildInputs, [](const TempDir& dir) { dir.Write("out.vlx", "an older image"); }), Nobody, 5,
+         Then(BuildInputs, [](const TempDir& dir) { dir.Write("out.vlx", "an older image"); }), AsNobody(), 5,
          BuildLinesUpToCreating("out.vlx"), true},
         {"vlxbuild_101_full_device", "vlxbuild", {"list.txt", "/dev/full"}, BuildInputs, {}, 101,
          BuildLinesUpToCreating("/dev/full"), true},
@@ -116,7 +79,7 @@ std::vector<FailureRow> ImageToolRows() {
              return lines;
          }(),
          true, false, {"out.vlx"}, Shorter("out.vlx", 16384, std::string("MFS\0", 4))},
-        {"vlxbuild_150_read_only_file_system", "vlxbuild", {"list.txt", "ro/out.vlx"}, BuildInputs, ReadOnlyMount, 150,
+        {"vlxbuild_150_read_only_file_system", "vlxbuild", {"list.txt", "ro/out.vlx"}, BuildInputs, ReadOnlyMount("ro"), 150,
          BuildLinesUpToCreating("ro/out.vlx"), true},
         {"vlxbuild_255_sigint_while_blocked", "vlxbuild", {"fifo.txt", "out.vlx"}, Then(BuildInputs, Fifo("fifo.txt")),
          Signal(SIGINT), 255, {BuildBanner, "Processing fifo.txt:"}, false, false, {}, NoMissing("out.vlx")},
@@ -147,7 +110,7 @@ std::vector<FailureRow> ImageToolRows() {
          Options([](RunOptions& o) { o.openFilesLimit = 4; }), 4, {PatchBanner, Target("GAME.BIN", "2000")}, true},
         {"vlxpatch_5_image_is_a_directory", "vlxpatch", {"GAME.BIN", "2000", "vlxdir"}, PatchInputs, {}, 5,
          {PatchBanner, Target("GAME.BIN", "2000")}, true},
-        {"vlxpatch_5_binary_may_not_be_written", "vlxpatch", patch, PatchInputs, Nobody, 5,
+        {"vlxpatch_5_binary_may_not_be_written", "vlxpatch", patch, PatchInputs, AsNobody(), 5,
          {PatchBanner, Target("GAME.BIN", "2000")}, true},
         {"vlxpatch_101_full_device", "vlxpatch", {"/dev/full", "100", "IMG.VLX"}, PatchInputs, {}, 101,
          {PatchBanner, Target("/dev/full", "100"), "Padding 100 bytes..."}, true},
@@ -156,7 +119,7 @@ std::vector<FailureRow> ImageToolRows() {
          {PatchBanner, Target("GAME.BIN", "2000"), "Padding 1000 bytes...", "Applying VLX file: IMG.VLX ..."}, true,
          false, {"GAME.BIN"}, Shorter("GAME.BIN", 5000, Bytes(1000, 3) + std::string(1000, '\0') + Bytes(3000, 4))},
         {"vlxpatch_150_read_only_file_system", "vlxpatch", {"ro/GAME.BIN", "2000", "IMG.VLX"}, PatchInputs,
-         ReadOnlyMount, 150, {PatchBanner, Target("ro/GAME.BIN", "2000")}, true},
+         ReadOnlyMount("ro"), 150, {PatchBanner, Target("ro/GAME.BIN", "2000")}, true},
         {"vlxpatch_255_sigint_while_blocked", "vlxpatch", {"GAME.BIN", "2000", "FIFO.VLX"},
          Then(PatchInputs, Fifo("FIFO.VLX")), Signal(SIGINT), 255, {PatchBanner, Target("GAME.BIN", "2000")}},
         {"vlxpatch_255_sigquit_while_blocked", "vlxpatch", {"GAME.BIN", "2000", "FIFO.VLX"},
@@ -175,14 +138,14 @@ std::vector<FailureRow> ImageToolRows() {
          Options([](RunOptions& o) { o.openFilesLimit = 4; }), 3, {HeadBanner, cannotCreate}},
         {"headcopy_5_origin_is_a_directory", "headcopy", {"srcdir", "DST.BIN", "5000"}, HeadInputs, {}, 2,
          {HeadBanner, "Error: file \"srcdir\" not found."}},
-        {"headcopy_5_destination_may_not_be_written", "headcopy", head, HeadInputs, Nobody, 3,
+        {"headcopy_5_destination_may_not_be_written", "headcopy", head, HeadInputs, AsNobody(), 3,
          {HeadBanner, cannotCreate}},
         {"headcopy_101_full_device", "headcopy", {"SRC.BIN", "/dev/full", "5000"}, HeadInputs, {}, 101, {}, true},
         {"headcopy_101_file_size_limit", "headcopy", head, HeadInputs,
          Options([](RunOptions& o) { o.fileSizeLimit = 3000; }), 101, {}, true, false, {"DST.BIN"},
          Shorter("DST.BIN", 5000, Bytes(10000, 5))},
         {"headcopy_150_read_only_file_system", "headcopy", {"SRC.BIN", "ro/DST.BIN", "5000"}, HeadInputs,
-         ReadOnlyMount, 3, {HeadBanner, "Error: Couldn't create file \"ro/DST.BIN\""}},
+         ReadOnlyMount("ro"), 3, {HeadBanner, "Error: Couldn't create file \"ro/DST.BIN\""}},
         {"headcopy_255_sigint_while_blocked", "headcopy", {"FIFO.BIN", "DST.BIN", "5000"},
          Then(HeadInputs, Fifo("FIFO.BIN")), Signal(SIGINT), 255, {}},
         {"headcopy_255_sigquit_while_writing", "headcopy", {"BIG.BIN", "FIFO.BIN", "300000"},

@@ -1,7 +1,6 @@
 // Failure rows of the level pack splitter and the level joiner.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -38,35 +37,6 @@ const std::vector<std::string> PhaseOne = {"A.LEV A.APK", "B.LEV B.APK"};
 const std::set<std::string> Packed = {"A.APK", "B.APK"};
 const std::string Joined = std::string("TSRL") + '\4' + '\0' + "Paaa" + '\5' + '\0' + "Pbbbb" + std::string(4, '\0');
 
-auto Options(std::function<void(RunOptions&)> set) {
-    return [set](const TempDir&, RunOptions& options) { set(options); };
-}
-auto Then(std::function<void(const TempDir&)> first, std::function<void(const TempDir&)> second) {
-    return [first, second](const TempDir& dir) {
-        first(dir);
-        second(dir);
-    };
-}
-auto Nobody = [](const TempDir& dir, RunOptions& options) {
-    OpenToNobody(dir);
-    options.uid = NobodyUid;
-};
-auto Signal(int signal, bool group = false) {
-    return Options([signal, group](RunOptions& o) {
-        o.signalWhenBlocked = signal;
-        o.signalProcessGroup = group;
-    });
-}
-auto NoMissing(const std::string& name) {
-    return [name](const TempDir& dir) { EXPECT_FALSE(dir.Has(name)) << name << " was created"; };
-}
-auto Shorter(const std::string& name, std::size_t complete, std::string head) {
-    return [=](const TempDir& dir) {
-        std::string bytes = dir.Read(name);
-        EXPECT_LT(bytes.size(), complete) << name << " looks complete";
-        EXPECT_EQ(bytes.substr(0, head.size()), head.substr(0, bytes.size()));
-    };
-}
 }  // namespace
 
 std::vector<FailureRow> LevelToolRows() {
@@ -80,15 +50,15 @@ std::vector<FailureRow> LevelToolRows() {
          4, {}, true, false, {}, NoMissing("00000001.lev")},
         {"lvlcarve_5_pack_is_a_directory", "lvlcarve", {"packdir"}, PackInputs, {}, 5, {}, true},
         {"lvlcarve_5_level_file_may_not_be_written", "lvlcarve", carve,
-         Then(PackInputs, [](const TempDir& dir) { dir.Write("00000001.lev", "an older level"); }), Nobody, 5, {}, true},
+         Then(PackInputs, [](const TempDir& dir) { dir.Write("00000001.lev", "an older level"); }), AsNobody(), 5, {}, true},
         {"lvlcarve_101_file_size_limit", "lvlcarve", {"long.txt"},
          Then(PackInputs, [](const TempDir& dir) { dir.Write("long.txt", std::string(200, '#') + "\r\n" + std::string(200, '#')); }),
          Options([](RunOptions& o) { o.fileSizeLimit = 100; }), 101, {}, true, false, {"00000001.lev"},
          Shorter("00000001.lev", 2 * 202, std::string(200, '#'))},
         {"lvlcarve_150_read_only_file_system", "lvlcarve", carve, PackInputs,
-         [](const TempDir& dir, RunOptions& options) { options.readOnlyDir = dir.Path(); }, 150, {}, true},
+         ReadOnlyMount(), 150, {}, true},
         {"lvlcarve_255_sigint_while_blocked", "lvlcarve", {"fifo.txt"},
-         Then(PackInputs, [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0644), 0); }),
+         Then(PackInputs, Fifo("fifo.txt")),
          Signal(SIGINT), 255, {}},
         {"lvlcarve_255_sigquit_while_writing", "lvlcarve", {"big.txt"},
          Then(PackInputs,
@@ -97,11 +67,7 @@ std::vector<FailureRow> LevelToolRows() {
                   for (int i = 0; i < 5000; ++i) pack += TooBigLevel();
                   dir.Write("big.txt", pack);
               }),
-         [](const TempDir&, RunOptions& o) {
-             o.signalWhenBlocked = SIGQUIT;
-             o.blockedInSyscall = SYS_write;
-         },
-         255, {"Level 1 is too big", "Level 2 is too big"}, false, true},
+         SignalWhileWriting(SIGQUIT), 255, {"Level 1 is too big", "Level 2 is too big"}, false, true},
         {"lvlcarve_101_console_on_full_device", "lvlcarve", carve, PackInputs,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {"00000001.lev"},
          NoMissing("00000003.lev")},
@@ -118,14 +84,14 @@ std::vector<FailureRow> LevelToolRows() {
         {"lvlmerge_5_destination_is_a_directory", "lvlmerge", {"joined"}, JoinDefault, {}, 5, PhaseOne, true, false,
          Packed},
         {"lvlmerge_5_destination_may_not_be_written", "lvlmerge", join,
-         Then(JoinDefault, [](const TempDir& dir) { dir.Write("JOINED.BIN", "an older joined file"); }), Nobody, 5,
+         Then(JoinDefault, [](const TempDir& dir) { dir.Write("JOINED.BIN", "an older joined file"); }), AsNobody(), 5,
          PhaseOne, true, false, Packed},
         {"lvlmerge_101_full_device", "lvlmerge", {"/dev/full"}, JoinDefault, {}, 101, PhaseOne, true, false, Packed},
         {"lvlmerge_101_file_size_limit", "lvlmerge", join, JoinDefault,
          Options([](RunOptions& o) { o.fileSizeLimit = 10; }), 101, PhaseOne, true, false,
          {"A.APK", "B.APK", "JOINED.BIN"}, Shorter("JOINED.BIN", Joined.size(), Joined)},
         {"lvlmerge_150_read_only_file_system", "lvlmerge", {"ro/JOINED.BIN"}, JoinDefault,
-         [](const TempDir& dir, RunOptions& options) { options.readOnlyDir = dir / "ro"; }, 150, PhaseOne, true, false,
+         ReadOnlyMount("ro"), 150, PhaseOne, true, false,
          Packed},
         // The tool waits for the compressor, which a terminal's Ctrl-C ends together with it.
         {"lvlmerge_255_sigint_while_the_compressor_runs", "lvlmerge", join,
@@ -137,13 +103,9 @@ std::vector<FailureRow> LevelToolRows() {
         {"lvlmerge_255_sigint_while_writing", "lvlmerge", {"FIFO.BIN"},
          [](const TempDir& dir) {
              JoinInputs(dir, "head -c 60000 /dev/zero > \"$2\"\n");
-             ASSERT_EQ(mkfifo((dir / "FIFO.BIN").c_str(), 0644), 0);
+             Fifo("FIFO.BIN")(dir);
          },
-         [](const TempDir&, RunOptions& o) {
-             o.signalWhenBlocked = SIGINT;
-             o.blockedInSyscall = SYS_write;
-         },
-         255, PhaseOne, false, false, Packed},
+         SignalWhileWriting(SIGINT), 255, PhaseOne, false, false, Packed},
         {"lvlmerge_101_console_on_full_device", "lvlmerge", join, JoinDefault,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {}, NoMissing("A.APK")},
         {"lvlmerge_32_console_on_closed_pipe", "lvlmerge", join, JoinDefault,

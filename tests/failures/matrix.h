@@ -38,5 +38,23 @@ std::string Bytes(std::size_t n, unsigned seed = 1);
 // with mode 0644 so they may not be written.
 void OpenToNobody(const TempDir& dir);
 
+// Pieces the rows are made of.
+using Setup = std::function<void(const TempDir&)>;
+using Making = std::function<void(const TempDir&, RunOptions&)>;
+Making Options(std::function<void(RunOptions&)> set);
+Setup Then(Setup first, Setup second);
+Setup Fifo(const std::string& name);
+// The directory below the scratch directory (or the scratch directory itself) mounted read-only.
+Making ReadOnlyMount(const std::string& subdirectory = "");
+// The run as the unprivileged user, for whom the files may not be written.
+Making AsNobody();
+// The signal once the tool sleeps (to its process group: as a terminal sends it).
+Making Signal(int signal, bool group = false);
+// The signal once the tool is blocked in a write.
+Making SignalWhileWriting(int signal);
+Setup NoMissing(const std::string& name);
+// A file cut off by a fatal stop: shorter than the complete one, and what it holds is its start.
+Setup Shorter(const std::string& name, std::size_t complete, const std::string& head);
+
 std::vector<FailureRow> ImageToolRows();   // vlxbuild, vlxpatch, headcopy
 std::vector<FailureRow> LevelToolRows();   // lvlcarve, lvlmerge, apack

@@ -1,5 +1,8 @@
 // Fixture helpers of the failure matrix.
 #include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -20,4 +23,58 @@ void OpenToNobody(const TempDir& dir) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
         if (entry.is_directory()) chmod(entry.path().c_str(), 0777);
     }
+}
+
+Making Options(std::function<void(RunOptions&)> set) {
+    return [set](const TempDir&, RunOptions& options) { set(options); };
+}
+
+Setup Then(Setup first, Setup second) {
+    return [first, second](const TempDir& dir) {
+        first(dir);
+        second(dir);
+    };
+}
+
+Setup Fifo(const std::string& name) {
+    return [name](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / name).c_str(), 0644), 0); };
+}
+
+Making ReadOnlyMount(const std::string& subdirectory) {
+    return [subdirectory](const TempDir& dir, RunOptions& options) {
+        options.readOnlyDir = subdirectory.empty() ? dir.Path() : dir / subdirectory;
+    };
+}
+
+Making AsNobody() {
+    return [](const TempDir& dir, RunOptions& options) {
+        OpenToNobody(dir);
+        options.uid = NobodyUid;
+    };
+}
+
+Making Signal(int signal, bool group) {
+    return Options([signal, group](RunOptions& o) {
+        o.signalWhenBlocked = signal;
+        o.signalProcessGroup = group;
+    });
+}
+
+Making SignalWhileWriting(int signal) {
+    return Options([signal](RunOptions& o) {
+        o.signalWhenBlocked = signal;
+        o.blockedInSyscall = SYS_write;
+    });
+}
+
+Setup NoMissing(const std::string& name) {
+    return [name](const TempDir& dir) { EXPECT_FALSE(dir.Has(name)) << name << " was created"; };
+}
+
+Setup Shorter(const std::string& name, std::size_t complete, const std::string& head) {
+    return [=](const TempDir& dir) {
+        std::string bytes = dir.Read(name);
+        EXPECT_LT(bytes.size(), complete) << name << " looks complete";
+        EXPECT_EQ(bytes.substr(0, head.size()), head.substr(0, bytes.size()));
+    };
 }
