@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "probe.h"
+#include "tool_frame.h"
 
 namespace {
 
@@ -35,13 +36,20 @@ constexpr std::string_view PackedPattern = "*.APK";
 constexpr int FailureStatus = 1;
 constexpr int InterruptStatus = 255;
 
+// A search that fails, rather than running out of names, would leave levels out of the joined file
+// without a word; it ends the tool like a failed file operation.
+void EndSearch(int status, Here here = Here::current()) {
+    if (status != platform::SearchNoMoreFiles) FatalStop(status, here);
+}
+
 // Phase 2: every compressed file of the current directory, in name order, behind the magic.
 int JoinPackedLevels(std::string_view destination) {
     BinaryFile joined;
     Create(joined, destination);
     WriteMagic(joined);
     platform::DirectorySearch search;
-    for (int status = search.First(PackedPattern); status == 0; status = search.Next()) {
+    int status = search.First(PackedPattern);
+    for (; status == 0; status = search.Next()) {
         const std::string& name = search.Name();
         // A destination named like a compressed file must not grow into itself.
         if (NamesFile(name, joined)) continue;
@@ -52,6 +60,7 @@ int JoinPackedLevels(std::string_view destination) {
             return FailureStatus;
         }
     }
+    EndSearch(status);
     WriteEndMarker(joined);
     Close(joined);
     return 0;
@@ -98,8 +107,10 @@ int RunLvlMerge() {
         return FailureStatus;
     }
     platform::DirectorySearch search;
-    for (int status = search.First(LevelPattern); status == 0; status = search.Next()) {
+    int status = search.First(LevelPattern);
+    for (; status == 0; status = search.Next()) {
         if (int stop = CompressLevel(search.Name())) return stop;
     }
+    EndSearch(status);
     return JoinPackedLevels(ArgText(1));
 }

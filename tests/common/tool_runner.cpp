@@ -71,7 +71,10 @@ bool SleepsInProgram(pid_t pid, const std::string& program, long syscall) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
     }
     if (options.openFilesLimit >= 0) {
-        rlimit limit{static_cast<rlim_t>(options.openFilesLimit), static_cast<rlim_t>(options.openFilesLimit)};
+        // The soft limit only: a program the tool starts may raise it again.
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(options.openFilesLimit);
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
     }
     if (options.uid != 0 && (setgroups(0, nullptr) != 0 || setgid(options.uid) != 0 || setuid(options.uid) != 0)) {

@@ -9,7 +9,7 @@ struct RunOptions {
     std::string stdoutPath;       // standard output to this file (e.g. /dev/full) instead of captured
     bool stdoutClosedPipe = false; // standard output is a pipe whose reading end is already closed
     std::string stdinPath;        // standard input from this file (default /dev/null)
-    long openFilesLimit = -1;     // RLIMIT_NOFILE for the child
+    long openFilesLimit = -1;     // RLIMIT_NOFILE (the soft limit) for the child
     long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, in bytes
     uid_t uid = 0;                // nonzero: the child drops to this uid (and gid) before it runs
     int signalWhenBlocked = 0;    // sent once the tool sleeps in a system call (e.g. opening a FIFO)

@@ -81,6 +81,15 @@ std::vector<FailureRow> LevelToolRows() {
          {"A.LEV A.APK", "Dos error #2 while processing A.LEV"}, false, false, {}, NoMissing("JOINED.BIN")},
         {"lvlmerge_3_destination_in_missing_directory", "lvlmerge", {"no/JOINED.BIN"}, JoinDefault, {}, 3, PhaseOne, true,
          false, Packed},
+        // One free handle: the destination takes it, and the search for the compressed files finds
+        // none left. A failed search must not pass for an empty one.
+        {"lvlmerge_4_no_free_handle", "lvlmerge", join,
+         [](const TempDir& dir) {
+             dir.Write("A.APK", "Paaa");
+             dir.Write("B.APK", "Pbbbb");
+         },
+         Options([](RunOptions& o) { o.openFilesLimit = 4; }), 4, {}, true, false, {"JOINED.BIN"},
+         Shorter("JOINED.BIN", Joined.size(), Joined)},
         {"lvlmerge_5_destination_is_a_directory", "lvlmerge", {"joined"}, JoinDefault, {}, 5, PhaseOne, true, false,
          Packed},
         {"lvlmerge_5_destination_may_not_be_written", "lvlmerge", join,
