@@ -68,10 +68,6 @@ const DirectoryIndex* IndexOf(const std::string& directory) {
 
 }  // namespace
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
-
 void CaseBlindNames::Add(const std::string& name) { byFolded_[Folded(name)].insert(name); }
 
 std::optional<std::string> CaseBlindNames::Find(std::string_view wanted) const {

@@ -9,9 +9,6 @@
 
 namespace platform {
 
-// True when the two names are equal ignoring ASCII letter case.
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
-
 // The names of one directory, looked up ignoring ASCII letter case.
 class CaseBlindNames {
 public:
