@@ -5,12 +5,11 @@
 #include "binary_file.h"
 #include "command_text.h"
 #include "console.h"
+#include "file_search.h"
 #include "integer_text.h"
 #include "joined_file.h"
-#include "platform/dir_search.h"
-#include "platform/process.h"
-#include "platform/signals.h"
 #include "probe.h"
+#include "program_start.h"
 #include "tool_frame.h"
 
 namespace {
@@ -39,7 +38,7 @@ constexpr int InterruptStatus = 255;
 // A search that fails, rather than running out of names, would leave levels out of the joined file
 // without a word; it ends the tool like a failed file operation.
 void EndSearch(int status, Here here = Here::current()) {
-    if (status != platform::SearchNoMoreFiles) FatalStop(status, here);
+    if (status != SearchNoMoreFiles) FatalStop(status, here);
 }
 
 // Phase 2: every compressed file of the current directory, in name order, behind the magic.
@@ -47,7 +46,7 @@ int JoinPackedLevels(std::string_view destination) {
     BinaryFile joined;
     Create(joined, destination);
     WriteMagic(joined);
-    platform::DirectorySearch search;
+    FileSearch search;
     int status = search.First(PackedPattern);
     for (; status == 0; status = search.Next()) {
         const std::string& name = search.Name();
@@ -75,9 +74,7 @@ int CompressLevel(std::string_view name) {
     FlushText(StandardOutput());
     CheckIo(Here::current());
 
-    platform::ExchangeHandlers();
-    platform::ProgramEnd end = platform::RunAndWait(CompressorName, command.levelName, command.packedName);
-    platform::ExchangeHandlers();
+    ProgramEnd end = RunProgramAndWait(CompressorName, command.levelName, command.packedName);
 
     if (end.startStatus != 0) {
         ConsoleLine({DosErrorStart, DecimalText(end.startStatus), DosErrorMiddle, name});
@@ -106,7 +103,7 @@ int RunLvlMerge() {
         for (std::string_view line : {BannerLine, SearchLine, JoinLine, UsageLine}) ConsoleLine({line});
         return FailureStatus;
     }
-    platform::DirectorySearch search;
+    FileSearch search;
     int status = search.First(LevelPattern);
     for (; status == 0; status = search.Next()) {
         if (int stop = CompressLevel(search.Name())) return stop;

@@ -19,15 +19,6 @@ std::vector<std::string> SplitArgWords(std::string_view tail) {
     return found;
 }
 
-std::string CommandTail(int argc, const char* const* argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    return tail;
-}
-
 void SetArgWords(std::string_view tail) { words = SplitArgWords(tail); }
 
 int ArgCount() { return static_cast<int>(words.size()); }

@@ -7,8 +7,6 @@
 
 // The words of a command tail, each cut to 255 characters.
 std::vector<std::string> SplitArgWords(std::string_view tail);
-// The command tail of this platform: the program's arguments joined with single spaces.
-std::string CommandTail(int argc, const char* const* argv);
 
 // Takes the words of the tail as the tool's argument words.
 void SetArgWords(std::string_view tail);

@@ -2,13 +2,13 @@
 #include "binary_file.h"
 
 #include "platform/error_codes.h"
-#include "platform/posix_io.h"
+#include "platform/file_io.h"
 
 namespace {
 
 void OpenWith(BinaryFile& file, std::string_view name, platform::OpenMode mode) {
     file.name = name;
-    int handle = -1;
+    platform::Handle handle;
     int code = platform::OpenFile(name, mode, handle);
     file.isOpen = code == 0;
     file.handle = handle;
@@ -74,7 +74,7 @@ void Close(BinaryFile& file, UncheckedTag) {
     if (!Usable(file)) return;
     file.isOpen = false;
     SetIoError(platform::CloseHandle(file.handle));
-    file.handle = -1;
+    file.handle = platform::NoHandle;
 }
 
 void OpenExisting(BinaryFile& file, std::string_view name, Here here) {

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "io_error.h"
+#include "platform/file_io.h"
 
 struct BinaryFile {
     std::string name;
     bool isOpen = false;
-    int handle = -1;
+    platform::Handle handle;
 };
 
 // Each operation comes checked (a failure ends the tool by FatalStop at the caller's line) and

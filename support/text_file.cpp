@@ -5,13 +5,13 @@
 
 #include "line_rule.h"
 #include "platform/error_codes.h"
-#include "platform/posix_io.h"
+#include "platform/file_io.h"
 
 namespace {
 
 void OpenWith(TextFile& file, std::string_view name, platform::OpenMode mode, TextFile::State state) {
     file.name = name;
-    int handle = -1;
+    platform::Handle handle;
     int code = platform::OpenFile(name, mode, handle);
     SetIoError(code);
     if (code != 0) {
@@ -45,7 +45,7 @@ private:
 
 }  // namespace
 
-void AttachHandle(TextFile& file, int handle, TextFile::State state) {
+void AttachHandle(TextFile& file, platform::Handle handle, TextFile::State state) {
     file.handle = handle;
     file.state = state;
     file.isDevice = platform::IsCharacterDevice(handle);
@@ -133,7 +133,7 @@ void Close(TextFile& file, UncheckedTag) {
     file.fill = 0;
     file.mark = 0;
     SetIoError(platform::CloseHandle(file.handle));
-    file.handle = -1;
+    file.handle = platform::NoHandle;
 }
 
 void Close(TextFile& file, Here here) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "io_error.h"
+#include "platform/file_io.h"
 
 inline constexpr std::size_t TextBufferSize = 128;
 
@@ -15,7 +16,7 @@ struct TextFile {
     enum class State { Closed, Reading, Writing };
     std::string name;
     State state = State::Closed;
-    int handle = -1;
+    platform::Handle handle;
     // A character device (the console) gets every write handed over at once.
     bool isDevice = false;
     unsigned char buffer[TextBufferSize] = {};
@@ -31,7 +32,7 @@ void OpenForReading(TextFile& file, std::string_view name, UncheckedTag);
 void CreateForWriting(TextFile& file, std::string_view name, Here here = Here::current());
 void CreateForWriting(TextFile& file, std::string_view name, UncheckedTag);
 // Takes over a handle the process already has (the console streams).
-void AttachHandle(TextFile& file, int handle, TextFile::State state);
+void AttachHandle(TextFile& file, platform::Handle handle, TextFile::State state);
 
 // Gives the next line in line; at the end of the text it gives the empty text.
 void ReadTextLine(TextFile& file, std::string& line, Here here = Here::current());

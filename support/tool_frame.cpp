@@ -7,8 +7,9 @@
 #include "args.h"
 #include "console.h"
 #include "hex_text.h"
+#include "platform/command_line.h"
 #include "platform/error_codes.h"
-#include "platform/posix_io.h"
+#include "platform/file_io.h"
 #include "platform/signals.h"
 
 namespace {
@@ -24,7 +25,7 @@ void RunEndSequence(std::string_view report = {}) {
     output.state = TextFile::State::Closed;
     StandardInput().state = TextFile::State::Closed;
     (void)TakeIoError();
-    if (!report.empty()) (void)platform::WriteFully(1, report.data(), report.size());
+    if (!report.empty()) (void)platform::WriteFully(platform::StandardHandle(platform::StandardStream::Output), report.data(), report.size());
     platform::RestoreSystemHandlers();
 }
 
@@ -41,9 +42,9 @@ void EndByExhaustedMemory() { FatalStop(platform::CodeOutOfMemory); }
 }  // namespace
 
 void StartTool(int argc, const char* const* argv) {
-    SetArgWords(CommandTail(argc, argv));
-    AttachHandle(StandardInput(), 0, TextFile::State::Reading);
-    AttachHandle(StandardOutput(), 1, TextFile::State::Writing);
+    SetArgWords(platform::CommandTail(argc, argv));
+    AttachHandle(StandardInput(), platform::StandardHandle(platform::StandardStream::Input), TextFile::State::Reading);
+    AttachHandle(StandardOutput(), platform::StandardHandle(platform::StandardStream::Output), TextFile::State::Writing);
     (void)TakeIoError();
     platform::InstallToolHandlers(EndByInterrupt);
     std::set_new_handler(EndByExhaustedMemory);

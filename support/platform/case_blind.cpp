@@ -1,100 +1,73 @@
 // Case-blind path resolution over the real directory tree.
 #include "platform/case_blind.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/error_codes.h"
+#include "platform/names.h"
+#include "platform/system_layer.h"
 
 namespace platform {
 namespace {
 
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool Exists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
-std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) c = FoldCase(c);
-    return folded;
-}
-
 // The names of the directory last looked into.
 // A tool that creates many new files in one directory (every one of them missing as written) looks
-// them up here instead of listing the directory again for each. The directory's modification time
-// tells when the index no longer holds; the tool's own creates are added as they happen. (A change
-// by another process within the same timestamp tick as the tool's own last create goes unseen.)
+// them up here instead of listing the directory again for each. The directory's stamp (identity and
+// modification time) tells when the index no longer holds; the tool's own creates are added as they
+// happen. (A change by another process within the same timestamp tick as the tool's own last create
+// goes unseen.)
 struct DirectoryIndex {
     std::string directory;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec changed{};
+    DirectoryStamp stamp;
     CaseBlindNames names;
 };
 DirectoryIndex lastIndex;
 
-bool StatDirectory(const std::string& directory, struct stat& info) {
-    return stat(directory.empty() ? "." : directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IndexHolds(const std::string& directory, const struct stat& info) {
-    return lastIndex.directory == directory && lastIndex.device == info.st_dev && lastIndex.inode == info.st_ino &&
-           lastIndex.changed.tv_sec == info.st_mtim.tv_sec && lastIndex.changed.tv_nsec == info.st_mtim.tv_nsec;
-}
-
 const DirectoryIndex* IndexOf(const std::string& directory) {
-    struct stat info;
-    if (!StatDirectory(directory, info)) return nullptr;
-    if (IndexHolds(directory, info)) return &lastIndex;
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) return nullptr;
-    lastIndex = DirectoryIndex{directory, info.st_dev, info.st_ino, info.st_mtim, {}};
+    DirectoryStamp stamp;
+    if (!StampOfDirectory(directory, stamp)) return nullptr;
+    if (lastIndex.directory == directory && lastIndex.stamp == stamp) return &lastIndex;
     std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    closedir(dir);
+    lastIndex = DirectoryIndex{};
+    if (!ListDirectory(directory, names)) return nullptr;
+    lastIndex.directory = directory;
+    lastIndex.stamp = stamp;
     for (const std::string& name : names) lastIndex.names.Add(name);
     return &lastIndex;
 }
 
+bool StartsWithDriveLetter(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// A drive letter names no directory where the system has no drives.
+bool RefusesDrive(std::string_view path) { return StartsWithDriveLetter(path) && !SystemPathRules().drivesAreReal; }
+
 }  // namespace
 
-void CaseBlindNames::Add(const std::string& name) { byFolded_[Folded(name)].insert(name); }
+void CaseBlindNames::Add(const std::string& name) { byFolded_[FoldedName(name)].insert(name); }
 
 std::optional<std::string> CaseBlindNames::Find(std::string_view wanted) const {
-    auto found = byFolded_.find(Folded(wanted));
+    auto found = byFolded_.find(FoldedName(wanted));
     if (found == byFolded_.end()) return std::nullopt;
     const std::set<std::string>& matches = found->second;
     if (auto exact = matches.find(std::string(wanted)); exact != matches.end()) return *exact;
     return *matches.begin();
 }
 
-namespace {
-
-bool StartsWithDriveLetter(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-}  // namespace
-
 int SeparatedPath(std::string_view path, std::string& separated) {
-    if (StartsWithDriveLetter(path)) return CodePathNotFound;
+    if (RefusesDrive(path)) return CodePathNotFound;
     separated = path;
     std::ranges::replace(separated, '\\', '/');
     return 0;
 }
 
 int ResolvePath(std::string_view path, std::string& resolved) {
-    if (StartsWithDriveLetter(path)) return CodePathNotFound;
+    // A file system that matches names without case needs only the separators.
+    if (SystemPathRules().namesFoldCase) return SeparatedPath(path, resolved);
+    if (RefusesDrive(path)) return CodePathNotFound;
     resolved.clear();
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -104,7 +77,7 @@ int ResolvePath(std::string_view path, std::string& resolved) {
         std::string directory = resolved;
         if (!component.empty() && component != "." && component != "..") {
             std::string candidate = directory + std::string(component);
-            if (!Exists(candidate)) {
+            if (!PathExists(candidate)) {
                 if (const DirectoryIndex* index = IndexOf(directory)) {
                     if (std::optional<std::string> match = index->names.Find(component)) candidate = directory + *match;
                 }
@@ -123,10 +96,10 @@ int ResolvePath(std::string_view path, std::string& resolved) {
 void NoteCreated(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    struct stat info;
-    if (lastIndex.directory != directory || !StatDirectory(directory, info)) return;
+    DirectoryStamp stamp;
+    if (lastIndex.directory != directory || !StampOfDirectory(directory, stamp)) return;
     lastIndex.names.Add(path.substr(directory.size()));
-    lastIndex.changed = info.st_mtim;
+    lastIndex.stamp = stamp;
 }
 
 }  // namespace platform

@@ -23,10 +23,11 @@ private:
 
 // Turns a path of the tools' kind into the path to open: both slashes separate directories and every
 // component that does not exist as written takes the name of its case-blind match, if there is one.
-// Gives 0 and the resolved path, or the code 3 for a path that starts with a drive letter.
+// Gives 0 and the resolved path, or the code 3 for a path that starts with a drive letter where the
+// system has no drives. Where the file system itself ignores case, only the separators change.
 int ResolvePath(std::string_view path, std::string& resolved);
 // The path with every backslash turned into a slash, without looking at the directories; 3 for a
-// path that starts with a drive letter.
+// path that starts with a drive letter where the system has no drives.
 int SeparatedPath(std::string_view path, std::string& separated);
 // Tells the resolution that the tool itself has just created the (resolved) path.
 void NoteCreated(const std::string& path);

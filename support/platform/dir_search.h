@@ -7,25 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/names.h"
+
 namespace platform {
 
 // The search status once every match has been returned ("no more files").
 inline constexpr int SearchNoMoreFiles = 18;
-
-// True when the name matches the pattern ignoring ASCII letter case: "*" stands for any run of
-// characters (none included), "?" for exactly one character.
-bool MatchesPattern(std::string_view pattern, std::string_view name);
-
-// The name order of the search: ASCII letters folded to upper case, compared as unsigned bytes; names
-// that fold alike are ordered by their exact bytes.
-bool ComesBefore(std::string_view a, std::string_view b);
 
 // One search record serves a whole search: First lists the matches, Next walks them. Each gives the
 // search status: 0 when a name was found, SearchNoMoreFiles at the end, or the code of a failure.
 class DirectorySearch {
 public:
     // Takes the current directory's regular files (symbolic links followed) that match the pattern,
-    // leaving out names that begin with ".", and gives the first of them.
+    // leaving out hidden ones (names that begin with "." on POSIX, the hidden and system files on
+    // Windows), and gives the first of them.
     int First(std::string_view pattern);
     int Next();
     // The found name as it is on disk, in its own case; empty once the search has ended.

@@ -1,4 +1,4 @@
-// The failure codes of the toolset, and how the system's errno values map onto them.
+// The failure codes of the toolset. Each system layer maps its own failures onto them by a table.
 #pragma once
 
 namespace platform {
@@ -14,9 +14,5 @@ inline constexpr int CodeWriteProtected = 150;
 inline constexpr int CodeDriveNotReady = 152;
 inline constexpr int CodeGeneralFailure = 162;
 inline constexpr int CodeOutOfMemory = 203;
-
-// Maps an errno value to the toolset's code. ENOENT maps to 2; telling a missing
-// directory (3) from a missing file needs the path, which the caller has.
-int CodeFromErrno(int error);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/case_blind.h"
-#include "platform/error_codes.h"
+#include "platform/posix/errno_codes.h"
 #include "tool_frame.h"
 
 namespace {

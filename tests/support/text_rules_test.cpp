@@ -4,6 +4,7 @@
 #include "args.h"
 #include "line_rule.h"
 #include "path_split.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(ArgWords, SplitAtEveryControlCharacterWithoutQuoting) {
 
 TEST(ArgWords, ComeFromTheArgumentsJoinedWithSpaces) {
     const char* argv[] = {"tool", "one", "two words", "\xE9t\xE9"};
-    SetArgWords(CommandTail(4, argv));
+    SetArgWords(platform::JoinArguments(4, argv));
     EXPECT_EQ(ArgCount(), 4);
     EXPECT_EQ(ArgText(2), "two");
     EXPECT_EQ(ArgText(3), "words");

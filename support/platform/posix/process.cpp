@@ -11,6 +11,7 @@
 
 #include "platform/case_blind.h"
 #include "platform/error_codes.h"
+#include "platform/posix/errno_codes.h"
 
 extern char** environ;
 

@@ -1,7 +1,9 @@
-// errno to toolset code, as a table: the one place where system failures get their numbers.
-#include "platform/error_codes.h"
+// errno to toolset code, as a table: the one place where POSIX failures get their numbers.
+#include "platform/posix/errno_codes.h"
 
 #include <cerrno>
+
+#include "platform/error_codes.h"
 
 namespace platform {
 namespace {

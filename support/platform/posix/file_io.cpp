@@ -1,5 +1,5 @@
-// The system file calls behind the binary and text files.
-#include "platform/posix_io.h"
+// The POSIX file calls behind the binary and text files.
+#include "platform/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/case_blind.h"
 #include "platform/error_codes.h"
+#include "platform/posix/errno_codes.h"
+#include "platform/system_layer.h"
 
 namespace platform {
 namespace {
+
+int Descriptor(Handle handle) { return static_cast<int>(handle.value); }
 
 // ENOENT is 2 for a missing file and 3 when the directory that should hold it is missing.
 int CodeForMissing(const std::string& path) {
@@ -32,32 +35,32 @@ int OpenRetrying(const std::string& path, int flags) {
     return fd;
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 }  // namespace
 
-int OpenFile(std::string_view path, OpenMode mode, int& handle) {
-    handle = -1;
+Handle StandardHandle(StandardStream stream) {
+    switch (stream) {
+        case StandardStream::Input: return Handle{STDIN_FILENO};
+        case StandardStream::Output: return Handle{STDOUT_FILENO};
+        case StandardStream::Error: break;
+    }
+    return Handle{STDERR_FILENO};
+}
+
+int OpenResolved(const std::string& path, OpenMode mode, Handle& handle) {
+    handle = NoHandle;
     int flags = O_CLOEXEC;
     switch (mode) {
         case OpenMode::ReadWrite: flags |= O_RDWR; break;
         case OpenMode::ReadOnly: flags |= O_RDONLY; break;
         case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
-    std::string resolved;
-    int fd = -1;
-    if (mode != OpenMode::Create) {
-        // A name that opens as written is its own exact match; only a missing one needs the
-        // case-blind look into its directories. Creating always looks first, so that it truncates
-        // an existing match rather than making a second file.
-        if (int code = SeparatedPath(path, resolved)) return code;
-        fd = OpenRetrying(resolved, flags);
-    }
-    if (fd < 0 && (mode == OpenMode::Create || errno == ENOENT || errno == ENOTDIR)) {
-        if (int code = ResolvePath(path, resolved)) return code;
-        fd = OpenRetrying(resolved, flags);
-    }
-    if (resolved.empty()) return CodeFileNotFound;
+    int fd = OpenRetrying(path, flags);
     if (fd < 0) {
-        if (errno == ENOENT) return mode == OpenMode::Create ? CodePathNotFound : CodeForMissing(resolved);
+        if (errno == ENOENT) return mode == OpenMode::Create ? CodePathNotFound : CodeForMissing(path);
         return CodeFromErrno(errno);
     }
     // A directory opens for reading on Linux; as a file it is refused, as on the original platform.
@@ -67,16 +70,15 @@ int OpenFile(std::string_view path, OpenMode mode, int& handle) {
         close(fd);
         return CodeAccessDenied;
     }
-    if (mode == OpenMode::Create) NoteCreated(resolved);
-    handle = fd;
+    handle = Handle{fd};
     return 0;
 }
 
-int ReadFully(int handle, void* buffer, std::size_t count, std::size_t& got) {
+int ReadFully(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
     got = 0;
     auto* bytes = static_cast<unsigned char*>(buffer);
     while (got < count) {
-        ssize_t n = read(handle, bytes + got, count - got);
+        ssize_t n = read(Descriptor(handle), bytes + got, count - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return CodeFromErrno(errno);
@@ -87,11 +89,11 @@ int ReadFully(int handle, void* buffer, std::size_t count, std::size_t& got) {
     return 0;
 }
 
-int WriteFully(int handle, const void* buffer, std::size_t count) {
+int WriteFully(Handle handle, const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        ssize_t n = write(handle, bytes + done, count - done);
+        ssize_t n = write(Descriptor(handle), bytes + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return done > 0 ? CodeDiskWriteError : CodeFromErrno(errno);
@@ -102,49 +104,47 @@ int WriteFully(int handle, const void* buffer, std::size_t count) {
     return 0;
 }
 
-int SizeOf(int handle, std::int64_t& size) {
+int SizeOf(Handle handle, std::int64_t& size) {
     struct stat info;
-    if (fstat(handle, &info) != 0) return CodeFromErrno(errno);
+    if (fstat(Descriptor(handle), &info) != 0) return CodeFromErrno(errno);
     size = info.st_size;
     return 0;
 }
 
-int PositionOf(int handle, std::int64_t& position) {
-    off_t at = lseek(handle, 0, SEEK_CUR);
+int PositionOf(Handle handle, std::int64_t& position) {
+    off_t at = lseek(Descriptor(handle), 0, SEEK_CUR);
     if (at < 0) return CodeFromErrno(errno);
     position = at;
     return 0;
 }
 
-int SeekTo(int handle, std::int64_t position) {
-    if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return CodeFromErrno(errno);
+int SeekTo(Handle handle, std::int64_t position) {
+    if (lseek(Descriptor(handle), static_cast<off_t>(position), SEEK_SET) < 0) return CodeFromErrno(errno);
     return 0;
 }
 
-int CloseHandle(int handle) {
+int CloseHandle(Handle handle) {
     // The handle is released even when close reports a failure; retrying could close another file.
-    if (close(handle) != 0 && errno != EINTR) return CodeFromErrno(errno);
+    if (close(Descriptor(handle)) != 0 && errno != EINTR) return CodeFromErrno(errno);
     return 0;
 }
 
-bool IsCharacterDevice(int handle) {
+bool IsCharacterDevice(Handle handle) {
     struct stat info;
-    return fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
+    return fstat(Descriptor(handle), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-bool IdentityOfHandle(int handle, FileIdentity& identity) {
+bool IdentityOfHandle(Handle handle, FileIdentity& identity) {
     struct stat info;
-    if (fstat(handle, &info) != 0) return false;
-    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    if (fstat(Descriptor(handle), &info) != 0) return false;
+    identity = IdentityOf(info);
     return true;
 }
 
-bool IdentityOfPath(std::string_view path, FileIdentity& identity) {
-    std::string resolved;
-    if (ResolvePath(path, resolved) != 0 || resolved.empty()) return false;
+bool IdentityOfResolved(const std::string& path, FileIdentity& identity) {
     struct stat info;
-    if (stat(resolved.c_str(), &info) != 0) return false;
-    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    if (stat(path.c_str(), &info) != 0) return false;
+    identity = IdentityOf(info);
     return true;
 }
 

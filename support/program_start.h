@@ -1,0 +1,13 @@
+// Starting a program of the current directory and waiting for its end, as the tools do it.
+#pragma once
+
+#include <string_view>
+
+#include "platform/process.h"
+
+using ProgramEnd = platform::ProgramEnd;
+
+// Runs the program (a bare file name, found case-blind in the current directory only) with exactly
+// two arguments, each passed whole, and waits for its end. While it runs, a keyboard interrupt is the
+// program's to handle: the tool ignores it and learns of it from the program's end.
+ProgramEnd RunProgramAndWait(std::string_view program, std::string_view first, std::string_view second);
