@@ -1,8 +1,6 @@
 // The console streams.
 #include "console.h"
 
-#include "integer_text.h"
-
 TextFile& StandardOutput() {
     static TextFile output;
     return output;
@@ -14,8 +12,6 @@ TextFile& StandardInput() {
 }
 
 void ConsoleText(std::string_view text) { WriteText(StandardOutput(), text); }
-void ConsoleChar(char c) { WriteChar(StandardOutput(), c); }
-void ConsoleLong(std::int64_t value) { WriteText(StandardOutput(), DecimalText(value)); }
 void ConsoleEndLine(Here here) { EndLine(StandardOutput(), here); }
 
 void ConsoleLine(std::initializer_list<std::string_view> pieces, Here here) {

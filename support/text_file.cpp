@@ -111,7 +111,6 @@ void WriteText(TextFile& file, std::string_view text) {
     if (file.isDevice) FlushText(file);
 }
 
-void WriteChar(TextFile& file, char c) { WriteText(file, std::string_view(&c, 1)); }
 
 void EndLine(TextFile& file, Here here) {
     WriteText(file, "\r\n");

@@ -39,7 +39,6 @@ void ReadTextLine(TextFile& file, std::string& line, Here here = Here::current()
 bool TextAtEnd(TextFile& file, Here here = Here::current());
 
 void WriteText(TextFile& file, std::string_view text);
-void WriteChar(TextFile& file, char c);
 // Writes CR LF and checks the line: a failure to hand over the buffer ends the tool.
 void EndLine(TextFile& file, Here here = Here::current());
 // Writes text and CR LF, checked.
