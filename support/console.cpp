@@ -1,13 +1,15 @@
 // The console streams.
 #include "console.h"
 
+// The console streams live as long as the process: they are never closed, not even by a destructor
+// after the tool's end.
 TextFile& StandardOutput() {
-    static TextFile output;
+    static TextFile& output = *new TextFile;
     return output;
 }
 
 TextFile& StandardInput() {
-    static TextFile input;
+    static TextFile& input = *new TextFile;
     return input;
 }
 
