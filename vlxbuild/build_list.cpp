@@ -55,7 +55,6 @@ void AddListedFile(BuildList& list, std::string_view path) {
         return;
     }
     BuildEntry& entry = AppendEntry(list);
-    entry.entryKind = RawDataKind;
     entry.listedPath = path;
     entry.packedName = MakePackedName(entry.listedPath);
 }

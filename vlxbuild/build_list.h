@@ -14,7 +14,6 @@ using PackedName = std::array<unsigned char, 12>;
 
 struct BuildEntry {
     BuildEntry* nextEntry = nullptr;
-    std::uint8_t entryKind = 0;  // 0 = raw data, the only kind the builder makes
     std::string listedPath;      // the path line exactly as read
     PackedName packedName{};
     std::int32_t dataOffset = 0;
@@ -28,15 +27,12 @@ struct BuildList {
     BuildEntry* lastEntry = nullptr;
     std::vector<BuildEntry*> orderArray;
     std::int32_t entryCount = 0;
-    std::int32_t orderSlots = 0;
 
     BuildList() = default;
     BuildList(const BuildList&) = delete;
     BuildList& operator=(const BuildList&) = delete;
     ~BuildList();
 };
-
-inline constexpr std::uint8_t RawDataKind = 0;
 
 PackedName MakePackedName(std::string_view path);
 BuildEntry& AppendEntry(BuildList& list);

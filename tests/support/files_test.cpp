@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <type_traits>
+#include <utility>
 
 #include "binary_file.h"
 #include "probe.h"
@@ -49,6 +51,43 @@ TEST(BinaryFiles, ReportTheCodeOfEachKindOfUnusablePath) {
     EXPECT_EQ(TakeIoError(), 3);
     Create(created, dir / "folder", Unchecked);
     EXPECT_EQ(TakeIoError(), 5);
+}
+
+bool HandleIsOpen(platform::Handle handle) {
+    return handle != platform::NoHandle && fcntl(static_cast<int>(handle.value), F_GETFD) != -1;
+}
+
+TEST(FileRecords, OwnTheirHandleAndReleaseItWhenTheyGo) {
+    static_assert(!std::is_copy_constructible_v<BinaryFile> && std::is_nothrow_move_constructible_v<BinaryFile>);
+    static_assert(!std::is_copy_constructible_v<TextFile> && std::is_nothrow_move_constructible_v<TextFile>);
+    TempDir dir;
+    dir.Write("data.bin", "0123");
+    platform::Handle binaryHandle;
+    platform::Handle textHandle;
+    {
+        BinaryFile opened;
+        OpenReadOnly(opened, dir / "data.bin");
+        BinaryFile owner = std::move(opened);
+        EXPECT_FALSE(opened.isOpen);
+        binaryHandle = owner.handle;
+        TextFile text;
+        OpenForReading(text, dir / "data.bin");
+        textHandle = text.handle;
+        ASSERT_TRUE(HandleIsOpen(binaryHandle) && HandleIsOpen(textHandle));
+    }
+    // An early return leaves no handle behind.
+    EXPECT_FALSE(HandleIsOpen(binaryHandle));
+    EXPECT_FALSE(HandleIsOpen(textHandle));
+
+    // Taking over another record releases the handle held before.
+    BinaryFile first, second;
+    OpenReadOnly(first, dir / "data.bin");
+    OpenReadOnly(second, dir / "data.bin");
+    platform::Handle replaced = first.handle;
+    first = std::move(second);
+    EXPECT_FALSE(HandleIsOpen(replaced));
+    EXPECT_TRUE(HandleIsOpen(first.handle));
+    EXPECT_EQ(TakeIoError(), 0);
 }
 
 TEST(BinaryFiles, MatchNamesIgnoringCaseAndTakeBothSeparators) {
