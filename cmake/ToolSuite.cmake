@@ -27,6 +27,10 @@ endfunction()
 # One GoogleTest executable; the built tools are found through SUITE_BIN_DIR.
 function(add_suite_test)
   cmake_parse_arguments(SUITE "" "NAME" "SOURCES;LIBS" ${ARGN})
+  # The end-to-end tests run the built tools through the POSIX tool runner; a Windows build has the rest.
+  if(WIN32)
+    list(FILTER SUITE_SOURCES EXCLUDE REGEX "_e2e_test\\.cpp$")
+  endif()
   add_executable(${SUITE_NAME} ${SUITE_SOURCES})
   target_link_libraries(${SUITE_NAME} PRIVATE ${SUITE_LIBS} test_common GTest::gtest GTest::gtest_main suite_flags)
   set_target_properties(${SUITE_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)

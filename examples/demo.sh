@@ -2,6 +2,8 @@
 # The toolset's main job on the example data: split the level pack into level files, join them
 # with the compressor, build the data image, patch it into the game binary, and copy the head of
 # the patched binary. Usage: examples/demo.sh [BIN_DIR [OUT_DIR]] (defaults build/bin, demo-out).
+# DEMO_RUNNER runs each program (e.g. wine64 for the Windows build) and DEMO_EXE is the programs'
+# file suffix (.exe there).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:-build/bin}" && pwd)
@@ -13,11 +15,13 @@ cp -r "$here/data/." "$out/"
 cp "$here/GAME.BIN" "$here/levels.txt" "$out/"
 cd "$out"
 
-step() { printf '\n$ %s\n' "$*"; "$@"; }
+runner=${DEMO_RUNNER:-}
+exe=${DEMO_EXE:-}
+step() { printf '\n$ %s\n' "$*"; $runner "$1$exe" "${@:2}"; }
 
 cd levels
 step "$bin/lvlcarve" ../levels.txt
-cp "$bin/apack" APACK.EXE
+cp "$bin/apack$exe" APACK.EXE
 step "$bin/lvlmerge" LEVELS.TSR
 cd ..
 step "$bin/vlxbuild" BUILD.LST DATA.VLX

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <system_error>
+
+#include "open_stream.h"
 
 namespace apack {
 
@@ -15,6 +18,10 @@ namespace fs = std::filesystem;
 
 FileResult Failure(int error) { return FileResult{false, std::strerror(error)}; }
 FileResult Failure(const char* reason) { return FileResult{false, reason}; }
+FileResult Failure(const std::error_code& code) { return FileResult{false, code.message()}; }
+
+// The names inside are UTF-8; a path made from them holds the same characters on every system.
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
 // Writes and closes; the close is checked too, since a full device may only say so when flushed.
 FileResult WriteAndClose(std::FILE* file, std::span<const std::uint8_t> bytes) {
@@ -38,7 +45,7 @@ std::FILE* CreateBeside(const fs::path& target, fs::path& created, int& error) {
         created = target;
         created += suffix;
         errno = 0;
-        if (std::FILE* file = std::fopen(created.c_str(), "wbx")) return file;
+        if (std::FILE* file = OpenStream(created, "wbx")) return file;
         error = errno;
         if (error != EEXIST) return nullptr;
     }
@@ -51,11 +58,12 @@ FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector
     bytes.clear();
     // A regular file says its size up front, so one that is too large is refused before it is read.
     std::error_code sizeError;
-    if (fs::is_regular_file(path, sizeError) && fs::file_size(path, sizeError) > limit && !sizeError) {
+    fs::path source = PathOf(path);
+    if (fs::is_regular_file(source, sizeError) && fs::file_size(source, sizeError) > limit && !sizeError) {
         return Failure("file is too large");
     }
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenStream(source, "rb");
     if (file == nullptr) return Failure(errno);
     std::uint8_t block[1 << 16];
     FileResult result;
@@ -77,12 +85,12 @@ FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector
 
 FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::error_code code;
-    fs::path target(path);
+    fs::path target = PathOf(path);
     fs::file_status status = fs::status(target, code);
     if (fs::is_directory(status)) return Failure(EISDIR);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         errno = 0;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::FILE* file = OpenStream(target, "wb");
         if (file == nullptr) return Failure(errno);
         return WriteAndClose(file, bytes);
     }
@@ -100,8 +108,11 @@ FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> by
     if (result.ok && fs::exists(status)) {
         fs::permissions(temporary, status.permissions(), code);
     }
-    if (result.ok && std::rename(temporary.c_str(), target.c_str()) != 0) result = Failure(errno);
-    if (!result.ok) std::remove(temporary.c_str());
+    // fs::rename replaces an existing file on Windows too, where std::rename refuses to.
+    std::error_code renamed;
+    if (result.ok) fs::rename(temporary, target, renamed);
+    if (renamed) result = Failure(renamed);
+    if (!result.ok) fs::remove(temporary, code);
     return result;
 }
 

@@ -105,6 +105,22 @@ constexpr SourceRow SourceRows[] = {
     {0x005C, "support/platform/posix/command_line.cpp"},
     {0x005D, "support/platform/posix/directory.cpp"},
     {0x005E, "support/platform/posix/errno_codes.h"},
+    {0x005F, "support/platform/win32/command_line.cpp"},
+    {0x0060, "support/platform/win32/command_line.h"},
+    {0x0061, "support/platform/win32/directory.cpp"},
+    {0x0062, "support/platform/win32/error_codes.cpp"},
+    {0x0063, "support/platform/win32/error_codes.h"},
+    {0x0064, "support/platform/win32/file_io.cpp"},
+    {0x0065, "support/platform/win32/interrupts.h"},
+    {0x0066, "support/platform/win32/process.cpp"},
+    {0x0067, "support/platform/win32/process_text.h"},
+    {0x0068, "support/platform/win32/signal_handlers.cpp"},
+    {0x0069, "support/platform/win32/text.cpp"},
+    {0x006A, "support/platform/win32/text.h"},
+    {0x006B, "packer/open_stream.h"},
+    {0x006C, "packer/posix/open_stream.cpp"},
+    {0x006D, "packer/win32/open_stream.cpp"},
+    {0x006E, "packer/win32/main.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -11,15 +11,17 @@ struct ProgramEnd {
     int startStatus = 0;
     // The program's own exit status, when it ended by exiting.
     int exitStatus = 0;
-    // The signal that ended it, 0 when it exited.
+    // The signal that ended it, 0 when it exited (always 0 on Windows, where a crash is an exit code).
     int signal = 0;
-    // True when a keyboard interrupt (SIGINT or SIGQUIT) ended it.
+    // True when a keyboard interrupt (SIGINT or SIGQUIT; Ctrl-C or Ctrl-Break on Windows) ended it.
     bool interrupted = false;
 };
 
 // Finds the program (a bare file name) in the current directory ignoring letter case (nowhere else, no search path) and
 // runs it without a shell, with exactly two arguments, each passed whole. The child gets the default
 // handling of SIGINT, SIGQUIT, SIGPIPE and SIGXFSZ and the tool's environment, directory and console.
+// On Windows the program is started by its full path in the current directory, with a command line
+// that quotes both arguments.
 ProgramEnd RunAndWait(std::string_view program, std::string_view first, std::string_view second);
 
 }  // namespace platform

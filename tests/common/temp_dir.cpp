@@ -1,13 +1,14 @@
-// Scratch directories and file bytes for the tests.
+// Scratch directories and file bytes for the tests, over the standard library only, so that the
+// Windows build of the tests has them too.
 #include "temp_dir.h"
-
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+namespace fs = std::filesystem;
 
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -22,14 +23,29 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
 }
 
 bool PathExists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
 }
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vlxtools-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    // A fresh name that no other test (or run) holds: create_directory says false for an existing one.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "vlxtools-";
+        for (int i = 0; i < 10; ++i) name += alphabet[random() % alphabet.size()];
+        fs::path candidate = fs::temp_directory_path() / name;
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            // Only the owner may enter it, as with mkdtemp.
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
+            path_ = candidate.generic_string();
+            return;
+        }
+        if (error) throw std::runtime_error("cannot make a scratch directory: " + error.message());
+    }
+    throw std::runtime_error("no free scratch directory name");
 }
 
 TempDir::~TempDir() {

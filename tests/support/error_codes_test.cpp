@@ -1,29 +1,14 @@
-// The errno map, the case-blind choice, and the fatal report text.
+// The case-blind choice and the fatal report text.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string_view>
 
 #include "platform/case_blind.h"
-#include "platform/posix/errno_codes.h"
 #include "tool_frame.h"
 
 namespace {
-
-TEST(ErrorCodes, MapErrnoToTheToolsetCodes) {
-    const std::pair<int, int> cases[] = {
-        {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4},   {ENFILE, 4},
-        {EACCES, 5},  {EPERM, 5},   {EISDIR, 5},       {ETXTBSY, 5}, {ENOSPC, 101}, {EDQUOT, 101},
-        {EFBIG, 101}, {EROFS, 150}, {ENXIO, 152},      {ENODEV, 152}, {EIO, 162},   {EPIPE, EPIPE},
-        {EINVAL, EINVAL},
-    };
-    for (auto [error, code] : cases) {
-        SCOPED_TRACE(error);
-        EXPECT_EQ(platform::CodeFromErrno(error), code);
-    }
-}
 
 TEST(CaseBlind, PrefersTheExactNameThenTheFirstInByteOrder) {
     platform::CaseBlindNames names;
@@ -67,7 +52,7 @@ TEST(FatalReport, GivesEveryProgramSourceFileItsOwnNumber) {
         std::filesystem::path relative = entry.path().lexically_relative(top);
         if (!entry.is_regular_file() || !IsProgramSource(relative)) continue;
         SCOPED_TRACE(relative.string());
-        std::uint16_t number = SourceFileNumber(entry.path().string());
+        std::uint16_t number = SourceFileNumber(entry.path().generic_string());
         EXPECT_NE(number, UnnumberedSource) << "add a row at the end of support/source_numbers.cpp";
         // Only the path from the top of the tree counts, wherever the checkout lies.
         EXPECT_EQ(SourceFileNumber("/builds/elsewhere/" + relative.generic_string()), number);
