@@ -1,4 +1,5 @@
-# The Debian package of the toolset: `cpack -G DEB` in a configured build directory.
+# The Debian package of the toolset: `cpack -G DEB` in a configured build directory (a zip for the
+# Windows build).
 # Included from the top-level CMakeLists.txt after every tool's folder, so that the install rules
 # of the six programs and the manual pages are all known; GNUInstallDirs is included there too.
 
@@ -28,6 +29,17 @@ if(SUITE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+endif()
+
+# The Windows build: `cpack -G ZIP` gives the six .exe files in bin/, the pages as text, the README
+# and the license.
+if(WIN32)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
 endif()
 
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/demo-out/")

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# CI's Windows stage: cross-build the six programs with MinGW-w64 in build-win/, run the unit tests
+# there under wine, then the demo pipeline with the .exe programs under wine, and compare every file
+# it writes and every console line, byte for byte, with the Linux build's (in build/, built first).
+# Missing packages are installed; when they cannot be, the stage fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+
+compiler=x86_64-w64-mingw32-g++-posix
+find_wine() { command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine || true; }
+have_all() { command -v "$compiler" >/dev/null && [ -n "$(find_wine)" ] && [ -f /usr/src/googletest/CMakeLists.txt ] &&
+             command -v groff >/dev/null; }
+if ! have_all; then
+  echo "installing the MinGW-w64 compiler, wine64, the GoogleTest sources and groff"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq g++-mingw-w64-x86-64-posix wine64 googletest groff-base >/dev/null
+fi
+if ! have_all; then
+  echo "FAILED: the Windows stage needs $compiler, wine64, /usr/src/googletest and groff" >&2
+  exit 1
+fi
+wine=$(find_wine)
+echo "compiler: $($compiler --version | head -n 1); wine: $wine ($("$wine" --version 2>/dev/null || echo unknown version))"
+
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+cmake --build build-win -j"$jobs"
+ctest --test-dir build-win --output-on-failure -j"$jobs"
+
+echo "== the demo pipeline, Linux programs and Windows programs under wine"
+[ -x build/bin/lvlmerge ] || { cmake -S . -B build && cmake --build build -j"$jobs"; }
+examples/demo.sh build/bin build-win/demo-linux > build-win/demo-linux.log
+WINEPREFIX=$PWD/build-win/wine-prefix WINEDEBUG=-all DEMO_RUNNER=$wine DEMO_EXE=.exe \
+  examples/demo.sh build-win/bin build-win/demo-windows > build-win/demo-windows.log
+# The compressor copied in as APACK.EXE is each system's own program; every other file must match.
+diff -r -x APACK.EXE build-win/demo-linux build-win/demo-windows
+# The console lines of the tools, without the script's command lines and its closing listing.
+console() { sed '/^\$ /d; /^Results in/,$d' "$1"; }
+diff <(console build-win/demo-linux.log) <(console build-win/demo-windows.log)
+files=$(cd build-win/demo-windows && find . -type f ! -name APACK.EXE | wc -l)
+echo "the Windows programs wrote the same $files files and console lines as the Linux programs"
+
+echo "== the Windows zip"
+(cd build-win && cpack -G ZIP >/dev/null)
+[ "$(cmake -E tar tf build-win/vlxtools-*-win64.zip | grep -c '/bin/[a-z]*\.exe$')" = 6 ] ||
+  { echo "FAILED: the Windows zip does not hold the six programs" >&2; exit 1; }
+echo "build-win/$(cd build-win && ls vlxtools-*-win64.zip) holds the six programs"
