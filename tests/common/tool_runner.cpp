@@ -138,9 +138,3 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
 }
-
-std::string CrLf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}

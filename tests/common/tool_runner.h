@@ -1,8 +1,9 @@
-// Runs a built tool in a directory and collects its status, standard output and signal.
+// Runs a built tool in a directory and collects its status, standard output and signal. POSIX runs
+// it with fork and exec (tool_runner.cpp), Windows with CreateProcessW (win32/tool_runner.cpp), which
+// takes the standard streams' options only.
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct RunOptions {
@@ -11,7 +12,7 @@ struct RunOptions {
     std::string stdinPath;        // standard input from this file (default /dev/null)
     long openFilesLimit = -1;     // RLIMIT_NOFILE (the soft limit) for the child
     long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, in bytes
-    uid_t uid = 0;                // nonzero: the child drops to this uid (and gid) before it runs
+    unsigned uid = 0;             // nonzero: the child drops to this uid (and gid) before it runs
     int signalWhenBlocked = 0;    // sent once the tool sleeps in a system call (e.g. opening a FIFO)
     long blockedInSyscall = -1;   // with signalWhenBlocked: only once it sleeps in this system call
     bool signalProcessGroup = false; // the signal goes to the tool's whole process group, as a terminal sends it

@@ -1,0 +1,98 @@
+// The tool runner on Windows: CreateProcessW with the words joined into a command line, standard
+// output into a pipe (or a file, or a pipe already closed), standard input from a file or NUL.
+#include "tool_runner.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/win32/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The options that only POSIX can make; a test that needs them skips on Windows before it runs.
+void RefuseWhatWindowsCannotMake(const RunOptions& options) {
+    if (options.openFilesLimit >= 0 || options.fileSizeLimit >= 0 || options.uid != 0 ||
+        options.signalWhenBlocked != 0 || !options.readOnlyDir.empty()) {
+        throw std::runtime_error("the Windows tool runner has no limits, users, signals or mounts");
+    }
+}
+
+HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileW(platform::WideText(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path + " for the tool");
+    return file;
+}
+
+}  // namespace
+
+std::string ToolPath(const std::string& name) {
+    // Made absolute while the test still runs in its own directory, on its own drive.
+    static const fs::path bin = fs::absolute(SUITE_BIN_DIR);
+    return (bin / (name + ".exe")).string();
+}
+
+RunResult RunTool(const std::string& tool, const std::vector<std::string>& words, const std::string& dir,
+                  const RunOptions& options) {
+    return RunProgram(ToolPath(tool), words, dir, options);
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
+                     const RunOptions& options) {
+    RefuseWhatWindowsCannotMake(options);
+    // The words as a build script's command line has them: joined with spaces, nothing quoted.
+    std::string line = "\"" + program + "\"";
+    for (const std::string& word : words) line += " " + word;
+    std::wstring commandLine = platform::WideText(line);
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    if (options.stdoutClosedPipe) {
+        CloseHandle(readEnd);
+        readEnd = nullptr;
+    }
+    HANDLE output = writeEnd;
+    if (!options.stdoutPath.empty()) output = InheritableFile(options.stdoutPath, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE input = InheritableFile(options.stdinPath.empty() ? "NUL" : options.stdinPath, GENERIC_READ, OPEN_EXISTING);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    PROCESS_INFORMATION child{};
+    std::wstring directory = platform::WideText(dir);
+    BOOL started = CreateProcessW(platform::WideText(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                  nullptr, directory.c_str(), &startup, &child);
+    CloseHandle(input);
+    if (output != writeEnd) CloseHandle(output);
+    CloseHandle(writeEnd);
+    if (!started) {
+        if (readEnd != nullptr) CloseHandle(readEnd);
+        throw std::runtime_error("CreateProcessW failed for " + program);
+    }
+    CloseHandle(child.hThread);
+
+    RunResult result;
+    if (readEnd != nullptr) {
+        char buffer[4096];
+        DWORD n = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) result.output.append(buffer, n);
+        CloseHandle(readEnd);
+    }
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(child.hProcess, &exitCode);
+    CloseHandle(child.hProcess);
+    result.status = static_cast<int>(exitCode);
+    return result;
+}

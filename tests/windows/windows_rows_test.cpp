@@ -1,0 +1,190 @@
+// The end-to-end and failure rows that have a meaning on Windows, run through the Windows tool
+// runner: codes of unusable paths, drive letters, the console bytes, a closed pipe, argument words
+// from the command line, and the level joiner with a fake compressor built as an .exe. Rows that
+// Windows or wine cannot make skip with their reason.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fatal_report.h"
+#include "temp_dir.h"
+#include "tool_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string VlxBanner = "VLXBUILD v1.0 by Norvane";
+
+std::string Backslashed(std::string path) {
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
+TEST(WindowsRows, UnusablePathsEndTheImageBuilderWithTheirCodes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        std::vector<std::string> lines;  // printed before the fatal report
+        int code;
+    };
+    const Case cases[] = {
+        {"missing list", {"missing.lst", "out.vlx"}, {VlxBanner, "Processing missing.lst:"}, 2},
+        {"list in a missing directory", {"nowhere\\list.lst", "out.vlx"}, {VlxBanner, "Processing nowhere\\list.lst:"}, 3},
+        {"a directory as the list", {"folder", "out.vlx"}, {VlxBanner, "Processing folder:"}, 5},
+        {"image in a missing directory", {"list.lst", "nowhere\\out.vlx"},
+         {VlxBanner, "Processing list.lst:", "Pre-processing header:", "Sorting files...", "Creating nowhere\\out.vlx..."}, 3},
+        {"a directory as the image", {"list.lst", "folder"},
+         {VlxBanner, "Processing list.lst:", "Pre-processing header:", "Sorting files...", "Creating folder..."}, 5},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.Write("list.lst", "");
+        fs::create_directory(dir / "folder");
+        ExpectFatalStop(RunTool("vlxbuild", row.words, dir.Path()), row.lines, row.code);
+    }
+}
+
+TEST(WindowsRows, DriveLettersNameFilesAndBothSlashesSeparate) {
+    TempDir dir;
+    fs::create_directory(dir / "Art");
+    dir.Write("Art/Tiles.chr", "tiles");
+    std::string list = Backslashed(dir / "ART/TILES.CHR");
+    ASSERT_EQ(list[1], ':');
+    dir.Write("list.lst", list + "\r\nart/tiles.CHR\r\n");
+    RunResult run = RunTool("vlxbuild", {"list.lst", Backslashed(dir / "out.vlx")}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("- Offset 00000030h: " + list + " (5 bytes)\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("- Offset 00000040h: art/tiles.CHR (5 bytes)\r\n"), std::string::npos) << run.output;
+    EXPECT_EQ(dir.Read("out.vlx").size(), 16384u);
+}
+
+TEST(WindowsRows, TheConsoleGetsExactlyTheCrLfLines) {
+    TempDir dir;
+    RunOptions toFile;
+    toFile.stdoutPath = dir / "log.txt";
+    for (const RunOptions& options : {RunOptions{}, toFile}) {
+        RunResult run = RunTool("vlxbuild", {}, dir.Path(), options);
+        EXPECT_EQ(run.status, 1);
+        std::string shown = options.stdoutPath.empty() ? run.output : dir.Read("log.txt");
+        EXPECT_EQ(shown, CrLf({VlxBanner, "USAGE: VLXBUILD <listfile> <file.VLX>"}));
+    }
+}
+
+TEST(WindowsRows, AClosedPipeOnStandardOutputFailsTheRun) {
+    TempDir dir;
+    RunOptions closed;
+    closed.stdoutClosedPipe = true;
+    EXPECT_EQ(RunTool("vlxbuild", {}, dir.Path(), closed).status, 32);
+}
+
+TEST(WindowsRows, ArgumentWordsComeFromTheCommandLineWithTheirQuotes) {
+    TempDir dir;
+    const std::string cafe = "caf\xC3\xA9.bin";
+    // Made through a wide name: the test's own narrow names are in the ANSI code page.
+    std::ofstream(fs::path(dir.Path()) / fs::path(u8"caf\u00E9.bin"), std::ios::binary) << "0123456789";
+    RunResult run = RunTool("headcopy", {cafe, "head.bin", "4"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(dir.Read("head.bin"), "0123");
+
+    // A quote character is part of its word: "a and b" are two words, the first a missing file.
+    dir.Write("a b", "spaced");
+    run = RunTool("headcopy", {"\"a", "b\"", "out.bin", "4"}, dir.Path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("Error: file \"\"a\" not found."), std::string::npos) << run.output;
+}
+
+const std::string Joined = "JOINED.BIN";
+
+std::string Entry(const std::string& bytes) {
+    return std::string{static_cast<char>(bytes.size() & 0xFF), static_cast<char>(bytes.size() >> 8)} + bytes;
+}
+
+void PutCompressor(const TempDir& dir, const std::string& orders, const std::string& name = "APACK.EXE") {
+    fs::copy_file(fs::path(SUITE_TEST_DIR) / "fake_apack.exe", dir / name);
+    dir.Write("fake.txt", orders);
+}
+
+TEST(WindowsRows, TheJoinerRunsTheCompressorOfTheCurrentDirectoryOnEachLevel) {
+    TempDir dir;
+    PutCompressor(dir, "copy", "apack.exe");
+    dir.Write("B.LEV", "level b");
+    dir.Write("a.lev", "level a");
+    dir.Write("x.level", "not a level");
+    dir.Write("OLD.APK", "old");
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, CrLf({"a.lev a.APK", "B.LEV B.APK"}));
+    EXPECT_EQ(dir.Read("calls.txt"), "a.lev|a.APK\nB.LEV|B.APK\n");
+    EXPECT_EQ(dir.Read(Joined), "TSRL" + Entry("Plevel a") + Entry("Plevel b") + Entry("old") + std::string(4, '\0'));
+}
+
+TEST(WindowsRows, TheJoinerStopsWhenTheCompressorCannotRunOrFails) {
+    enum class Kind { Nothing, Directory, NotAProgram, Fails, Interrupted };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int status;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"no compressor", Kind::Nothing, 1, {"A.LEV A.APK", "Dos error #2 while processing A.LEV"}},
+        {"a directory", Kind::Directory, 1, {"A.LEV A.APK", "Dos error #5 while processing A.LEV"}},
+        {"not a program", Kind::NotAProgram, 1, {"A.LEV A.APK", "Dos error #5 while processing A.LEV"}},
+        {"a compressor that fails", Kind::Fails, 1, {"A.LEV A.APK", "Error: APACK.EXE failed on A.LEV (exit status 7)"}},
+        {"a compressor that Ctrl-C ended", Kind::Interrupted, 255, {"A.LEV A.APK"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        if (row.kind == Kind::Directory) fs::create_directory(dir / "APACK.EXE");
+        if (row.kind == Kind::NotAProgram) dir.Write("APACK.EXE", "\x01\x02 not a program\r\n");
+        if (row.kind == Kind::Fails) PutCompressor(dir, "exit 7");
+        if (row.kind == Kind::Interrupted) PutCompressor(dir, "interrupt");
+        dir.Write("A.LEV", "a");
+        dir.Write("B.LEV", "b");
+        RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(run.output, CrLf(row.lines));
+        EXPECT_FALSE(dir.Has(Joined));
+    }
+}
+
+// True when the system refuses to open a read-only file for writing (wine run by root does not).
+bool ReadOnlyIsEnforced(const std::string& path) {
+    HANDLE file = CreateFileW(fs::path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return true;
+    CloseHandle(file);
+    return false;
+}
+
+TEST(WindowsRows, AReadOnlyBinaryIsAccessDenied) {
+    TempDir dir;
+    dir.Write("game.bin", "0123456789");
+    dir.Write("data.vlx", "vlx");
+    ASSERT_TRUE(SetFileAttributesW(fs::path(dir / "game.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+    bool enforced = ReadOnlyIsEnforced(dir / "game.bin");
+    RunResult run;
+    if (enforced) run = RunTool("vlxpatch", {"game.bin", "2", "data.vlx"}, dir.Path());
+    SetFileAttributesW(fs::path(dir / "game.bin").c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!enforced) GTEST_SKIP() << "the read-only attribute is not enforced here (wine run by root): no access denied";
+    ExpectFatalStop(run, {"VLXPATCH v1.0 by Norvane", "Adding VLX to game.bin at offset 2:"}, 5);
+    EXPECT_EQ(dir.Read("game.bin"), "0123456789");
+}
+
+TEST(WindowsRows, RowsThatCannotBeMadeHere) {
+    // Said once, so that a reader of the run sees what the Windows rows leave out.
+    GTEST_SKIP() << "a full disk (no device is always full on Windows: NUL takes every write), a keyboard "
+                    "interrupt (wine delivers no console control event to a test's child) and the limits, "
+                    "users and mounts of the POSIX matrix cannot be made under wine; check them on real Windows";
+}
+
+}  // namespace
