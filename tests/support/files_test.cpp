@@ -9,24 +9,12 @@
 #include <utility>
 
 #include "binary_file.h"
+#include "open_code.h"
 #include "probe.h"
 #include "temp_dir.h"
 #include "text_file.h"
 
 namespace {
-
-int OpenCode(const std::string& path, bool readOnly) {
-    BinaryFile file;
-    if (readOnly) {
-        OpenReadOnly(file, path, Unchecked);
-    } else {
-        OpenExisting(file, path, Unchecked);
-    }
-    int code = TakeIoError();
-    if (file.isOpen) Close(file, Unchecked);
-    (void)TakeIoError();
-    return code;
-}
 
 TEST(BinaryFiles, ReportTheCodeOfEachKindOfUnusablePath) {
     TempDir dir;

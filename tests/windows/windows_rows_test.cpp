@@ -14,19 +14,13 @@
 #include "fatal_report.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
+#include "windows_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string VlxBanner = "VLXBUILD v1.0 by Norvane";
-
-std::string Backslashed(std::string path) {
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path;
-}
 
 TEST(WindowsRows, UnusablePathsEndTheImageBuilderWithTheirCodes) {
     struct Case {
@@ -158,14 +152,6 @@ TEST(WindowsRows, TheJoinerStopsWhenTheCompressorCannotRunOrFails) {
     }
 }
 
-// True when the system refuses to open a read-only file for writing (wine run by root does not).
-bool ReadOnlyIsEnforced(const std::string& path) {
-    HANDLE file = CreateFileW(fs::path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return true;
-    CloseHandle(file);
-    return false;
-}
-
 TEST(WindowsRows, AReadOnlyBinaryIsAccessDenied) {
     TempDir dir;
     dir.Write("game.bin", "0123456789");
@@ -175,7 +161,7 @@ TEST(WindowsRows, AReadOnlyBinaryIsAccessDenied) {
     RunResult run;
     if (enforced) run = RunTool("vlxpatch", {"game.bin", "2", "data.vlx"}, dir.Path());
     SetFileAttributesW(fs::path(dir / "game.bin").c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!enforced) GTEST_SKIP() << "the read-only attribute is not enforced here (wine run by root): no access denied";
+    if (!enforced) GTEST_SKIP() << ReadOnlyNotEnforced;
     ExpectFatalStop(run, {"VLXPATCH v1.0 by Norvane", "Adding VLX to game.bin at offset 2:"}, 5);
     EXPECT_EQ(dir.Read("game.bin"), "0123456789");
 }

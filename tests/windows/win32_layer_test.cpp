@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "binary_file.h"
+#include "open_code.h"
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
 #include "platform/process.h"
@@ -20,6 +21,7 @@
 #include "probe.h"
 #include "temp_dir.h"
 #include "text_file.h"
+#include "windows_paths.h"
 
 namespace {
 
@@ -75,26 +77,6 @@ TEST(Win32ProgramStart, QuotesEachArgumentSoThatItArrivesWhole) {
     for (auto [argument, quoted] : cases) EXPECT_EQ(platform::QuotedArgument(argument), quoted);
 }
 
-int OpenCode(const std::string& path, bool readOnly) {
-    BinaryFile file;
-    if (readOnly) {
-        OpenReadOnly(file, path, Unchecked);
-    } else {
-        OpenExisting(file, path, Unchecked);
-    }
-    int code = TakeIoError();
-    if (file.isOpen) Close(file, Unchecked);
-    (void)TakeIoError();
-    return code;
-}
-
-std::string Backslashed(std::string path) {
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path;
-}
-
 TEST(Win32Files, ReportTheCodeOfEachKindOfUnusablePath) {
     TempDir dir;
     dir.Write("present.bin", "x");
@@ -121,14 +103,6 @@ TEST(Win32Files, ReportTheCodeOfEachKindOfUnusablePath) {
     EXPECT_EQ(TakeIoError(), 5);
 }
 
-// True when the system refuses to open a read-only file for writing (wine run by root does not).
-bool ReadOnlyIsEnforced(const std::string& path) {
-    HANDLE file = CreateFileW(platform::WideText(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return true;
-    CloseHandle(file);
-    return false;
-}
-
 TEST(Win32Files, ReadOnlyFilesOpenForReadingOnly) {
     TempDir dir;
     dir.Write("locked.bin", "r");
@@ -140,7 +114,7 @@ TEST(Win32Files, ReadOnlyFilesOpenForReadingOnly) {
         EXPECT_EQ(OpenCode(dir / "locked.bin", false), 5);
     }
     SetFileAttributesW(platform::WideText(dir / "locked.bin").c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!enforced) GTEST_SKIP() << "the read-only attribute is not enforced here (wine run by root): no access denied";
+    if (!enforced) GTEST_SKIP() << ReadOnlyNotEnforced;
 }
 
 TEST(Win32Files, CreatingOverACaseBlindMatchKeepsItsName) {
