@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,37 @@ TEST(WindowsRows, TheJoinerStopsWhenTheCompressorCannotRunOrFails) {
         EXPECT_EQ(run.output, CrLf(row.lines));
         EXPECT_FALSE(dir.Has(Joined));
     }
+}
+
+TEST(WindowsRows, ApackReplacesAnExistingOutputAndTakesWideNames) {
+    TempDir dir;
+    dir.Write("in.lev", "abcabcabcabc");
+    dir.Write("out.apk", "an older output");
+    const std::string cafe = "caf\xC3\xA9.apk";
+    for (const std::string& output : {std::string("out.apk"), cafe}) {
+        SCOPED_TRACE(output);
+        RunResult run = RunTool("apack", {"in.lev", output}, dir.Path());
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, "");
+    }
+    // Both outputs hold the same stream, and no file of the replacing is left beside them.
+    std::ifstream wide(fs::path(dir.Path()) / fs::path(u8"caf\u00E9.apk"), std::ios::binary);
+    std::string stream((std::istreambuf_iterator<char>(wide)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(dir.Read("out.apk"), stream);
+    EXPECT_NE(stream, "an older output");
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 3u);
+    RunResult back = RunTool("apack", {"-d", "out.apk", "back.lev"}, dir.Path());
+    EXPECT_EQ(back.status, 0) << back.output;
+    EXPECT_EQ(dir.Read("back.lev"), "abcabcabcabc");
+}
+
+TEST(WindowsRows, ExhaustedMemoryEndsTheToolWith203) {
+    TempDir dir;
+    static const std::string probe = fs::absolute(fs::path(SUITE_TEST_DIR) / "frame_probe.exe").string();
+    RunResult run = RunProgram(probe, {"memory"}, dir.Path());
+    ExpectFatalStop(run, {"asking"}, 203);
 }
 
 TEST(WindowsRows, AReadOnlyBinaryIsAccessDenied) {
