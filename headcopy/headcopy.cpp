@@ -7,6 +7,7 @@
 #include "block_copy.h"
 #include "console.h"
 #include "integer_text.h"
+#include "same_file.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int RunHeadCopy() {
     std::optional<std::int32_t> size = TextToCount(sizeWord);
     if (!size) return Refuse(BadSizeStart, sizeWord, BadSizeEnd, BadSizeStatus);
     // Creating the origin itself as the destination would empty it before a byte is read.
-    if (NamesFile(destinationName, origin)) {
+    if (SameFile(IdentityOf(destinationName), IdentityOf(origin))) {
         return Refuse(CannotCreateStart, destinationName, CannotCreateEnd, NoDestinationStatus);
     }
     BinaryFile destination;

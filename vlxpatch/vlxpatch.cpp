@@ -7,6 +7,7 @@
 #include "block_copy.h"
 #include "console.h"
 #include "integer_text.h"
+#include "same_file.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int RunVlxPatch() {
     OpenExisting(binary, binaryName);
     BinaryFile image;
     OpenReadOnly(image, imageName);
-    if (IsSameFile(binary, image)) {
+    if (SameFile(IdentityOf(binary), IdentityOf(image))) {
         ConsoleLine({QuoteStart, imageName, SameFileEnd});
         return SameFileStatus;
     }

@@ -28,6 +28,8 @@ int ResolvePath(std::string_view path, std::string& resolved);
 // The path with every backslash turned into a slash, without looking at the directories; 3 for a
 // path that starts with a drive letter.
 int SeparatedPath(std::string_view path, std::string& separated);
+// The name with ASCII letters folded to upper case: names that fold alike are one name.
+std::string FoldedName(std::string_view name);
 // Tells the resolution that the tool itself has just created the (resolved) path.
 void NoteCreated(const std::string& path);
 

@@ -209,6 +209,40 @@ TEST(LvlMerge, NeverJoinsTheDestinationIntoItself) {
     }
 }
 
+TEST(LvlMerge, RefusesOneFileInTwoRolesBeforeAnythingRuns) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // besides the compressor
+        std::string destination;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a destination that is a level's compressed file, in other letter case",
+         {{"a.lev", "a"}, {"b.lev", "b"}}, "A.apk", "Error: A.apk is the compressed file of a.lev"},
+        {"a destination that is a stale compressed file of a level", {{"a.lev", "a"}, {"a.APK", "stale"}}, "A.apk",
+         "Error: A.apk is the compressed file of a.lev"},
+        {"a destination that is a level file", {{"a.lev", "a"}, {"b.lev", "b"}}, "B.LEV",
+         "Error: B.LEV is the level file b.lev"},
+        {"two level files that differ in the case of their extension", {{"a.LEV", "A"}, {"a.lev", "a"}}, Joined,
+         "Error: a.LEV and a.lev compress into the same file a.APK"},
+        {"two level files whose compressed names differ in case only", {{"A.lev", "A"}, {"b.lev", "b"}, {"a.LEV", "a"}},
+         Joined, "Error: A.lev and a.LEV compress into the same file A.APK"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        WriteCompressor(dir, FakeCompressor);
+        for (const auto& [name, bytes] : row.files) dir.Write(name, bytes);
+        const std::set<std::string> before = Names(dir);
+        RunResult run = RunTool("lvlmerge", {row.destination}, dir.Path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, CrLf({row.line}));
+        // Nothing ran (no calls.txt) and nothing was written.
+        EXPECT_EQ(Names(dir), before);
+        for (const auto& [name, bytes] : row.files) EXPECT_EQ(dir.Read(name), bytes) << name;
+    }
+}
+
 TEST(LvlMerge, RefusesACompressedFileTooBigForItsSize) {
     TempDir dir;
     dir.Write("A.APK", "abc");
