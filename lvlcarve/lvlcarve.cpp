@@ -74,5 +74,5 @@ int RunLvlCarve() {
         ConsoleLine({UsageLine});
         return UsageStatus;
     }
-    return SplitLevelPack(ArgText(1));
+    return SplitLevelPack(ArgName(1));
 }

@@ -157,7 +157,7 @@ int RunLvlMerge() {
         for (std::string_view line : {BannerLine, SearchLine, JoinLine, UsageLine}) ConsoleLine({line});
         return FailureStatus;
     }
-    const std::string destination = ArgText(1);
+    const std::string destination = ArgName(1);
     const std::vector<std::string> levels = FindLevelFiles();
     if (int refused = RefuseSharedFiles(destination, levels)) return refused;
     for (const std::string& level : levels) {

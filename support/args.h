@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+// The words of a command tail, whole.
+std::vector<std::string> SplitWholeWords(std::string_view tail);
 // The words of a command tail, each cut to 255 characters.
 std::vector<std::string> SplitArgWords(std::string_view tail);
 // The command tail of this platform: the program's arguments joined with single spaces.
@@ -13,5 +15,8 @@ std::string CommandTail(int argc, const char* const* argv);
 // Takes the words of the tail as the tool's argument words.
 void SetArgWords(std::string_view tail);
 int ArgCount();
-// Word n, counted from 1; the empty text above ArgCount.
+// Word n, counted from 1, cut to 255 characters; the empty text above ArgCount.
 std::string ArgText(int n);
+// Word n as a file name: whole, so that a name of more than 255 characters names no file (file
+// operations refuse it as a path that cannot exist) rather than the file of its first 255.
+std::string ArgName(int n);

@@ -84,17 +84,19 @@ bool StartsWithDriveLetter(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+bool CannotExist(std::string_view path) { return path.size() > MaxPathLength || StartsWithDriveLetter(path); }
+
 }  // namespace
 
 int SeparatedPath(std::string_view path, std::string& separated) {
-    if (StartsWithDriveLetter(path)) return CodePathNotFound;
+    if (CannotExist(path)) return CodePathNotFound;
     separated = path;
     std::ranges::replace(separated, '\\', '/');
     return 0;
 }
 
 int ResolvePath(std::string_view path, std::string& resolved) {
-    if (StartsWithDriveLetter(path)) return CodePathNotFound;
+    if (CannotExist(path)) return CodePathNotFound;
     resolved.clear();
     std::size_t start = 0;
     while (start <= path.size()) {

@@ -20,6 +20,9 @@ public:
     void Write(std::string_view name, std::string_view bytes) const { WriteFileBytes(*this / name, bytes); }
     std::string Read(std::string_view name) const { return ReadFileBytes(*this / name); }
     bool Has(std::string_view name) const { return PathExists(*this / name); }
+    // A relative path of exactly length characters (at least 24) through nested directories, which
+    // are made; the file is not. Every component is short, so the system itself would take the path.
+    std::string DeepPath(std::size_t length) const;
 
 private:
     std::string path_;

@@ -199,6 +199,17 @@ TEST(LvlCarve, StopsWithTheCodeOfAFailingFile) {
     }
 }
 
+TEST(LvlCarve, APackNameOfMoreThan255CharactersNamesNoFile) {
+    TempDir dir;
+    const std::string cut = dir.DeepPath(255);
+    dir.Write(cut, CrLf({"#"}));
+    dir.Write(cut + ".txt", CrLf({"#"}));
+    RunResult run = RunTool("lvlcarve", {cut + ".txt"}, dir.Path());
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(IsReportLine(run.output, "003")) << run.output;
+    EXPECT_FALSE(dir.Has("00000001.lev"));
+}
+
 TEST(LvlCarve, AFailingStandardOutputEndsTheRun) {
     TempDir dir;
     dir.Write(PackName, Lines(std::vector<std::string>(19, "#"), "\r\n") + "\r\n#\r\n");

@@ -54,6 +54,26 @@ TEST(BinaryFiles, ReportTheCodeOfEachKindOfUnusablePath) {
     EXPECT_EQ(TakeIoError(), 5);
 }
 
+TEST(BinaryFiles, APathOfMoreThan255CharactersNamesNoFile) {
+    TempDir dir;
+    const std::string whole = dir / dir.DeepPath(255 - dir.Path().size() - 1);
+    ASSERT_EQ(whole.size(), 255u);
+    // Both exist; the longer one would be the first one if it were cut to 255 characters.
+    const std::string longer = whole + "x";
+    WriteFileBytes(whole, "255");
+    WriteFileBytes(longer, "256");
+    EXPECT_EQ(OpenCode(whole, false), 0);
+    EXPECT_EQ(OpenCode(longer, false), 3);
+    EXPECT_EQ(OpenCode(longer, true), 3);
+    BinaryFile created;
+    Create(created, longer, Unchecked);
+    EXPECT_EQ(TakeIoError(), 3);
+    EXPECT_FALSE(created.isOpen);
+    EXPECT_FALSE(SameFile(IdentityOf(longer), IdentityOf(longer)));
+    EXPECT_EQ(ReadFileBytes(longer), "256");
+    EXPECT_EQ(ReadFileBytes(whole), "255");
+}
+
 TEST(BinaryFiles, MatchNamesIgnoringCaseAndTakeBothSeparators) {
     TempDir dir;
     mkdir((dir / "Art").c_str(), 0755);

@@ -184,6 +184,27 @@ TEST(VlxPatch, UnusableFilesEndByFatalStopAfterTheLinesSoFar) {
     }
 }
 
+TEST(VlxPatch, ANameOfMoreThan255CharactersNamesNoFile) {
+    // The long name and the file its first 255 characters name both exist; neither is touched, and
+    // the console shows the name cut as a text.
+    struct Case {
+        const char* what;
+        bool longBinary;
+    };
+    for (const Case& row : {Case{"the binary", true}, Case{"the image", false}}) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        const std::string cut = dir.DeepPath(255);
+        const std::string name = cut + ".orig";
+        for (const std::string& file : {cut, name, std::string("game.bin")}) dir.Write(file, "ABCD");
+        dir.Write("data.vlx", "xy");
+        RunResult run = row.longBinary ? RunTool("vlxpatch", {name, "0", "data.vlx"}, dir.Path())
+                                       : RunTool("vlxpatch", {"game.bin", "0", name}, dir.Path());
+        ExpectFatalStop(run, {Banner, Target(row.longBinary ? cut : "game.bin", "0")}, 3);
+        for (const std::string& file : {cut, name, std::string("game.bin")}) EXPECT_EQ(dir.Read(file), "ABCD");
+    }
+}
+
 TEST(VlxPatch, AFailingStandardOutputEndsTheTool) {
     TempDir dir;
     RunOptions full;
