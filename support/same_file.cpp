@@ -14,7 +14,9 @@ std::optional<FileIdentity> IdentityOfOpenHandle(bool isOpen, int handle) {
 
 }  // namespace
 
-std::optional<FileIdentity> IdentityOf(const BinaryFile& file) { return IdentityOfOpenHandle(file.isOpen, file.handle); }
+std::optional<FileIdentity> IdentityOf(const BinaryFile& file) {
+    return IdentityOfOpenHandle(file.isOpen, file.handle);
+}
 
 std::optional<FileIdentity> IdentityOf(const TextFile& file) {
     return IdentityOfOpenHandle(file.state != TextFile::State::Closed, file.handle);

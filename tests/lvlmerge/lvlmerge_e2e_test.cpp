@@ -26,9 +26,11 @@ const std::string PlainCompressor = "#!/bin/sh\n{ printf 'P'; cat \"$1\"; } > \"
 const std::string FakeCompressor =
     "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> calls.txt\n{ printf 'P'; cat \"$1\"; } > \"$2\"\n";
 
-void WriteCompressor(const TempDir& dir, const std::string& script, const std::string& name = "APACK.EXE") {
+// Gives false when the script cannot be made executable: the caller asserts it, so a test stops there.
+[[nodiscard]] bool WriteCompressor(const TempDir& dir, const std::string& script,
+                                   const std::string& name = "APACK.EXE") {
     dir.Write(name, script);
-    ASSERT_EQ(chmod((dir / name).c_str(), 0755), 0);
+    return chmod((dir / name).c_str(), 0755) == 0;
 }
 
 std::string SizeWord(std::size_t size) {
@@ -64,7 +66,7 @@ bool IsReportLine(const std::string& text, const std::string& code) {
 
 TEST(LvlMerge, PrintsItsUsageWithoutAnArgument) {
     TempDir dir;
-    WriteCompressor(dir, FakeCompressor);
+    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
     dir.Write("CASTLE.LEV", "#");
     RunResult run = RunTool("lvlmerge", {}, dir.Path());
     EXPECT_EQ(run.status, 1);
@@ -104,7 +106,7 @@ TEST(LvlMerge, JoinsCompressedFilesBehindTheMagic) {
 
 TEST(LvlMerge, CompressesEveryLevelFileAndJoinsInNameOrder) {
     TempDir dir;
-    WriteCompressor(dir, FakeCompressor);
+    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
     // Mixed-case names: the order folds letters to upper case ("_" above the letters), whatever the
     // order of the directory listing.
     const std::vector<std::string> levels = {"b.lev", "A_B.LEV", "C.lev", "a2.LEV", "AB.LEV", "A.LEV"};
@@ -127,7 +129,7 @@ TEST(LvlMerge, CompressesEveryLevelFileAndJoinsInNameOrder) {
 
 TEST(LvlMerge, FindsTheCompressorIgnoringCase) {
     TempDir dir;
-    WriteCompressor(dir, FakeCompressor, "apack.exe");
+    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor, "apack.exe"));
     dir.Write("CASTLE.LEV", "#@$.#");
     RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
     EXPECT_EQ(run.status, 0);
@@ -174,7 +176,7 @@ TEST(LvlMerge, ACompressorEndedByAKeyboardInterruptEndsTheToolWith255) {
     for (const char* signal : {"INT", "QUIT"}) {
         SCOPED_TRACE(signal);
         TempDir dir;
-        WriteCompressor(dir, std::string("#!/bin/sh\nkill -") + signal + " $$\n");
+        ASSERT_TRUE(WriteCompressor(dir, std::string("#!/bin/sh\nkill -") + signal + " $$\n"));
         dir.Write("A.LEV", "a");
         RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
         EXPECT_EQ(run.signal, 0);
@@ -186,7 +188,7 @@ TEST(LvlMerge, ACompressorEndedByAKeyboardInterruptEndsTheToolWith255) {
 
 TEST(LvlMerge, IgnoresAKeyboardInterruptWhileTheCompressorRuns) {
     TempDir dir;
-    WriteCompressor(dir, "#!/bin/sh\nsleep 1\n" + PlainCompressor.substr(10));
+    ASSERT_TRUE(WriteCompressor(dir, "#!/bin/sh\nsleep 1\n" + PlainCompressor.substr(10)));
     dir.Write("A.LEV", "a");
     RunOptions options;
     options.signalWhenBlocked = SIGINT;
@@ -231,7 +233,7 @@ TEST(LvlMerge, RefusesOneFileInTwoRolesBeforeAnythingRuns) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TempDir dir;
-        WriteCompressor(dir, FakeCompressor);
+        ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
         for (const auto& [name, bytes] : row.files) dir.Write(name, bytes);
         const std::set<std::string> before = Names(dir);
         RunResult run = RunTool("lvlmerge", {row.destination}, dir.Path());
@@ -286,7 +288,7 @@ TEST(LvlMerge, StopsWithTheCodeOfAFailingDestination) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TempDir dir;
-        WriteCompressor(dir, PlainCompressor);
+        ASSERT_TRUE(WriteCompressor(dir, PlainCompressor));
         dir.Write("A.LEV", "bc");
         dir.Write("B.APK", "defgh");
         RunOptions options;
@@ -304,7 +306,7 @@ TEST(LvlMerge, StopsWithTheCodeOfAFailingDestination) {
 
 TEST(LvlMerge, ADestinationNameOfMoreThan255CharactersNamesNoFile) {
     TempDir dir;
-    WriteCompressor(dir, PlainCompressor);
+    ASSERT_TRUE(WriteCompressor(dir, PlainCompressor));
     dir.Write("A.LEV", "bc");
     const std::string cut = dir.DeepPath(255);
     dir.Write(cut, "first 255");
@@ -319,7 +321,7 @@ TEST(LvlMerge, ADestinationNameOfMoreThan255CharactersNamesNoFile) {
 
 TEST(LvlMerge, AFailingStandardOutputEndsTheRunBeforeTheDestination) {
     TempDir dir;
-    WriteCompressor(dir, FakeCompressor);
+    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
     dir.Write("A.LEV", "a");
     RunOptions full;
     full.stdoutPath = "/dev/full";
