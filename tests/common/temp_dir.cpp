@@ -43,6 +43,18 @@ std::string TempDir::DeepPath(std::size_t length) const {
     return path + std::string(length - path.size() - 4, 'f') + ".bin";
 }
 
+TempDir::LongNames TempDir::WriteLongNames(std::string_view extension) const {
+    LongNames names{DeepPath(255), {}};
+    names.whole = names.cut + std::string(extension);
+    Write(names.cut, "first 255");
+    Write(names.whole, "whole name");
+    return names;
+}
+
+bool TempDir::Untouched(const LongNames& names) const {
+    return Read(names.cut) == "first 255" && Read(names.whole) == "whole name";
+}
+
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

@@ -24,6 +24,16 @@ public:
     // are made; the file is not. Every component is short, so the system itself would take the path.
     std::string DeepPath(std::size_t length) const;
 
+    // A relative name of 255 characters and a longer one that begins with it (the first one and the
+    // extension), both written: a tool that cut the longer name would reach the first file.
+    struct LongNames {
+        std::string cut;
+        std::string whole;
+    };
+    LongNames WriteLongNames(std::string_view extension) const;
+    // True when both files still hold what WriteLongNames wrote.
+    bool Untouched(const LongNames& names) const;
+
 private:
     std::string path_;
 };

@@ -110,17 +110,13 @@ TEST(HeadCopy, ANameOfMoreThan255CharactersNamesNoFile) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
         TempDir dir;
-        const std::string cut = dir.DeepPath(255);
-        const std::string name = cut + ".new";
-        dir.Write(cut, "first 255");
-        dir.Write(name, "whole name");
+        const TempDir::LongNames names = dir.WriteLongNames(".new");
         dir.Write("src.bin", "0123456789");
-        RunResult run = row.longOrigin ? RunTool("headcopy", {name, "out.bin", "2"}, dir.Path())
-                                       : RunTool("headcopy", {"src.bin", name, "2"}, dir.Path());
+        RunResult run = row.longOrigin ? RunTool("headcopy", {names.whole, "out.bin", "2"}, dir.Path())
+                                       : RunTool("headcopy", {"src.bin", names.whole, "2"}, dir.Path());
         EXPECT_EQ(run.status, row.status);
-        EXPECT_EQ(run.output, CrLf({Banner, row.messageStart + cut + row.messageEnd}));
-        EXPECT_EQ(dir.Read(cut), "first 255");
-        EXPECT_EQ(dir.Read(name), "whole name");
+        EXPECT_EQ(run.output, CrLf({Banner, row.messageStart + names.cut + row.messageEnd}));
+        EXPECT_TRUE(dir.Untouched(names));
         EXPECT_FALSE(dir.Has("out.bin"));
     }
 }

@@ -201,13 +201,12 @@ TEST(LvlCarve, StopsWithTheCodeOfAFailingFile) {
 
 TEST(LvlCarve, APackNameOfMoreThan255CharactersNamesNoFile) {
     TempDir dir;
-    const std::string cut = dir.DeepPath(255);
-    dir.Write(cut, CrLf({"#"}));
-    dir.Write(cut + ".txt", CrLf({"#"}));
-    RunResult run = RunTool("lvlcarve", {cut + ".txt"}, dir.Path());
+    const TempDir::LongNames names = dir.WriteLongNames(".txt");
+    RunResult run = RunTool("lvlcarve", {names.whole}, dir.Path());
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(IsReportLine(run.output, "003")) << run.output;
     EXPECT_FALSE(dir.Has("00000001.lev"));
+    EXPECT_TRUE(dir.Untouched(names));
 }
 
 TEST(LvlCarve, AFailingStandardOutputEndsTheRun) {

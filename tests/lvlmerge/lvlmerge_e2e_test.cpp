@@ -308,15 +308,12 @@ TEST(LvlMerge, ADestinationNameOfMoreThan255CharactersNamesNoFile) {
     TempDir dir;
     ASSERT_TRUE(WriteCompressor(dir, PlainCompressor));
     dir.Write("A.LEV", "bc");
-    const std::string cut = dir.DeepPath(255);
-    dir.Write(cut, "first 255");
-    dir.Write(cut + ".BIN", "whole name");
-    RunResult run = RunTool("lvlmerge", {cut + ".BIN"}, dir.Path());
+    const TempDir::LongNames names = dir.WriteLongNames(".BIN");
+    RunResult run = RunTool("lvlmerge", {names.whole}, dir.Path());
     EXPECT_EQ(run.status, 3);
     ASSERT_EQ(run.output.substr(0, 13), "A.LEV A.APK\r\n");
     EXPECT_TRUE(IsReportLine(run.output.substr(13), "003")) << run.output;
-    EXPECT_EQ(dir.Read(cut), "first 255");
-    EXPECT_EQ(dir.Read(cut + ".BIN"), "whole name");
+    EXPECT_TRUE(dir.Untouched(names));
 }
 
 TEST(LvlMerge, AFailingStandardOutputEndsTheRunBeforeTheDestination) {

@@ -41,13 +41,11 @@ TEST(VlxBuildFailures, UnwritableImageStopsRightAfterTheCreatingLine) {
 TEST(VlxBuildFailures, ANameOfMoreThan255CharactersNamesNoFile) {
     // The long name and the file its first 255 characters name both exist and are never touched.
     TempDir dir;
-    const std::string cut = dir.DeepPath(255);
-    const std::string name = cut + ".x";
-    dir.Write(cut, "first 255");
-    dir.Write(name, "whole name");
+    const TempDir::LongNames names = dir.WriteLongNames(".x");
+    const std::string& cut = names.cut;
     dir.Write("a.bin", "a");
     dir.Write("list.txt", "a.bin\r\n");
-    dir.Write("long.txt", name + "\r\na.bin\r\n");
+    dir.Write("long.txt", names.whole + "\r\na.bin\r\n");
     const std::vector<std::string> listLines = {"- Adding a.bin to list", "Pre-processing header:",
                                                 "- Offset 00000020h: a.bin (1 bytes)", "Sorting files..."};
     {
@@ -60,17 +58,16 @@ TEST(VlxBuildFailures, ANameOfMoreThan255CharactersNamesNoFile) {
     }
     {
         SCOPED_TRACE("the list word");
-        ExpectFatalStop(RunTool("vlxbuild", {name, "out.vlx"}, dir.Path()), {Banner, "Processing " + cut + ":"}, 3);
+        ExpectFatalStop(RunTool("vlxbuild", {names.whole, "out.vlx"}, dir.Path()), {Banner, "Processing " + cut + ":"}, 3);
     }
     {
         SCOPED_TRACE("the image word");
         std::vector<std::string> lines = {Banner, "Processing list.txt:"};
         lines.insert(lines.end(), listLines.begin(), listLines.end());
         lines.push_back("Creating " + cut + "...");
-        ExpectFatalStop(RunTool("vlxbuild", {"list.txt", name}, dir.Path()), lines, 3);
+        ExpectFatalStop(RunTool("vlxbuild", {"list.txt", names.whole}, dir.Path()), lines, 3);
     }
-    EXPECT_EQ(dir.Read(cut), "first 255");
-    EXPECT_EQ(dir.Read(name), "whole name");
+    EXPECT_TRUE(dir.Untouched(names));
 }
 
 TEST(VlxBuildFailures, AFullFileSystemLeavesAShortImage) {

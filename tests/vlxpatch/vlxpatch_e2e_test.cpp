@@ -194,14 +194,14 @@ TEST(VlxPatch, ANameOfMoreThan255CharactersNamesNoFile) {
     for (const Case& row : {Case{"the binary", true}, Case{"the image", false}}) {
         SCOPED_TRACE(row.what);
         TempDir dir;
-        const std::string cut = dir.DeepPath(255);
-        const std::string name = cut + ".orig";
-        for (const std::string& file : {cut, name, std::string("game.bin")}) dir.Write(file, "ABCD");
+        const TempDir::LongNames names = dir.WriteLongNames(".orig");
+        dir.Write("game.bin", "ABCD");
         dir.Write("data.vlx", "xy");
-        RunResult run = row.longBinary ? RunTool("vlxpatch", {name, "0", "data.vlx"}, dir.Path())
-                                       : RunTool("vlxpatch", {"game.bin", "0", name}, dir.Path());
-        ExpectFatalStop(run, {Banner, Target(row.longBinary ? cut : "game.bin", "0")}, 3);
-        for (const std::string& file : {cut, name, std::string("game.bin")}) EXPECT_EQ(dir.Read(file), "ABCD");
+        RunResult run = row.longBinary ? RunTool("vlxpatch", {names.whole, "0", "data.vlx"}, dir.Path())
+                                       : RunTool("vlxpatch", {"game.bin", "0", names.whole}, dir.Path());
+        ExpectFatalStop(run, {Banner, Target(row.longBinary ? names.cut : "game.bin", "0")}, 3);
+        EXPECT_TRUE(dir.Untouched(names));
+        EXPECT_EQ(dir.Read("game.bin"), "ABCD");
     }
 }
 
