@@ -159,8 +159,8 @@ TEST(VlxBuild, LeavesOutSocketsAndDevicesWithoutADriverAsNotFound) {
 }
 
 TEST(VlxBuild, PacksFilesThatMayOnlyBeRead) {
-    // Root may write any file, so the run drops to an unprivileged user for whom the listed file
-    // and the list are read-only.
+    // Root may write any file, so a run as root drops to an unprivileged user for whom the listed
+    // file and the list are read-only; any other user sees the permissions itself.
     TempDir dir;
     dir.Write("locked.bin", "read me");
     dir.Write("list.txt", "locked.bin\r\n");
@@ -168,7 +168,7 @@ TEST(VlxBuild, PacksFilesThatMayOnlyBeRead) {
     chmod((dir / "list.txt").c_str(), 0444);
     chmod(dir.Path().c_str(), 0777);
     RunOptions options;
-    options.uid = 65534;
+    if (geteuid() == 0) options.uid = 65534;
     RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), options);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
