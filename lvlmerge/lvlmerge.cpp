@@ -32,10 +32,9 @@ constexpr std::string_view ExitStatusStart = " (exit status ";
 constexpr std::string_view SignalStart = " (signal ";
 constexpr std::string_view CloseBracket = ")";
 constexpr std::string_view NoOutputEnd = " (no output file)";
-constexpr std::string_view TooBigStart = "Error: ";
+constexpr std::string_view ErrorStart = "Error: ";
 constexpr std::string_view TooBigMiddle = " is too big to join (";
 constexpr std::string_view TooBigEnd = " bytes, at most 65535)";
-constexpr std::string_view SharedStart = "Error: ";
 constexpr std::string_view IsLevelMiddle = " is the level file ";
 constexpr std::string_view IsPackedMiddle = " is the compressed file of ";
 constexpr std::string_view BothMiddle = " and ";
@@ -72,20 +71,20 @@ int RefuseSharedFiles(std::string_view destination, const std::vector<std::strin
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const std::string& level = levels[i];
         if (SameFile(IdentityOf(level), joined)) {
-            ConsoleLine({SharedStart, destination, IsLevelMiddle, level});
+            ConsoleLine({ErrorStart, destination, IsLevelMiddle, level});
             return FailureStatus;
         }
         const std::string packedName = MakeCompressCommand(level).packedName;
         const std::optional<FileIdentity> packed = IdentityOf(packedName);
         if (SameFile(packed, joined)) {
-            ConsoleLine({SharedStart, destination, IsPackedMiddle, level});
+            ConsoleLine({ErrorStart, destination, IsPackedMiddle, level});
             return FailureStatus;
         }
         if (!packed) continue;
         auto [earlier, added] = packedBy.try_emplace(*packed, i);
         if (!added) {
             const std::string& first = levels[earlier->second];
-            ConsoleLine({SharedStart, first, BothMiddle, level, BothEnd, MakeCompressCommand(first).packedName});
+            ConsoleLine({ErrorStart, first, BothMiddle, level, BothEnd, MakeCompressCommand(first).packedName});
             return FailureStatus;
         }
     }
@@ -106,7 +105,7 @@ int JoinPackedLevels(std::string_view destination) {
         if (SameFile(IdentityOf(name), joinedIdentity)) continue;
         AppendResult appended = AppendPacked(joined, name);
         if (!appended.appended) {
-            ConsoleLine({TooBigStart, name, TooBigMiddle, DecimalText(appended.size), TooBigEnd});
+            ConsoleLine({ErrorStart, name, TooBigMiddle, DecimalText(appended.size), TooBigEnd});
             Close(joined);
             return FailureStatus;
         }

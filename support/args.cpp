@@ -4,9 +4,9 @@
 #include "line_rule.h"
 
 namespace {
+
 // Held whole: ArgText cuts a word, ArgName does not.
 std::vector<std::string> words;
-}
 
 std::vector<std::string> SplitWholeWords(std::string_view tail) {
     std::vector<std::string> found;
@@ -19,6 +19,8 @@ std::vector<std::string> SplitWholeWords(std::string_view tail) {
     }
     return found;
 }
+
+}  // namespace
 
 std::vector<std::string> SplitArgWords(std::string_view tail) {
     std::vector<std::string> found = SplitWholeWords(tail);

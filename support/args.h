@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-// The words of a command tail, whole.
-std::vector<std::string> SplitWholeWords(std::string_view tail);
 // The words of a command tail, each cut to 255 characters.
 std::vector<std::string> SplitArgWords(std::string_view tail);
 // The command tail of this platform: the program's arguments joined with single spaces.
