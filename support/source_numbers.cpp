@@ -93,6 +93,10 @@ constexpr SourceRow SourceRows[] = {
     {0x0050, "vlxpatch/vlxpatch.cpp"},
     {0x0051, "vlxpatch/vlxpatch.h"},
     {0x0052, "support/source_numbers.cpp"},
+    {0x0053, "support/platform/file_identity.cpp"},
+    {0x0054, "support/platform/file_identity.h"},
+    {0x0055, "support/same_file.cpp"},
+    {0x0056, "support/same_file.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.
