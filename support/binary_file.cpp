@@ -141,15 +141,3 @@ void Close(BinaryFile& file, Here here) {
     Close(file, Unchecked);
     CheckIo(here);
 }
-
-bool IsSameFile(const BinaryFile& a, const BinaryFile& b) {
-    platform::FileIdentity first, second;
-    return a.isOpen && b.isOpen && platform::IdentityOfHandle(a.handle, first) &&
-           platform::IdentityOfHandle(b.handle, second) && first == second;
-}
-
-bool NamesFile(std::string_view path, const BinaryFile& file) {
-    platform::FileIdentity named, open;
-    return file.isOpen && platform::IdentityOfPath(path, named) && platform::IdentityOfHandle(file.handle, open) &&
-           named == open;
-}

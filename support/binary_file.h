@@ -56,8 +56,3 @@ bool AtEnd(const BinaryFile& file, UncheckedTag);
 // Closes the file; it is closed afterwards even when the system reports a failure.
 void Close(BinaryFile& file, Here here = Here::current());
 void Close(BinaryFile& file, UncheckedTag);
-
-// True when both open files are one file on disk (same device and inode).
-bool IsSameFile(const BinaryFile& a, const BinaryFile& b);
-// True when the path names the open file itself.
-bool NamesFile(std::string_view path, const BinaryFile& file);

@@ -69,11 +69,12 @@ void CreateForWriting(TextFile& file, std::string_view name, Here here) {
     CheckIo(here);
 }
 
-void ReadTextLine(TextFile& file, std::string& line, Here here) {
+bool ReadTextLine(TextFile& file, std::string& line, Here here) {
     if (file.state != TextFile::State::Reading) SetIoError(platform::CodeFileNotOpen);
     BufferedSource source(file);
-    ReadLineFrom(source, line);
+    bool cut = ReadLineFrom(source, line);
     CheckIo(here);
+    return cut;
 }
 
 bool TextAtEnd(TextFile& file, Here here) {

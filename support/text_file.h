@@ -41,8 +41,9 @@ void CreateForWriting(TextFile& file, std::string_view name, UncheckedTag);
 // Takes over a handle the process already has (the console streams).
 void AttachHandle(TextFile& file, platform::Handle handle, TextFile::State state);
 
-// Gives the next line in line; at the end of the text it gives the empty text.
-void ReadTextLine(TextFile& file, std::string& line, Here here = Here::current());
+// Gives the next line in line; at the end of the text it gives the empty text. True when the line
+// was cut to 255 characters.
+bool ReadTextLine(TextFile& file, std::string& line, Here here = Here::current());
 // True when no character is left, the next one is Ctrl-Z, or a failure code is pending.
 bool TextAtEnd(TextFile& file, Here here = Here::current());
 

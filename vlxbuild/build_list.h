@@ -36,7 +36,8 @@ struct BuildList {
 
 PackedName MakePackedName(std::string_view path);
 BuildEntry& AppendEntry(BuildList& list);
-// Prints the "- Adding" line; a path that ProbeFile refuses gets the "not found" line and no entry.
-void AddListedFile(BuildList& list, std::string_view path);
+// Prints the "- Adding" line; a path that ProbeFile refuses gets the "not found" line and no entry,
+// and so does a path line that was cut: its first 255 characters would name another file.
+void AddListedFile(BuildList& list, std::string_view path, bool cut = false);
 // Reads the build list file line by line; empty lines and lines starting with "/" are skipped.
 void ReadBuildList(std::string_view listPath, BuildList& list);

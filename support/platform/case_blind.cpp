@@ -42,8 +42,11 @@ bool StartsWithDriveLetter(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-// A drive letter names no directory where the system has no drives.
-bool RefusesDrive(std::string_view path) { return StartsWithDriveLetter(path) && !SystemPathRules().drivesAreReal; }
+// A path longer than the tools' limit names no file; a drive letter names no directory where the
+// system has no drives.
+bool CannotExist(std::string_view path) {
+    return path.size() > MaxPathLength || (StartsWithDriveLetter(path) && !SystemPathRules().drivesAreReal);
+}
 
 }  // namespace
 
@@ -58,16 +61,16 @@ std::optional<std::string> CaseBlindNames::Find(std::string_view wanted) const {
 }
 
 int SeparatedPath(std::string_view path, std::string& separated) {
-    if (RefusesDrive(path)) return CodePathNotFound;
+    if (CannotExist(path)) return CodePathNotFound;
     separated = path;
     std::ranges::replace(separated, '\\', '/');
     return 0;
 }
 
 int ResolvePath(std::string_view path, std::string& resolved) {
+    if (CannotExist(path)) return CodePathNotFound;
     // A file system that matches names without case needs only the separators.
     if (SystemPathRules().namesFoldCase) return SeparatedPath(path, resolved);
-    if (RefusesDrive(path)) return CodePathNotFound;
     resolved.clear();
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -97,6 +100,7 @@ void NoteCreated(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     DirectoryStamp stamp;
+    if (SystemPathRules().namesFoldCase) return;
     if (lastIndex.directory != directory || !StampOfDirectory(directory, stamp)) return;
     lastIndex.names.Add(path.substr(directory.size()));
     lastIndex.stamp = stamp;

@@ -35,14 +35,4 @@ int CloseHandle(Handle handle);
 // True for a character device (a console), which gets every write at once.
 bool IsCharacterDevice(Handle handle);
 
-// The identity of a file on disk (device and inode; volume serial and file index), of an open file
-// or of a path (resolved case-blind); false when it cannot be taken.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-bool IdentityOfHandle(Handle handle, FileIdentity& identity);
-bool IdentityOfPath(std::string_view path, FileIdentity& identity);
-
 }  // namespace platform

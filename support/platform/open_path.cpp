@@ -35,10 +35,4 @@ int OpenFile(std::string_view path, OpenMode mode, Handle& handle) {
     return code;
 }
 
-bool IdentityOfPath(std::string_view path, FileIdentity& identity) {
-    std::string resolved;
-    if (ResolvePath(path, resolved) != 0 || resolved.empty()) return false;
-    return IdentityOfResolved(resolved, identity);
-}
-
 }  // namespace platform

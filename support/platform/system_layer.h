@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/file_io.h"
 
 namespace platform {
@@ -23,7 +24,9 @@ const PathRules& SystemPathRules();
 // Opens a resolved path (slashes as separators). A missing file gives 2, a missing directory on the
 // way 3 (also when creating); a directory is refused with 5.
 int OpenResolved(const std::string& path, OpenMode mode, Handle& handle);
-bool IdentityOfResolved(const std::string& path, FileIdentity& identity);
+// The identity of the file a resolved path names: 0, 2 when it does not exist (its directory may),
+// or the code of another failure.
+int IdentityOfResolved(const std::string& path, FileIdentity& identity);
 
 // True when something (a dangling symbolic link included) has this name.
 bool PathExists(const std::string& path);

@@ -48,6 +48,32 @@ TempDir::TempDir() {
     throw std::runtime_error("no free scratch directory name");
 }
 
+std::string TempDir::DeepPath(std::size_t length) const {
+    const std::string step = "dddddddddd/";
+    std::string path;
+    while (length - path.size() >= step.size() + 12) {
+        path += step;
+        std::error_code error;
+        fs::create_directory(*this / path, error);
+        fs::permissions(*this / path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec, error);
+        if (error) throw std::runtime_error("cannot make " + path + ": " + error.message());
+    }
+    return path + std::string(length - path.size() - 4, 'f') + ".bin";
+}
+
+TempDir::LongNames TempDir::WriteLongNames(std::string_view extension) const {
+    LongNames names{DeepPath(255), {}};
+    names.whole = names.cut + std::string(extension);
+    Write(names.cut, "first 255");
+    Write(names.whole, "whole name");
+    return names;
+}
+
+bool TempDir::Untouched(const LongNames& names) const {
+    return Read(names.cut) == "first 255" && Read(names.whole) == "whole name";
+}
+
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

@@ -19,6 +19,7 @@
 #include "platform/win32/process_text.h"
 #include "platform/win32/text.h"
 #include "probe.h"
+#include "same_file.h"
 #include "temp_dir.h"
 #include "text_file.h"
 #include "windows_paths.h"
@@ -152,10 +153,14 @@ TEST(Win32Files, ReadWriteSizePositionAndIdentity) {
     dir.Write("copy.bin", "abcdef");
     BinaryFile copy;
     OpenReadOnly(copy, dir / "copy.bin");
-    EXPECT_TRUE(IsSameFile(file, again));
-    EXPECT_FALSE(IsSameFile(file, copy));
-    EXPECT_TRUE(NamesFile(Backslashed(dir / "Data.bin"), file));
-    EXPECT_FALSE(NamesFile(dir / "copy.bin", file));
+    EXPECT_TRUE(SameFile(IdentityOf(file), IdentityOf(again)));
+    EXPECT_FALSE(SameFile(IdentityOf(file), IdentityOf(copy)));
+    EXPECT_TRUE(SameFile(IdentityOf(Backslashed(dir / "Data.bin")), IdentityOf(file)));
+    EXPECT_FALSE(SameFile(IdentityOf(dir / "copy.bin"), IdentityOf(file)));
+    // A name yet to be created stands for the file it would make, in any letter case.
+    EXPECT_TRUE(SameFile(IdentityOf(dir / "new.bin"), IdentityOf(dir / "NEW.BIN")));
+    EXPECT_FALSE(SameFile(IdentityOf(dir / "new.bin"), IdentityOf(dir / "other.bin")));
+    EXPECT_FALSE(IdentityOf(dir / "nowhere/new.bin").has_value());
     Close(copy);
     Close(again);
     Close(file);

@@ -33,7 +33,7 @@ bool PathExists(const std::string& path) {
 bool StampOfDirectory(const std::string& directory, DirectoryStamp& stamp) {
     struct stat info;
     if (stat(DirectoryPath(directory), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    stamp.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    stamp.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), {}};
     stamp.seconds = info.st_mtim.tv_sec;
     stamp.nanoseconds = info.st_mtim.tv_nsec;
     return true;

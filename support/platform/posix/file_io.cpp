@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/error_codes.h"
+#include "platform/file_identity.h"
 #include "platform/posix/errno_codes.h"
 #include "platform/system_layer.h"
 
@@ -36,7 +37,7 @@ int OpenRetrying(const std::string& path, int flags) {
 }
 
 FileIdentity IdentityOf(const struct stat& info) {
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), {}};
 }
 
 }  // namespace
@@ -141,11 +142,11 @@ bool IdentityOfHandle(Handle handle, FileIdentity& identity) {
     return true;
 }
 
-bool IdentityOfResolved(const std::string& path, FileIdentity& identity) {
+int IdentityOfResolved(const std::string& path, FileIdentity& identity) {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) return false;
+    if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? CodeFileNotFound : CodeFromErrno(errno);
     identity = IdentityOf(info);
-    return true;
+    return 0;
 }
 
 }  // namespace platform

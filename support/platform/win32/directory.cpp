@@ -62,7 +62,7 @@ bool StampOfDirectory(const std::string& directory, DirectoryStamp& stamp) {
     ::CloseHandle(dir);
     if (!taken) return false;
     stamp.identity = {info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, {}};
     // The last write time comes in 100-nanosecond steps.
     std::uint64_t ticks = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                           info.ftLastWriteTime.dwLowDateTime;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/error_codes.h"
+#include "platform/file_identity.h"
 #include "platform/system_layer.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/interrupts.h"
@@ -24,7 +25,7 @@ int LastErrorCode() { return CodeFromWin32Error(GetLastError()); }
 constexpr std::size_t TransferLimit = 1u << 30;
 
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, {}};
 }
 
 }  // namespace
@@ -130,16 +131,17 @@ bool IdentityOfHandle(Handle handle, FileIdentity& identity) {
     return true;
 }
 
-bool IdentityOfResolved(const std::string& path, FileIdentity& identity) {
+int IdentityOfResolved(const std::string& path, FileIdentity& identity) {
     // No access asked: the identity of a file that may not be read can still be taken.
     HANDLE file = CreateFileW(WideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return LastErrorCode();
     BY_HANDLE_FILE_INFORMATION info;
     bool taken = GetFileInformationByHandle(file, &info) != 0;
+    int code = taken ? 0 : LastErrorCode();
     ::CloseHandle(file);
     if (taken) identity = IdentityOf(info);
-    return taken;
+    return code;
 }
 
 }  // namespace platform

@@ -1,0 +1,26 @@
+// The identity of a name: the file it resolves to, or the file that creating it would make.
+#include "platform/file_identity.h"
+
+#include "platform/case_blind.h"
+#include "platform/error_codes.h"
+#include "platform/names.h"
+#include "platform/system_layer.h"
+
+namespace platform {
+
+bool IdentityOfPath(std::string_view path, FileIdentity& identity) {
+    std::string resolved;
+    if (ResolvePath(path, resolved) != 0 || resolved.empty()) return false;
+    int code = IdentityOfResolved(resolved, identity);
+    if (code != CodeFileNotFound) return code == 0;
+    std::size_t slash = resolved.find_last_of('/');
+    std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+    std::string directory = slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1);
+    DirectoryStamp stamp;
+    if (name.empty() || !StampOfDirectory(directory, stamp)) return false;
+    identity = stamp.identity;
+    identity.newName = FoldedName(name);
+    return true;
+}
+
+}  // namespace platform
