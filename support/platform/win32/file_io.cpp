@@ -75,6 +75,8 @@ int ReadFully(Handle handle, void* buffer, std::size_t count, std::size_t& got) 
         if (n == 0) break;
         got += n;
     }
+    // A console read that Ctrl-C cut short looks like the end of the input.
+    EndIfInterrupted();
     return 0;
 }
 
