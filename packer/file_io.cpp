@@ -8,7 +8,7 @@
 #include <random>
 #include <system_error>
 
-#include "open_stream.h"
+#include "platform/c_streams.h"
 
 namespace apack {
 
@@ -45,7 +45,7 @@ std::FILE* CreateBeside(const fs::path& target, fs::path& created, int& error) {
         created = target;
         created += suffix;
         errno = 0;
-        if (std::FILE* file = OpenStream(created, "wbx")) return file;
+        if (std::FILE* file = platform::OpenStream(created, "wbx")) return file;
         error = errno;
         if (error != EEXIST) return nullptr;
     }
@@ -63,7 +63,7 @@ FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector
         return Failure("file is too large");
     }
     errno = 0;
-    std::FILE* file = OpenStream(source, "rb");
+    std::FILE* file = platform::OpenStream(source, "rb");
     if (file == nullptr) return Failure(errno);
     std::uint8_t block[1 << 16];
     FileResult result;
@@ -90,7 +90,7 @@ FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> by
     if (fs::is_directory(status)) return Failure(EISDIR);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         errno = 0;
-        std::FILE* file = OpenStream(target, "wb");
+        std::FILE* file = platform::OpenStream(target, "wb");
         if (file == nullptr) return Failure(errno);
         return WriteAndClose(file, bytes);
     }

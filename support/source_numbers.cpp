@@ -121,10 +121,9 @@ constexpr SourceRow SourceRows[] = {
     {0x006C, "support/platform/win32/signal_handlers.cpp"},
     {0x006D, "support/platform/win32/text.cpp"},
     {0x006E, "support/platform/win32/text.h"},
-    {0x006F, "packer/open_stream.h"},
-    {0x0070, "packer/posix/open_stream.cpp"},
-    {0x0071, "packer/win32/open_stream.cpp"},
-    {0x0072, "packer/win32/main.cpp"},
+    {0x006F, "support/platform/c_streams.h"},
+    {0x0070, "support/platform/posix/c_streams.cpp"},
+    {0x0071, "support/platform/win32/c_streams.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -2,6 +2,7 @@
 #include "platform/command_line.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include "platform/win32/command_line.h"
 #include "platform/win32/text.h"
@@ -24,6 +25,16 @@ std::wstring_view TailAfterProgramName(std::wstring_view line) {
 std::string CommandTail(int, const char* const*) {
     // main's argv is in the ANSI code page, which cannot hold every name; the wide line can.
     return Utf8Text(TailAfterProgramName(GetCommandLineW()));
+}
+
+std::vector<std::string> ArgumentVector(int, const char* const*) {
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    if (words == nullptr) return arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(Utf8Text(words[i]));
+    LocalFree(words);
+    return arguments;
 }
 
 }  // namespace platform

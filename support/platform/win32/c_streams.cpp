@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "open_stream.h"
+#include "platform/c_streams.h"
 
-namespace apack {
+namespace platform {
 
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     std::string_view wanted = mode;
@@ -24,4 +24,4 @@ std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     return _wfopen(path.c_str(), wideMode.c_str());
 }
 
-}  // namespace apack
+}  // namespace platform

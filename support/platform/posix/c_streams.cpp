@@ -1,8 +1,8 @@
 // OpenStream on POSIX: a path is its bytes.
-#include "open_stream.h"
+#include "platform/c_streams.h"
 
-namespace apack {
+namespace platform {
 
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
-}  // namespace apack
+}  // namespace platform
