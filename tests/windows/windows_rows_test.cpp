@@ -198,11 +198,23 @@ TEST(WindowsRows, AReadOnlyBinaryIsAccessDenied) {
     EXPECT_EQ(dir.Read("game.bin"), "0123456789");
 }
 
+TEST(WindowsRows, CtrlCEndsTheToolWith255AfterTheBufferedTextOnce) {
+    static const std::string probe = fs::absolute(fs::path(SUITE_TEST_DIR) / "interrupt_probe.exe").string();
+    for (const char* mode : {"blocked", "computing"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        RunResult run = RunProgram(probe, {mode}, dir.Path());
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.output, CrLf({"before"}));
+    }
+}
+
 TEST(WindowsRows, RowsThatCannotBeMadeHere) {
     // Said once, so that a reader of the run sees what the Windows rows leave out.
-    GTEST_SKIP() << "a full disk (no device is always full on Windows: NUL takes every write), a keyboard "
-                    "interrupt (wine delivers no console control event to a test's child) and the limits, "
-                    "users and mounts of the POSIX matrix cannot be made under wine; check them on real Windows";
+    GTEST_SKIP() << "a full disk (no device is always full on Windows: NUL takes every write), Ctrl-C from a "
+                    "real console (wine delivers no console control event to a test's child; the rows above "
+                    "call the handler as the console would) and the limits, users and mounts of the POSIX "
+                    "matrix cannot be made under wine; check them on real Windows";
 }
 
 }  // namespace

@@ -13,17 +13,25 @@ namespace {
 InterruptAction interruptAction = nullptr;
 std::atomic<bool> requested{false};
 std::atomic<bool> ignoring{false};
-std::atomic<bool> ending{false};
+// The thread that ends the tool, once one has taken it on (0 before).
+std::atomic<DWORD> endingThread{0};
 HANDLE mainThread = nullptr;
 
 // How long the main thread has to reach a file call before the handler's thread ends the tool.
 constexpr DWORD GraceMilliseconds = 1000;
 
-void RunActionOnce() {
-    if (ending.exchange(true)) return;
+// Makes the calling thread the one that ends the tool; false when another one is at it already.
+bool TakeTheEnd() {
+    DWORD none = 0;
+    return endingThread.compare_exchange_strong(none, GetCurrentThreadId());
+}
+
+[[noreturn]] void EndTheTool() {
     if (interruptAction != nullptr) interruptAction();
     ExitProcess(255);
 }
+
+}  // namespace
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
@@ -33,16 +41,19 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     // A read or write that blocks (a console, a pipe) returns, and the main thread ends the tool.
     if (mainThread != nullptr) CancelSynchronousIo(mainThread);
     if (mainThread != nullptr && WaitForSingleObject(mainThread, GraceMilliseconds) != WAIT_TIMEOUT) return TRUE;
-    // The main thread computes without a file call: it is held still and the tool ends from here.
+    // The main thread has taken the end on (and writes the buffered text), or it computes without a
+    // file call: then it is held still and the tool ends from here.
+    if (!TakeTheEnd()) return TRUE;
     if (mainThread != nullptr) SuspendThread(mainThread);
-    RunActionOnce();
-    return TRUE;
+    EndTheTool();
 }
 
-}  // namespace
-
 void EndIfInterrupted() {
-    if (requested && !ending) RunActionOnce();
+    // The action's own writes come back here on the ending thread.
+    if (!requested || endingThread == GetCurrentThreadId()) return;
+    // The handler's thread is ending the tool: this thread only waits to be ended.
+    if (!TakeTheEnd()) Sleep(INFINITE);
+    EndTheTool();
 }
 
 void InstallToolHandlers(InterruptAction action) {
