@@ -29,16 +29,20 @@ echo "== package build (tests off) in build-package/"
 cmake -S . -B build-package -DSUITE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 cmake --build build-package -j"$jobs"
 
-echo "== manual pages: groff -ww -man -z"
+echo "== manual pages: groff -ww -man -z and mandoc -Tlint"
+need mandoc || install_packages mandoc
 pages=0
-for page in docs/man/*.1; do
+for page in docs/man/*.[17]; do
   warnings=$(groff -ww -man -z "$page" 2>&1) || fail "groff failed on $page"
   [ -z "$warnings" ] || { printf '%s\n' "$warnings" >&2; fail "warnings in $page"; }
+  warnings=$(mandoc -Tlint "$page" 2>&1) || { printf '%s\n' "$warnings" >&2; fail "mandoc -Tlint failed on $page"; }
+  [ -z "$warnings" ] || { printf '%s\n' "$warnings" >&2; fail "mandoc -Tlint warnings in $page"; }
   pages=$((pages + 1))
 done
 for program in "${programs[@]}"; do
   [ -f "docs/man/$program.1" ] || fail "no manual page docs/man/$program.1"
 done
+[ -f docs/man/vlxtools.7 ] || fail "no manual page docs/man/vlxtools.7"
 echo "$pages pages lint clean"
 
 echo "== cmake --install with DESTDIR"
