@@ -1,6 +1,6 @@
 # Helpers for the toolset: one per kind of target.
 
-# Warnings and sanitizer flags for every target of the suite.
+# Warnings, sanitizer and hardening flags for every target of the suite.
 add_library(suite_flags INTERFACE)
 target_compile_options(suite_flags INTERFACE -Wall -Wextra -Wpedantic)
 if(SUITE_FUZZ)
@@ -9,10 +9,10 @@ if(SUITE_FUZZ)
 elseif(SUITE_SANITIZE)
   target_compile_options(suite_flags INTERFACE -fsanitize=${SUITE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(suite_flags INTERFACE -fsanitize=${SUITE_SANITIZE} -fno-sanitize-recover=all)
-else()
+elseif(NOT WIN32)
   # Release builds get the hardening that Debian builds its packages with: checked buffer
   # functions, stack protection, a read-only relocation table bound at start, and a
-  # position-independent executable.
+  # position-independent executable (ELF options; a Windows build has its own).
   set(release $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
   target_compile_definitions(suite_flags INTERFACE $<${release}:_FORTIFY_SOURCE=2>)
   target_compile_options(suite_flags INTERFACE $<${release}:-fstack-protector-strong -fPIE>)
