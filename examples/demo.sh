@@ -13,10 +13,12 @@ cp -r "$here/data/." "$out/"
 cp "$here/GAME.BIN" "$here/levels.txt" "$out/"
 cd "$out"
 
-step() { printf '\n$ %s\n' "$*"; "$@"; }
+# Each command is echoed as a shell would need it typed (printf %q quotes the $ offset), then run.
+step() { printf '\n$'; printf ' %q' "$@"; printf '\n'; "$@"; }
 
 cd levels
 step "$bin/lvlcarve" ../levels.txt
+echo '(expected: level 4 of the example pack has more than 18 rows, so it gets no level file)'
 cp "$bin/apack" APACK.EXE
 step "$bin/lvlmerge" LEVELS.TSR
 cd ..
