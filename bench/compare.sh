@@ -9,7 +9,11 @@
 #             BENCH_RUNS times (default 2), ours first in odd rounds and the other first in even
 #             ones, so the two alternate and drift hits both alike; medians are over all runs.
 # The data is made in a temporary directory (BENCH_TMP, default TMPDIR) and removed afterwards;
-# a full run writes about 4 GiB there in passing and needs about 2 GiB at once.
+# a full run writes about 4 GiB there in passing and needs about 2 GiB at once. Every input is made
+# from fixed seeds by the repository's own generators; the level files come from
+# bench/corpus/levels.py (seed 2024) unless BENCH_LEVELS names a directory of *.lev files to use
+# instead (the first files in name order, renamed 00000001.lev, ...).
+# Packages that are installed on the way report on standard error; standard output is the table.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
@@ -33,15 +37,20 @@ bin=$(cd "${bin:-$repo/build/bin}" && pwd)
 for program in vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack; do
   [ -x "$bin/$program" ] || { echo "compare.sh: no $bin/$program (build first)" >&2; exit 1; }
 done
-levels_py=$repo/../shared/levels.py
-[ -f "$levels_py" ] || levels_py=/work/shared/levels.py
-[ -f "$levels_py" ] || { echo "compare.sh: levels.py not found beside the repository" >&2; exit 1; }
+levels_from=${BENCH_LEVELS:-}
+if [ -n "$levels_from" ]; then
+  [ -n "$(find "$levels_from" -maxdepth 1 -type f -iname '*.lev' -print -quit 2>/dev/null)" ] ||
+    { echo "compare.sh: BENCH_LEVELS=$levels_from is not a directory with *.lev files" >&2; exit 1; }
+  levels_from=$(cd "$levels_from" && pwd)
+  levels_name="BENCH_LEVELS"
+else
+  levels_name="bench/corpus/levels.py"
+fi
 
 need() { command -v "$1" >/dev/null 2>&1; }
 install_packages() {
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq || true
-  apt-get install -y -qq "$@"
+  { apt-get update -qq || true; apt-get install -y -qq "$@"; } >&2
 }
 need hyperfine || install_packages hyperfine
 [ -x /usr/bin/time ] || install_packages time
@@ -84,6 +93,22 @@ pair() {
 peak() {
   /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || true
   tail -n 1 "$work/peak"
+}
+
+# make_levels DIR COUNT: up to COUNT level files 00000001.lev, ... in DIR; prints how many.
+make_levels() {
+  mkdir -p "$1"
+  if [ -z "$levels_from" ]; then
+    python3 "$repo/bench/corpus/levels.py" --count "$2" "$1"
+    echo "$2"
+    return
+  fi
+  local n=0 file
+  while IFS= read -r file && [ "$n" -lt "$2" ]; do
+    n=$((n + 1))
+    cp "$file" "$(printf '%s/%08d.lev' "$1" "$n")"
+  done < <(find "$levels_from" -maxdepth 1 -type f -iname '*.lev' | sort -f)
+  echo "$n"
 }
 
 # row TOOL WORK OURS OTHER_NAME OTHER GOAL SAME RSS_SMALL RSS_LARGE
@@ -209,8 +234,7 @@ rm -f pack.txt
 # ---- lvlmerge + apack against a shell loop of apack and cat
 log "== lvlmerge: data"
 merge_count=$(scaled 300 10)
-mkdir merge
-python3 "$levels_py" merge "$merge_count"
+merge_count=$(make_levels merge "$merge_count")
 cp "$bin/apack" merge/APACK.EXE
 log "== lvlmerge: timing"
 pair lvlmerge "cd merge && $bin/lvlmerge OURS.TSR > ../merge.log" \
@@ -233,14 +257,14 @@ mkjoin join1 16; mkjoin joinbig $((big / MiB * 16))
 m_small=$(cd join1 && peak "$bin/lvlmerge" ../join1.tsr)
 m_large=$(cd joinbig && peak "$bin/lvlmerge" ../joinbig.tsr)
 rm -rf join1 joinbig join1.tsr joinbig.tsr
-row 'lvlmerge + apack' "join $merge_count levels (levels.py)" "$t_ours" 'shell loop of apack and cat' \
+row 'lvlmerge + apack' "join $merge_count levels ($levels_name)" "$t_ours" 'shell loop of apack and cat' \
   "$t_other" 1.1 "$same_bytes" "$m_small" "$m_large"
 command_note 'lvlmerge + apack' "cd merge && lvlmerge OURS.TSR > ../merge.log" \
   "cd merge && bash bench/compare/join.sh LOOP.TSR"
 
 # ---- apack: memory only (it holds its input, at most 64 MiB, by its own rule)
 log "== apack: memory"
-python3 "$levels_py" corpus 300 >/dev/null
+make_levels corpus 300 >/dev/null
 cat corpus/*.lev > corpus.txt
 : > text1.bin
 while [ "$(stat -c %s text1.bin)" -lt $MiB ]; do cat corpus.txt >> text1.bin; done

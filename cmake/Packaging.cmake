@@ -5,16 +5,53 @@
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The license: as the machine-readable copyright file that Debian reads, and as it stands in a
+# Windows install. The Debian changelog names the packaged version; it must be this project's.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  set(SUITE_DEBIAN_REVISION 1)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  string(FIND "${license}" "Permission is hereby granted" grant)
+  string(SUBSTRING "${license}" ${grant} -1 license)
+  string(STRIP "${license}" license)
+  string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+  string(REPLACE "\n" "\n " SUITE_LICENSE_TEXT " ${license}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in
+    ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog changelog_head LIMIT_COUNT 1)
+  if(NOT changelog_head MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}-${SUITE_DEBIAN_REVISION}\\) ")
+    message(FATAL_ERROR "cmake/debian/changelog begins with \"${changelog_head}\", "
+      "not the version ${PROJECT_VERSION}-${SUITE_DEBIAN_REVISION}")
+  endif()
+  execute_process(COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+    OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME})
+  set(CPACK_DEBIAN_PACKAGE_RELEASE ${SUITE_DEBIAN_REVISION})
+endif()
+
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Norvane")
 set(CPACK_PACKAGE_CONTACT "Tessarel data tools maintainers <maintainers@tessarel.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "command-line tools that prepare the data of the Tessarel puzzle game")
-set(CPACK_PACKAGE_DESCRIPTION
-  "vlxbuild builds banked VLX images from build lists, vlxpatch writes an image into a binary \
-file, headcopy copies the head of a file, lvlcarve splits a level pack into level files, and \
-lvlmerge joins the level files compressed by apack, the level compressor. The tools keep the \
-console texts, exit statuses and file formats of the DOS-era tools they replace.")
+# The long description, wrapped as Debian wants it: lines under 80 characters.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Build tools for the data of the Tessarel puzzle game, rebuilt for Linux\n"
+  "from a DOS-era toolchain: vlxbuild packs the files of a build list into a\n"
+  "banked VLX image, vlxpatch writes an image into the game binary at an\n"
+  "offset, headcopy copies the head of a file, lvlcarve splits a level pack\n"
+  "into numbered level files, and lvlmerge compresses them with apack, the\n"
+  "level compressor, and joins them into one file the game reads.\n"
+  "\n"
+  "The five DOS-era tools keep the console texts, exit statuses and file\n"
+  "formats of the tools they replace, so existing build scripts keep working.\n")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
@@ -34,9 +71,6 @@ endif()
 # The Windows build: `cpack -G ZIP` gives the six .exe files in bin/, the pages as text, the README
 # and the license.
 if(WIN32)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGING_INSTALL_PREFIX "")

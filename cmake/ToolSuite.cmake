@@ -1,6 +1,6 @@
 # Helpers for the toolset: one per kind of target.
 
-# Warnings and sanitizer flags for every target of the suite.
+# Warnings, sanitizer and hardening flags for every target of the suite.
 add_library(suite_flags INTERFACE)
 target_compile_options(suite_flags INTERFACE -Wall -Wextra -Wpedantic)
 if(SUITE_FUZZ)
@@ -9,6 +9,14 @@ if(SUITE_FUZZ)
 elseif(SUITE_SANITIZE)
   target_compile_options(suite_flags INTERFACE -fsanitize=${SUITE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(suite_flags INTERFACE -fsanitize=${SUITE_SANITIZE} -fno-sanitize-recover=all)
+elseif(NOT WIN32)
+  # Release builds get the hardening that Debian builds its packages with: checked buffer
+  # functions, stack protection, a read-only relocation table bound at start, and a
+  # position-independent executable (ELF options; a Windows build has its own).
+  set(release $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  target_compile_definitions(suite_flags INTERFACE $<${release}:_FORTIFY_SOURCE=2>)
+  target_compile_options(suite_flags INTERFACE $<${release}:-fstack-protector-strong -fPIE>)
+  target_link_options(suite_flags INTERFACE $<${release}:-pie -Wl,-z,relro,-z,now>)
 endif()
 
 # add_tool(NAME <name> MAIN <main.cpp> SOURCES <core sources...>)
@@ -21,6 +29,12 @@ function(add_tool)
   add_executable(${TOOL_NAME} ${TOOL_MAIN})
   target_link_libraries(${TOOL_NAME} PRIVATE ${TOOL_NAME}_core)
   install(TARGETS ${TOOL_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped install (CPack's, or cmake --install --strip) also drops the compiler's notes.
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${TOOL_NAME}>\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 endfunction()
 
 # add_suite_test(NAME <name> SOURCES <sources...> LIBS <libs...>)

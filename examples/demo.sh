@@ -15,12 +15,14 @@ cp -r "$here/data/." "$out/"
 cp "$here/GAME.BIN" "$here/levels.txt" "$out/"
 cd "$out"
 
+# Each command is echoed as a shell would need it typed (printf %q quotes the $ offset), then run.
 runner=${DEMO_RUNNER:-}
 exe=${DEMO_EXE:-}
-step() { printf '\n$ %s\n' "$*"; $runner "$1$exe" "${@:2}"; }
+step() { printf '\n$'; printf ' %q' "$@"; printf '\n'; $runner "$1$exe" "${@:2}"; }
 
 cd levels
 step "$bin/lvlcarve" ../levels.txt
+echo '(expected: level 4 of the example pack has more than 18 rows, so it gets no level file)'
 cp "$bin/apack$exe" APACK.EXE
 step "$bin/lvlmerge" LEVELS.TSR
 cd ..

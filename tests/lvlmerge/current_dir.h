@@ -14,7 +14,11 @@ public:
         entered_ = chdir(path.c_str()) == 0;
     }
     ~InDirectory() {
-        if (!previous_.empty()) (void)chdir(previous_.c_str());
+        // A destructor has nowhere to report a failed return; a cast to void does not silence
+        // the library's unused-result mark in fortified builds, a named result does.
+        if (!previous_.empty()) {
+            [[maybe_unused]] int back = chdir(previous_.c_str());
+        }
     }
     InDirectory(const InDirectory&) = delete;
     InDirectory& operator=(const InDirectory&) = delete;
