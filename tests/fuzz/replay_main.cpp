@@ -31,12 +31,12 @@ int main(int argc, char** argv) {
         }
         std::ranges::sort(inputs);
         for (const std::filesystem::path& input : inputs) {
-            std::printf("%s\n", input.c_str());
+            std::printf("%s\n", input.string().c_str());
             std::fflush(stdout);
             std::ifstream file(input, std::ios::binary);
             std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             if (!file.eof() && file.fail()) {
-                std::fprintf(stderr, "%s: cannot read %s\n", argv[0], input.c_str());
+                std::fprintf(stderr, "%s: cannot read %s\n", argv[0], input.string().c_str());
                 return 1;
             }
             LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
