@@ -1,6 +1,7 @@
 // The build list and the packed names.
 #include "build_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "console.h"
@@ -31,8 +32,11 @@ PackedName MakePackedName(std::string_view path) {
     PackedName name;
     name.fill(' ');
     PathParts parts = SplitPath(path);
-    for (std::size_t i = 0; i < parts.baseName.size(); ++i) name[i] = UpperCase(parts.baseName[i]);
-    for (std::size_t i = 0; i < parts.extension.size(); ++i) name[ExtensionByte + i] = UpperCase(parts.extension[i]);
+    // The split keeps at most 8 and 4 characters; the bounds say so where the bytes are placed.
+    std::size_t baseBytes = std::min(parts.baseName.size(), ExtensionByte);
+    std::size_t extensionBytes = std::min(parts.extension.size(), name.size() - ExtensionByte);
+    for (std::size_t i = 0; i < baseBytes; ++i) name[i] = UpperCase(parts.baseName[i]);
+    for (std::size_t i = 0; i < extensionBytes; ++i) name[ExtensionByte + i] = UpperCase(parts.extension[i]);
     return name;
 }
 
