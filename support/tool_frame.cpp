@@ -10,6 +10,7 @@
 #include "platform/error_codes.h"
 #include "platform/posix_io.h"
 #include "platform/signals.h"
+#include "platform/standard_handles.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void RunEndSequence(std::string_view report = {}) {
     output.state = TextFile::State::Closed;
     StandardInput().state = TextFile::State::Closed;
     (void)TakeIoError();
-    if (!report.empty()) (void)platform::WriteFully(1, report.data(), report.size());
+    if (!report.empty()) (void)platform::WriteFully(output.handle, report.data(), report.size());
     platform::RestoreSystemHandlers();
 }
 
@@ -42,9 +43,15 @@ void EndByExhaustedMemory() { FatalStop(platform::CodeOutOfMemory); }
 
 void StartTool(int argc, const char* const* argv) {
     SetArgWords(CommandTail(argc, argv));
-    AttachHandle(StandardInput(), 0, TextFile::State::Reading);
-    AttachHandle(StandardOutput(), 1, TextFile::State::Writing);
+    platform::MissingHandles missing;
+    int filled = platform::FillStandardHandles(missing);
+    // A console stream the tool was started without keeps no handle: every write to it fails (a bad
+    // handle), at once rather than at the end, so text that is lost fails the run before any work.
+    AttachHandle(StandardInput(), missing.input ? -1 : 0, TextFile::State::Reading);
+    AttachHandle(StandardOutput(), missing.output ? -1 : 1, TextFile::State::Writing);
+    if (missing.output) StandardOutput().isDevice = true;
     (void)TakeIoError();
+    if (filled != 0) FatalStop(filled);
     platform::InstallToolHandlers(EndByInterrupt);
     std::set_new_handler(EndByExhaustedMemory);
 }

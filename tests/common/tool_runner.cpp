@@ -84,6 +84,7 @@ bool SleepsInProgram(pid_t pid, const std::string& program, long syscall) {
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
+    for (int handle : options.closedHandles) close(handle);
     execv(program.c_str(), argv.data());
     _exit(127);
 }

@@ -95,6 +95,9 @@ std::vector<FailureRow> ImageToolRows() {
          SignalWhileWriting(SIGINT), 255, {BuildBanner, "Processing long.txt:"}, false, true, {}, NoMissing("out.vlx")},
         {"vlxbuild_101_console_on_full_device", "vlxbuild", build, BuildInputs,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {}, NoMissing("out.vlx")},
+        // Without standard output no file may take its handle, and the first line fails the run.
+        {.name = "vlxbuild_9_console_closed", .tool = "vlxbuild", .words = build, .setup = BuildInputs,
+         .options = WithoutHandles({1}), .status = 9, .check = NoMissing("out.vlx")},
         {"vlxbuild_32_console_on_closed_pipe", "vlxbuild", build, BuildInputs,
          Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}, false, false, {}, NoMissing("out.vlx")},
 
@@ -126,6 +129,9 @@ std::vector<FailureRow> ImageToolRows() {
          Then(PatchInputs, Fifo("FIFO.VLX")), Signal(SIGQUIT), 255, {PatchBanner, Target("GAME.BIN", "2000")}},
         {"vlxpatch_101_console_on_full_device", "vlxpatch", patch, PatchInputs,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}},
+        // The binary must not take the handle of the closed standard output and get the console text.
+        {.name = "vlxpatch_9_console_closed", .tool = "vlxpatch", .words = patch, .setup = PatchInputs,
+         .options = WithoutHandles({1}), .status = 9},
         {"vlxpatch_32_console_on_closed_pipe", "vlxpatch", patch, PatchInputs,
          Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}, false, false, {"GAME.BIN"}},
 
@@ -157,6 +163,10 @@ std::vector<FailureRow> ImageToolRows() {
          SignalWhileWriting(SIGQUIT), 255, {}},
         {"headcopy_101_console_on_full_device", "headcopy", {"NONE.BIN", "DST.BIN", "5000"}, HeadInputs,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}},
+        // A run that prints nothing loses nothing without standard output.
+        {.name = "headcopy_0_console_closed_and_nothing_printed", .tool = "headcopy", .words = head,
+         .setup = HeadInputs, .options = WithoutHandles({0, 1, 2}), .status = 0, .outputs = {"DST.BIN"},
+         .check = [](const TempDir& dir) { EXPECT_EQ(dir.Read("DST.BIN"), Bytes(10000, 5).substr(0, 5000)); }},
         {"headcopy_32_console_on_closed_pipe", "headcopy", {"NONE.BIN", "DST.BIN", "5000"}, HeadInputs,
          Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}},
     };

@@ -71,6 +71,8 @@ std::vector<FailureRow> LevelToolRows() {
         {"lvlcarve_101_console_on_full_device", "lvlcarve", carve, PackInputs,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {"00000001.lev"},
          NoMissing("00000003.lev")},
+        {.name = "lvlcarve_9_console_closed", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
+         .options = WithoutHandles({1}), .status = 9, .outputs = {"00000001.lev"}, .check = NoMissing("00000003.lev")},
         {"lvlcarve_32_console_on_closed_pipe", "lvlcarve", carve, PackInputs,
          Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}, false, false,
          {"00000001.lev", "00000003.lev"}},
@@ -117,6 +119,8 @@ std::vector<FailureRow> LevelToolRows() {
          SignalWhileWriting(SIGINT), 255, PhaseOne, false, false, Packed},
         {"lvlmerge_101_console_on_full_device", "lvlmerge", join, JoinDefault,
          Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {}, NoMissing("A.APK")},
+        {.name = "lvlmerge_9_console_closed", .tool = "lvlmerge", .words = join, .setup = JoinDefault,
+         .options = WithoutHandles({1}), .status = 9, .check = NoMissing("A.APK")},
         {"lvlmerge_32_console_on_closed_pipe", "lvlmerge", join, JoinDefault,
          Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}, false, false, {}, NoMissing("A.APK")},
     };

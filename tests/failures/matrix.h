@@ -52,6 +52,8 @@ Making AsNobody();
 Making Signal(int signal, bool group = false);
 // The signal once the tool is blocked in a write.
 Making SignalWhileWriting(int signal);
+// The run without these standard handles (0, 1, 2), as a shell starts it after `>&-`.
+Making WithoutHandles(std::vector<int> handles);
 Setup NoMissing(const std::string& name);
 // A file cut off by a fatal stop: shorter than the complete one, and what it holds is its start.
 Setup Shorter(const std::string& name, std::size_t complete, const std::string& head);

@@ -67,6 +67,10 @@ Making SignalWhileWriting(int signal) {
     });
 }
 
+Making WithoutHandles(std::vector<int> handles) {
+    return Options([handles](RunOptions& o) { o.closedHandles = handles; });
+}
+
 Setup NoMissing(const std::string& name) {
     return [name](const TempDir& dir) { EXPECT_FALSE(dir.Has(name)) << name << " was created"; };
 }

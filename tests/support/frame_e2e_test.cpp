@@ -42,6 +42,21 @@ TEST(Console, AFailingStandardOutputEndsTheTool) {
     EXPECT_EQ(run.status, EPIPE);
 }
 
+// A file must never take the number of a standard handle the tool was started without: text meant for
+// the console would land in it.
+TEST(StandardHandles, AToolStartedWithoutThemOpensNoFileInTheirPlace) {
+    TempDir dir;
+    RunOptions options;
+    options.closedHandles = {0, 2};
+    RunResult run = RunProgram(Probe, {"handle", "made.bin"}, dir.Path(), options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.Read("made.bin"), "3");
+    // Without standard output, the first console line fails the run: the text cannot be shown.
+    options.closedHandles = {1};
+    run = RunProgram(Probe, {"lines", "1"}, dir.Path(), options);
+    EXPECT_EQ(run.status, 9);
+}
+
 TEST(Interrupt, EndsAToolBlockedOnAFifoWith255AndNoReport) {
     for (int signal : {SIGINT, SIGQUIT}) {
         SCOPED_TRACE(signal);

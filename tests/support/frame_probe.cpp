@@ -3,6 +3,7 @@
 //   frame_probe lines <n>      prints n numbered lines
 //   frame_probe read <name>    prints a line, then echoes the lines of a text file
 //   frame_probe memory         asks for more memory than there is
+//   frame_probe handle <name>  creates the file and writes the number of its handle into it
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ int RunProbe() {
             ReadTextLine(file, line);
             ConsoleLine({"[", line, "]"});
         }
+        Close(file);
+    } else if (command == "handle") {
+        BinaryFile file;
+        Create(file, ArgText(2));
+        std::string number = DecimalText(file.handle);
+        WriteBlock(file, number.data(), number.size());
         Close(file);
     } else if (command == "memory") {
         ConsoleLine({"asking"});
