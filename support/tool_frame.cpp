@@ -37,7 +37,22 @@ void EndByInterrupt() {
     std::_Exit(InterruptStatus);
 }
 
-void EndByExhaustedMemory() { FatalStop(platform::CodeOutOfMemory); }
+// The way out asks for no memory; should anything on it still ask and fail, the tool ends at once
+// instead of running this handler again inside itself.
+void EndByExhaustedMemory() {
+    static bool entered = false;
+    if (entered) std::_Exit(platform::CodeOutOfMemory);
+    entered = true;
+    FatalStop(platform::CodeOutOfMemory);
+}
+
+void Append(FatalReport& report, std::string_view text) {
+    for (char c : text) report.text[report.length++] = c;
+}
+
+void AppendHexWord(FatalReport& report, std::uint16_t value) {
+    for (int shift = 12; shift >= 0; shift -= 4) report.text[report.length++] = HexDigit(static_cast<std::uint8_t>(value >> shift));
+}
 
 }  // namespace
 
@@ -65,15 +80,23 @@ void EndTool(int status) {
 }
 
 void FatalStop(int code, std::source_location where) {
-    RunEndSequence(FatalReportText(code, where) + "\r\n");
+    RunEndSequence(FatalReportText(code, where).LineWithEnd());
     std::_Exit(code);
 }
 
-std::string FatalReportText(int code, std::source_location where) {
-    std::string digits = std::to_string(code % 1000);
-    digits.insert(0, 3 - digits.size(), '0');
-    return "Runtime error " + digits + " at " + HexWord(SourceFileNumber(where.file_name())) + ":" +
-           HexWord(static_cast<std::uint16_t>(where.line())) + ".";
+FatalReport FatalReportText(int code, std::source_location where) {
+    FatalReport report;
+    int digits = code % 1000;
+    Append(report, "Runtime error ");
+    for (int unit : {100, 10, 1}) report.text[report.length++] = static_cast<char>('0' + digits / unit % 10);
+    Append(report, " at ");
+    AppendHexWord(report, SourceFileNumber(where.file_name()));
+    Append(report, ":");
+    AppendHexWord(report, static_cast<std::uint16_t>(where.line()));
+    Append(report, ".");
+    report.text[report.length] = '\r';
+    report.text[report.length + 1] = '\n';
+    return report;
 }
 
 std::uint16_t SourceFileNumber(std::string_view file) {

@@ -70,6 +70,10 @@ bool SleepsInProgram(pid_t pid, const std::string& program, long syscall) {
         rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
     }
+    if (options.addressSpaceLimit >= 0) {
+        rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit), static_cast<rlim_t>(options.addressSpaceLimit)};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(117);
+    }
     if (options.openFilesLimit >= 0) {
         // The soft limit only: a program the tool starts may raise it again.
         rlimit limit{};

@@ -11,6 +11,7 @@ struct RunOptions {
     std::string stdinPath;        // standard input from this file (default /dev/null)
     long openFilesLimit = -1;     // RLIMIT_NOFILE (the soft limit) for the child
     long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, in bytes
+    long addressSpaceLimit = -1;  // RLIMIT_AS for the child, in bytes
     uid_t uid = 0;                // nonzero: the child drops to this uid (and gid) before it runs
     int signalWhenBlocked = 0;    // sent once the tool sleeps in a system call (e.g. opening a FIFO)
     long blockedInSyscall = -1;   // with signalWhenBlocked: only once it sleeps in this system call

@@ -81,6 +81,17 @@ std::vector<FailureRow> ImageToolRows() {
          true, false, {"out.vlx"}, Shorter("out.vlx", 16384, std::string("MFS\0", 4))},
         {"vlxbuild_150_read_only_file_system", "vlxbuild", {"list.txt", "ro/out.vlx"}, BuildInputs, ReadOnlyMount("ro"), 150,
          BuildLinesUpToCreating("ro/out.vlx"), true},
+        // Many small requests, one entry per line, until the address space is used up.
+        {.name = "vlxbuild_203_list_beyond_memory", .tool = "vlxbuild", .words = {"huge.txt", "out.vlx"},
+         .setup = Then(BuildInputs,
+                       [](const TempDir& dir) {
+                           std::string list;
+                           for (int i = 0; i < 2000000; ++i) list += "b.bin\r\n";
+                           dir.Write("huge.txt", list);
+                       }),
+         .options = Options([](RunOptions& o) { o.addressSpaceLimit = 60000L * 1024; }), .status = 203,
+         .lines = {BuildBanner, "Processing huge.txt:", "- Adding b.bin to list"}, .fatal = true,
+         .outputPrefix = true, .check = NoMissing("out.vlx")},
         {"vlxbuild_255_sigint_while_blocked", "vlxbuild", {"fifo.txt", "out.vlx"}, Then(BuildInputs, Fifo("fifo.txt")),
          Signal(SIGINT), 255, {BuildBanner, "Processing fifo.txt:"}, false, false, {}, NoMissing("out.vlx")},
         {"vlxbuild_255_sigquit_while_blocked", "vlxbuild", {"fifo.txt", "out.vlx"}, Then(BuildInputs, Fifo("fifo.txt")),

@@ -21,7 +21,7 @@ struct FailureRow {
     std::function<void(const TempDir&, RunOptions&)> options = {};  // how the failure is made
     int status = 0;
     // Console: these lines, then the fatal report when fatal is set; with outputPrefix the lines
-    // need only begin the output (an interrupted run).
+    // need only begin the output (an interrupted run, or one that stops at a point not known ahead).
     std::vector<std::string> lines = {};
     bool fatal = false;
     bool outputPrefix = false;

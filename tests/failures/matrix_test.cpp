@@ -33,6 +33,7 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer runtime opens pipes of its own to check memory, so it fails first.
     if (options.openFilesLimit >= 0) GTEST_SKIP() << "a limit on file handles is tested without sanitizers";
+    if (options.addressSpaceLimit >= 0) GTEST_SKIP() << "the sanitizers' shadow memory needs more address space";
 #endif
     std::map<std::string, std::string> before = Snapshot(dir);
 
@@ -42,7 +43,9 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
     }
 
     EXPECT_EQ(run.signal, 0) << "the tool was killed by a signal";
-    if (row.fatal) {
+    if (row.fatal && row.outputPrefix) {
+        ExpectFatalStopAfterPrefix(run, row.lines, row.status);
+    } else if (row.fatal) {
         ExpectFatalStop(run, row.lines, row.status);
     } else if (row.outputPrefix) {
         EXPECT_EQ(run.status, row.status);

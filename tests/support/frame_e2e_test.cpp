@@ -72,12 +72,22 @@ TEST(Interrupt, EndsAToolBlockedOnAFifoWith255AndNoReport) {
     }
 }
 
+// One request far too big, and many small ones until the address space is used up: both end with 203,
+// never with a crash, since the report needs no memory.
 TEST(Memory, ExhaustedMemoryEndsTheToolWith203) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator reports a huge request itself";
+    GTEST_SKIP() << "the address sanitizer's allocator reports exhausted memory itself";
 #else
     TempDir dir;
-    ExpectFatalStop(RunProgram(Probe, {"memory"}, dir.Path()), {"asking"}, 203);
+    ExpectFatalStop(RunProgram(Probe, {"memory", "46"}, dir.Path()), {"asking"}, 203);
+    RunOptions limited;
+    limited.addressSpaceLimit = 64L << 20;
+    for (std::string size : {"16", "100"}) {
+        SCOPED_TRACE(size);
+        RunResult run = RunProgram(Probe, {"blocks", size}, dir.Path(), limited);
+        EXPECT_EQ(run.signal, 0);
+        ExpectFatalStop(run, {"asking"}, 203);
+    }
 #endif
 }
 

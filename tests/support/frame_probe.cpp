@@ -2,8 +2,12 @@
 //   frame_probe open <name>    prints a line, then opens the file checked
 //   frame_probe lines <n>      prints n numbered lines
 //   frame_probe read <name>    prints a line, then echoes the lines of a text file
-//   frame_probe memory         asks for more memory than there is
+//   frame_probe memory <n>     asks for one block of 2 to the power n bytes
+//   frame_probe blocks <n>     asks for blocks of n bytes until there is no memory left
 //   frame_probe handle <name>  creates the file and writes the number of its handle into it
+#include <algorithm>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -43,8 +47,19 @@ int RunProbe() {
         Close(file);
     } else if (command == "memory") {
         ConsoleLine({"asking"});
-        std::vector<char> huge(static_cast<std::size_t>(1) << 46);
-        ConsoleLine({"got ", DecimalText(static_cast<std::int64_t>(huge.size()))});
+        // Through the allocation function itself, with a size only known at run time, so that no
+        // compiler can leave the request out.
+        void* block = ::operator new(std::size_t{1} << TextToLong(ArgText(2)).value);
+        ConsoleLine({"got ", DecimalText(reinterpret_cast<std::intptr_t>(block) != 0)});
+    } else if (command == "blocks") {
+        ConsoleLine({"asking"});
+        auto size = static_cast<std::size_t>(TextToLong(ArgText(2)).value);
+        void* chain = nullptr;
+        for (;;) {
+            void* block = ::operator new(std::max(size, sizeof(void*)));
+            *static_cast<void**>(block) = chain;
+            chain = block;
+        }
     }
     return 0;
 }
