@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +20,9 @@
 #include <thread>
 
 namespace {
+
+// How long a tool may take to reach the point where a test sends it a signal.
+constexpr std::chrono::seconds BlockDeadline{20};
 
 // The number of the system call the process is in, or -1.
 long CurrentSyscall(pid_t pid) {
@@ -115,15 +120,21 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     if (pid == 0) RunChild(program, words, dir, options, pipeFds[1]);
     close(pipeFds[1]);
 
+    RunResult result;
     if (options.signalWhenBlocked != 0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!SleepsInProgram(pid, program, options.blockedInSyscall) && std::chrono::steady_clock::now() < deadline) {
+        auto deadline = std::chrono::steady_clock::now() + BlockDeadline;
+        while (!SleepsInProgram(pid, program, options.blockedInSyscall)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                result.blockTimedOut = true;
+                ADD_FAILURE() << program << " did not block within " << BlockDeadline.count()
+                              << " s; the signal was sent anyway";
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         kill(options.signalProcessGroup ? -pid : pid, options.signalWhenBlocked);
     }
 
-    RunResult result;
     if (pipeFds[0] >= 0) {
         char buffer[4096];
         ssize_t n;

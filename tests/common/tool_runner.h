@@ -27,6 +27,9 @@ struct RunResult {
     int status = -1;     // exit status, or -1 when a signal ended the tool
     int signal = 0;      // the signal that ended it, if any
     std::string output;  // standard output, byte for byte
+    // With signalWhenBlocked: the tool did not block as asked within the deadline, and the signal was
+    // sent anyway (the runner also records a test failure).
+    bool blockTimedOut = false;
 };
 
 // The path of a built program of the suite (build/bin/<name>).

@@ -54,7 +54,8 @@ Making Signal(int signal, bool group = false);
 Making SignalWhileWriting(int signal);
 // The run without these standard handles (0, 1, 2), as a shell starts it after `>&-`.
 Making WithoutHandles(std::vector<int> handles);
-Setup NoMissing(const std::string& name);
+// The file does not exist after the run (the tool stopped before it made it).
+Setup Absent(const std::string& name);
 // A file cut off by a fatal stop: shorter than the complete one, and what it holds is its start.
 Setup Shorter(const std::string& name, std::size_t complete, const std::string& head);
 

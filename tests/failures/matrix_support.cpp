@@ -32,7 +32,8 @@ Making Options(std::function<void(RunOptions&)> set) {
 Setup Then(Setup first, Setup second) {
     return [first, second](const TempDir& dir) {
         first(dir);
-        second(dir);
+        // A fixture that failed to be made stops the row (the helpers use ASSERT_*).
+        if (!testing::Test::HasFatalFailure()) second(dir);
     };
 }
 
@@ -71,7 +72,7 @@ Making WithoutHandles(std::vector<int> handles) {
     return Options([handles](RunOptions& o) { o.closedHandles = handles; });
 }
 
-Setup NoMissing(const std::string& name) {
+Setup Absent(const std::string& name) {
     return [name](const TempDir& dir) { EXPECT_FALSE(dir.Has(name)) << name << " was created"; };
 }
 

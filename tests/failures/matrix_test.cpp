@@ -27,7 +27,9 @@ class FailureMatrix : public testing::TestWithParam<FailureRow> {};
 TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
     const FailureRow& row = GetParam();
     TempDir dir;
-    if (row.setup) row.setup(dir);
+    if (row.setup) {
+        ASSERT_NO_FATAL_FAILURE(row.setup(dir));
+    }
     RunOptions options;
     if (row.options) row.options(dir, options);
 #if defined(__SANITIZE_ADDRESS__)
@@ -67,7 +69,9 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
     for (const auto& [name, bytes] : after) {
         EXPECT_TRUE(before.contains(name) || row.outputs.contains(name)) << "unexpected new file " << name;
     }
-    if (row.check) row.check(dir);
+    if (row.check) {
+        ASSERT_NO_FATAL_FAILURE(row.check(dir));
+    }
 }
 
 std::vector<FailureRow> AllRows() {
