@@ -7,6 +7,7 @@
 #include "args.h"
 #include "console.h"
 #include "hex_text.h"
+#include "platform/console_io.h"
 #include "platform/error_codes.h"
 #include "platform/posix_io.h"
 #include "platform/signals.h"
@@ -29,11 +30,15 @@ void RunEndSequence(std::string_view report = {}) {
     platform::RestoreSystemHandlers();
 }
 
-// Runs inside the signal handler: only the raw write of what is buffered, then the end.
+// Runs inside the signal handler: what is buffered and not yet handed over goes out as far as the
+// output takes it at once (a reader that stopped must not hold the tool), then the end.
 void EndByInterrupt() {
     TextFile& output = StandardOutput();
-    std::size_t held = static_cast<std::size_t>(output.fill);
-    if (output.state == TextFile::State::Writing && held > 0) (void)platform::WriteFully(output.handle, output.buffer, held);
+    auto held = static_cast<std::size_t>(output.fill);
+    auto sent = static_cast<std::size_t>(output.sent);
+    if (output.state == TextFile::State::Writing && sent < held) {
+        platform::HandOverWithoutWaiting(output.handle, output.buffer + sent, held - sent);
+    }
     std::_Exit(InterruptStatus);
 }
 
@@ -65,6 +70,7 @@ void StartTool(int argc, const char* const* argv) {
     AttachHandle(StandardInput(), missing.input ? -1 : 0, TextFile::State::Reading);
     AttachHandle(StandardOutput(), missing.output ? -1 : 1, TextFile::State::Writing);
     if (missing.output) StandardOutput().isDevice = true;
+    StandardOutput().console = true;
     (void)TakeIoError();
     if (filled != 0) FatalStop(filled);
     platform::InstallToolHandlers(EndByInterrupt);

@@ -22,5 +22,7 @@ void ExpectFatalStopAfterPrefix(const RunResult& run, const std::vector<std::str
     std::size_t last = run.output.rfind("\r\n", run.output.size() >= 2 ? run.output.size() - 3 : 0);
     ASSERT_NE(last, std::string::npos);
     ASSERT_GE(last + 2, before.size()) << "no report after the lines";
-    ExpectFatalStop(RunResult{run.status, run.signal, run.output.substr(last + 2)}, {}, code);
+    RunResult end = run;
+    end.output = run.output.substr(last + 2);
+    ExpectFatalStop(end, {}, code);
 }

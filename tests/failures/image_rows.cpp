@@ -27,6 +27,38 @@ std::vector<std::string> BuildLinesUpToCreating(const std::string& image) {
             "Sorting files...", "Creating " + image + "..."};
 }
 
+// Every line of a complete build of list.txt.
+std::vector<std::string> BuildLinesComplete(const std::string& image) {
+    auto lines = BuildLinesUpToCreating(image);
+    lines.insert(lines.end(), {"Writing raw data: a.bin", "Writing raw data: b.bin", "Done."});
+    return lines;
+}
+
+// A list of 4000 missing files, whose console text fills any pipe before the image is made.
+void LongListInputs(const TempDir& dir) {
+    BuildInputs(dir);
+    std::string list;
+    for (int i = 0; i < 4000; ++i) list += "missing-file-number-" + std::to_string(i) + ".bin\r\n";
+    dir.Write("long.txt", list);
+}
+std::vector<std::string> LongListLines() {
+    std::vector<std::string> lines = {BuildBanner, "Processing long.txt:"};
+    for (int i = 0; i < 4000; ++i) {
+        lines.push_back("- Adding missing-file-number-" + std::to_string(i) + ".bin to list");
+        lines.push_back("\tError: File not found");
+    }
+    lines.insert(lines.end(), {"Pre-processing header:", "Sorting files...", "Creating out.vlx...", "Done."});
+    return lines;
+}
+
+// The file planned last ends on the bank edge and comes first in name order, so once it is written
+// the image has its complete length while the big file planned first is still to be copied.
+void FullLengthInputs(const TempDir& dir) {
+    dir.Write("b.big", Bytes(10000, 7));
+    dir.Write("a.end", Bytes(16384 - 10064, 8));
+    dir.Write("list.txt", "b.big\r\na.end\r\n");
+}
+
 void PatchInputs(const TempDir& dir) {
     dir.Write("GAME.BIN", Bytes(1000, 3));
     dir.Write("IMG.VLX", Bytes(3000, 4));
@@ -85,7 +117,7 @@ std::vector<FailureRow> ImageToolRows() {
                  return lines;
              }(),
          .fatal = true, .outputs = {"out.vlx"},
-         .check = Shorter("out.vlx", 16384, std::string("MFS\0", 4))},
+         .check = Then(Shorter("out.vlx", 16384, std::string(4, '\0')), CutImage("out.vlx"))},
         {.name = "vlxbuild_150_read_only_file_system", .tool = "vlxbuild", .words = {"list.txt", "ro/out.vlx"},
          .setup = BuildInputs, .options = ReadOnlyMount("ro"), .status = 150,
          .lines = BuildLinesUpToCreating("ro/out.vlx"), .fatal = true},
@@ -107,15 +139,29 @@ std::vector<FailureRow> ImageToolRows() {
          .setup = Then(BuildInputs, Fifo("fifo.txt")), .options = Signal(SIGQUIT), .status = 255,
          .lines = {BuildBanner, "Processing fifo.txt:"}, .check = Absent("out.vlx")},
         {.name = "vlxbuild_255_sigint_while_writing", .tool = "vlxbuild", .words = {"long.txt", "out.vlx"},
-         .setup = Then(BuildInputs,
-             [](const TempDir& dir) {
-                 std::string list;
-                 for (int i = 0; i < 4000; ++i) list += "missing-file-number-" + std::to_string(i) + ".bin\r\n";
-                 dir.Write("long.txt", list);
-             }),
-         .options = SignalWhileWriting(SIGINT), .status = 255,
-         .lines = {BuildBanner, "Processing long.txt:"}, .outputPrefix = true,
-         .check = Absent("out.vlx")},
+         .setup = LongListInputs, .options = SignalWhileWriting(SIGINT), .status = 255, .lines = LongListLines(),
+         .outputCut = true, .check = Absent("out.vlx")},
+        // SIGTERM and SIGHUP end a tool as the keyboard interrupt does, with the buffered text out.
+        {.name = "vlxbuild_255_sigterm_while_blocked", .tool = "vlxbuild", .words = {"fifo.txt", "out.vlx"},
+         .setup = Then(BuildInputs, Fifo("fifo.txt")), .options = Signal(SIGTERM), .status = 255,
+         .lines = {BuildBanner, "Processing fifo.txt:"}, .check = Absent("out.vlx")},
+        // Nobody reads the console pipe: the interrupt ends the tool all the same, without waiting.
+        {.name = "vlxbuild_255_sigint_with_a_stalled_reader", .tool = "vlxbuild", .words = {"long.txt", "out.vlx"},
+         .setup = LongListInputs, .options = SignalWithStalledReader(SIGINT), .status = 255,
+         .lines = LongListLines(), .outputCut = true, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_255_sighup_with_a_stalled_reader", .tool = "vlxbuild", .words = {"long.txt", "out.vlx"},
+         .setup = LongListInputs, .options = SignalWithStalledReader(SIGHUP), .status = 255,
+         .lines = LongListLines(), .outputCut = true, .check = Absent("out.vlx")},
+        // The interrupt comes just after a block reached the log, before the tool noted it: the log
+        // must not get the block twice.
+        {.name = "vlxbuild_255_sigint_just_after_a_block_reached_the_log", .tool = "vlxbuild", .words = build,
+         .setup = BuildInputs, .options = SignalJustAfterConsoleWrite(SIGINT, "log.txt"), .status = 255,
+         .outputs = {"log.txt"}, .check = PrefixOf("log.txt", CrLf(BuildLinesComplete("out.vlx")))},
+        // Interrupted while the image already has its complete length: it still shows it was cut.
+        {.name = "vlxbuild_255_sigint_while_the_image_has_its_complete_length", .tool = "vlxbuild",
+         .words = build, .setup = FullLengthInputs,
+         .options = SignalJustAfterConsoleWrite(SIGINT, "/dev/null", "Writing raw data: ", 2), .status = 255,
+         .outputs = {"out.vlx"}, .check = CutImage("out.vlx", 16384)},
         {.name = "vlxbuild_101_console_on_full_device", .tool = "vlxbuild", .words = build,
          .setup = BuildInputs, .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }),
          .status = 101, .check = Absent("out.vlx")},
@@ -164,6 +210,9 @@ std::vector<FailureRow> ImageToolRows() {
         {.name = "vlxpatch_255_sigquit_while_blocked", .tool = "vlxpatch",
          .words = {"GAME.BIN", "2000", "FIFO.VLX"}, .setup = Then(PatchInputs, Fifo("FIFO.VLX")),
          .options = Signal(SIGQUIT), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
+        {.name = "vlxpatch_255_sighup_while_blocked", .tool = "vlxpatch",
+         .words = {"GAME.BIN", "2000", "FIFO.VLX"}, .setup = Then(PatchInputs, Fifo("FIFO.VLX")),
+         .options = Signal(SIGHUP), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
         {.name = "vlxpatch_101_console_on_full_device", .tool = "vlxpatch", .words = patch,
          .setup = PatchInputs, .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }),
          .status = 101},
@@ -199,6 +248,9 @@ std::vector<FailureRow> ImageToolRows() {
         {.name = "headcopy_255_sigint_while_blocked", .tool = "headcopy",
          .words = {"FIFO.BIN", "DST.BIN", "5000"}, .setup = Then(HeadInputs, Fifo("FIFO.BIN")),
          .options = Signal(SIGINT), .status = 255},
+        {.name = "headcopy_255_sigterm_while_blocked", .tool = "headcopy",
+         .words = {"FIFO.BIN", "DST.BIN", "5000"}, .setup = Then(HeadInputs, Fifo("FIFO.BIN")),
+         .options = Signal(SIGTERM), .status = 255},
         {.name = "headcopy_255_sigquit_while_writing", .tool = "headcopy",
          .words = {"BIG.BIN", "FIFO.BIN", "300000"},
          .setup = Then(HeadInputs,

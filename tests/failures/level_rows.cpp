@@ -17,6 +17,18 @@ std::string TooBigLevel() {
     return level + "\r\n";
 }
 
+// A pack of 5000 levels that are all too big: a line each, enough to fill any pipe.
+void BigPackInputs(const TempDir& dir) {
+    std::string pack;
+    for (int i = 0; i < 5000; ++i) pack += TooBigLevel();
+    dir.Write("big.txt", pack);
+}
+std::vector<std::string> BigPackLines() {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 5000; ++i) lines.push_back("Level " + std::to_string(i) + " is too big");
+    return lines;
+}
+
 void PackInputs(const TempDir& dir) {
     dir.Write("pack.txt", SmallLevel + TooBigLevel() + SmallLevel);
     mkdir((dir / "packdir").c_str(), 0755);
@@ -33,6 +45,23 @@ void JoinInputs(const TempDir& dir, const std::string& compressorBody) {
 }
 const std::string Prefixing = "{ printf P; cat \"$1\"; } > \"$2\"\n";
 void JoinDefault(const TempDir& dir) { JoinInputs(dir, Prefixing); }
+// A compressor that, asked to end, writes "T" as its output and ends; it says when it is ready.
+const std::string EndsOnRequest =
+    "trap 'kill $! 2>/dev/null; printf T > \"$2\"; exit 143' TERM HUP\n"
+    ": > started\n"
+    "sleep 30 > /dev/null &\n"
+    "wait $!\n";
+// The signal once the tool waits for a compressor that is ready for it.
+Making SignalOnceStarted(int signal) {
+    Making sleeping = Signal(signal);
+    return [sleeping](const TempDir& dir, RunOptions& o) {
+        sleeping(dir, o);
+        o.signalOnceExists = "started";
+    };
+}
+Setup Holds(const std::string& name, const std::string& bytes) {
+    return [=](const TempDir& dir) { EXPECT_EQ(dir.Read(name), bytes) << name; };
+}
 const std::vector<std::string> PhaseOne = {"A.LEV A.APK", "B.LEV B.APK"};
 const std::set<std::string> Packed = {"A.APK", "B.APK"};
 const std::string Joined = std::string("TSRL") + '\4' + '\0' + "Paaa" + '\5' + '\0' + "Pbbbb" + std::string(4, '\0');
@@ -68,14 +97,16 @@ std::vector<FailureRow> LevelToolRows() {
         {.name = "lvlcarve_255_sigint_while_blocked", .tool = "lvlcarve", .words = {"fifo.txt"},
          .setup = Then(PackInputs, Fifo("fifo.txt")), .options = Signal(SIGINT), .status = 255},
         {.name = "lvlcarve_255_sigquit_while_writing", .tool = "lvlcarve", .words = {"big.txt"},
-         .setup = Then(PackInputs,
-             [](const TempDir& dir) {
-                 std::string pack;
-                 for (int i = 0; i < 5000; ++i) pack += TooBigLevel();
-                 dir.Write("big.txt", pack);
-             }),
-         .options = SignalWhileWriting(SIGQUIT), .status = 255,
-         .lines = {"Level 1 is too big", "Level 2 is too big"}, .outputPrefix = true},
+         .setup = Then(PackInputs, BigPackInputs), .options = SignalWhileWriting(SIGQUIT), .status = 255,
+         .lines = BigPackLines(), .outputCut = true},
+        {.name = "lvlcarve_255_sighup_while_blocked", .tool = "lvlcarve", .words = {"fifo.txt"},
+         .setup = Then(PackInputs, Fifo("fifo.txt")), .options = Signal(SIGHUP), .status = 255},
+        {.name = "lvlcarve_255_sigterm_with_a_stalled_reader", .tool = "lvlcarve", .words = {"big.txt"},
+         .setup = Then(PackInputs, BigPackInputs), .options = SignalWithStalledReader(SIGTERM), .status = 255,
+         .lines = BigPackLines(), .outputCut = true},
+        {.name = "lvlcarve_255_sigterm_just_after_a_block_reached_the_log", .tool = "lvlcarve", .words = {"big.txt"},
+         .setup = Then(PackInputs, BigPackInputs), .options = SignalJustAfterConsoleWrite(SIGTERM, "log.txt"),
+         .status = 255, .outputs = {"log.txt"}, .check = PrefixOf("log.txt", CrLf(BigPackLines()))},
         {.name = "lvlcarve_101_console_on_full_device", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
          .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), .status = 101,
          .outputs = {"00000001.lev"}, .check = Absent("00000003.lev")},
@@ -124,6 +155,16 @@ std::vector<FailureRow> LevelToolRows() {
          .setup = [](const TempDir& dir) { JoinInputs(dir, "sleep 30\n" + Prefixing); },
          .options = Signal(SIGQUIT, true), .status = 255, .lines = {"A.LEV A.APK"},
          .check = Absent("JOINED.BIN")},
+        // SIGTERM and SIGHUP to the tool alone go on to the compressor, and the tool waits for it:
+        // the compressor's last word is written before the tool has ended.
+        {.name = "lvlmerge_255_sigterm_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
+         .setup = [](const TempDir& dir) { JoinInputs(dir, EndsOnRequest + Prefixing); },
+         .options = SignalOnceStarted(SIGTERM), .status = 255, .lines = {"A.LEV A.APK"},
+         .outputs = {"A.APK", "started"}, .check = Then(Absent("JOINED.BIN"), Holds("A.APK", "T"))},
+        {.name = "lvlmerge_255_sighup_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
+         .setup = [](const TempDir& dir) { JoinInputs(dir, EndsOnRequest + Prefixing); },
+         .options = SignalOnceStarted(SIGHUP), .status = 255, .lines = {"A.LEV A.APK"},
+         .outputs = {"A.APK", "started"}, .check = Then(Absent("JOINED.BIN"), Holds("A.APK", "T"))},
         {.name = "lvlmerge_255_sigint_while_writing", .tool = "lvlmerge", .words = {"FIFO.BIN"},
          .setup = [](const TempDir& dir) {
                  JoinInputs(dir, "head -c 60000 /dev/zero > \"$2\"\n");

@@ -25,6 +25,9 @@ struct FailureRow {
     std::vector<std::string> lines = {};
     bool fatal = false;
     bool outputPrefix = false;
+    // The output is a non-empty prefix of the lines, which are the complete run's text: an interrupt
+    // cut it, and nothing was written twice.
+    bool outputCut = false;
     std::set<std::string> outputs = {};               // files the run may change; every other file must not
     std::function<void(const TempDir&)> check = {};   // what must hold for the outputs afterwards
 };
@@ -54,6 +57,17 @@ Making Signal(int signal, bool group = false);
 Making SignalWhileWriting(int signal);
 // The run without these standard handles (0, 1, 2), as a shell starts it after `>&-`.
 Making WithoutHandles(std::vector<int> handles);
+// The signal once the tool waits to write console text into a pipe that nobody reads; the tool must
+// end without the reader.
+Making SignalWithStalledReader(int signal);
+// The signal right after the count-th console write holding the text has reached standard output
+// (any write when the text is empty), with standard output on this file.
+Making SignalJustAfterConsoleWrite(int signal, const std::string& log, const std::string& text = "", int count = 1);
+// The file holds a non-empty prefix of the complete text.
+Setup PrefixOf(const std::string& name, const std::string& complete);
+// An image cut off by a fatal stop or an interrupt: it lacks the magic that a complete image begins
+// with (its first four bytes are zeros), whatever its length; size -1 takes any length.
+Setup CutImage(const std::string& name, long size = -1);
 // The file does not exist after the run (the tool stopped before it made it).
 Setup Absent(const std::string& name);
 // A file cut off by a fatal stop: shorter than the complete one, and what it holds is its start.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "matrix.h"
@@ -64,12 +65,49 @@ Making Signal(int signal, bool group) {
 Making SignalWhileWriting(int signal) {
     return Options([signal](RunOptions& o) {
         o.signalWhenBlocked = signal;
-        o.blockedInSyscall = SYS_write;
+        // A file write blocks in write; console text waits for its reader in ppoll.
+        o.blockedInSyscalls = {SYS_write, SYS_ppoll};
     });
 }
 
 Making WithoutHandles(std::vector<int> handles) {
     return Options([handles](RunOptions& o) { o.closedHandles = handles; });
+}
+
+Making SignalWithStalledReader(int signal) {
+    Making writing = SignalWhileWriting(signal);
+    return [writing](const TempDir& dir, RunOptions& o) {
+        writing(dir, o);
+        o.stalledReader = true;
+    };
+}
+
+Making SignalJustAfterConsoleWrite(int signal, const std::string& log, const std::string& text, int count) {
+    return [=](const TempDir& dir, RunOptions& o) {
+        o.stdoutPath = log.starts_with("/") ? log : dir / log;
+        o.shimSignal = signal;
+        o.shimText = text;
+        o.shimCount = count;
+    };
+}
+
+Setup PrefixOf(const std::string& name, const std::string& complete) {
+    return [=](const TempDir& dir) {
+        std::string bytes = dir.Read(name);
+        EXPECT_FALSE(bytes.empty()) << name << " is empty";
+        EXPECT_TRUE(complete.starts_with(bytes)) << name << " is no prefix of the complete text";
+    };
+}
+
+Setup CutImage(const std::string& name, long size) {
+    return [=](const TempDir& dir) {
+        std::string bytes = dir.Read(name);
+        if (size >= 0) {
+            EXPECT_EQ(bytes.size(), static_cast<std::size_t>(size));
+        }
+        EXPECT_EQ(bytes.substr(0, 4), std::string(std::min<std::size_t>(bytes.size(), 4), '\0'))
+            << name << " begins with the magic of a complete image";
+    };
 }
 
 Setup Absent(const std::string& name) {

@@ -49,6 +49,11 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
         ExpectFatalStopAfterPrefix(run, row.lines, row.status);
     } else if (row.fatal) {
         ExpectFatalStop(run, row.lines, row.status);
+    } else if (row.outputCut) {
+        EXPECT_EQ(run.status, row.status);
+        std::string complete = CrLf(row.lines);
+        EXPECT_FALSE(run.output.empty());
+        EXPECT_TRUE(complete.starts_with(run.output)) << "the output is no prefix of the complete run's";
     } else if (row.outputPrefix) {
         EXPECT_EQ(run.status, row.status);
         std::string expected = CrLf(row.lines);

@@ -19,15 +19,26 @@ TEST(FatalStop, ReportsAfterTheConsoleLinesWrittenBefore) {
     ExpectFatalStop(RunProgram(Probe, {"open", "no/where.bin"}, dir.Path()), {"opening no/where.bin"}, 3);
 }
 
-TEST(Console, WritesInBlocksToAFileAndEverythingAtTheEnd) {
-    TempDir dir;
-    RunOptions options;
-    options.stdoutPath = dir / "log.txt";
-    RunResult run = RunProgram(Probe, {"lines", "300"}, dir.Path(), options);
-    EXPECT_EQ(run.status, 0);
-    std::string log = dir.Read("log.txt");
-    EXPECT_EQ(log.substr(0, 8), "line 1\r\n");
-    EXPECT_EQ(log.substr(log.size() - 10), "line 300\r\n");
+// While the probe waits on a FIFO after 20 lines (171 bytes), a terminal already shows every line,
+// a file only the first 128-byte block; the interrupt then writes out the rest.
+TEST(Console, WritesThroughToATerminalAndInBlocksToAFile) {
+    std::string lines;
+    for (int i = 1; i <= 20; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(lines.size(), 171u);
+    for (bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "file");
+        TempDir dir;
+        ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+        RunOptions options;
+        options.stdoutTerminal = terminal;
+        if (!terminal) options.stdoutPath = dir / "log.txt";
+        options.signalWhenBlocked = SIGINT;
+        options.captureWhenBlocked = true;
+        RunResult run = RunProgram(Probe, {"lines", "20", "pipe"}, dir.Path(), options);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.outputWhenBlocked, terminal ? lines : lines.substr(0, 128));
+        EXPECT_EQ(terminal ? run.output : dir.Read("log.txt"), lines);
+    }
 }
 
 TEST(Console, AFailingStandardOutputEndsTheTool) {
@@ -57,8 +68,9 @@ TEST(StandardHandles, AToolStartedWithoutThemOpensNoFileInTheirPlace) {
     EXPECT_EQ(run.status, 9);
 }
 
+// SIGTERM and SIGHUP (a cancelled job, a closed terminal) end a tool as the keyboard interrupt does.
 TEST(Interrupt, EndsAToolBlockedOnAFifoWith255AndNoReport) {
-    for (int signal : {SIGINT, SIGQUIT}) {
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         TempDir dir;
         ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);

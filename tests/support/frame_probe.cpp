@@ -1,6 +1,6 @@
 // A tiny tool over the library, to test the start and end sequence from outside:
 //   frame_probe open <name>    prints a line, then opens the file checked
-//   frame_probe lines <n>      prints n numbered lines
+//   frame_probe lines <n> [<name>]  prints n numbered lines, then waits to read the file (a FIFO)
 //   frame_probe read <name>    prints a line, then echoes the lines of a text file
 //   frame_probe memory <n>     asks for one block of 2 to the power n bytes
 //   frame_probe blocks <n>     asks for blocks of n bytes until there is no memory left
@@ -29,6 +29,11 @@ int RunProbe() {
         ConsoleLine({"opened"});
     } else if (command == "lines") {
         for (int i = 1; i <= TextToLong(ArgText(2)).value; ++i) ConsoleLine({"line ", DecimalText(i)});
+        if (ArgCount() >= 3) {
+            TextFile file;
+            OpenForReading(file, ArgText(3));
+            Close(file);
+        }
     } else if (command == "read") {
         ConsoleLine({"reading"});
         TextFile file;
