@@ -150,6 +150,7 @@ bool SleepsInProgram(pid_t pid, const std::string& program, const std::vector<lo
         // The sanitizer runtime wants to come first; the shim only wraps write.
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     }
+    for (int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);
     for (int handle : options.closedHandles) close(handle);
     execv(program.c_str(), argv.data());
     _exit(127);

@@ -27,6 +27,7 @@ struct RunOptions {
     bool signalProcessGroup = false; // the signal goes to the tool's whole process group, as a terminal sends it
     std::string readOnlyDir;      // made a read-only mount in a private mount namespace for the child
     std::vector<int> closedHandles; // standard handles (0, 1, 2) the child starts without
+    std::vector<int> ignoredSignals; // signals the child starts ignoring (as under nohup)
 };
 
 // The status of a child that could not make readOnlyDir read-only (no mount namespaces here).

@@ -84,6 +84,15 @@ TEST(Interrupt, EndsAToolBlockedOnAFifoWith255AndNoReport) {
     }
 }
 
+// A tool started under nohup keeps ignoring the hangup (and only what it was started ignoring).
+TEST(Interrupt, ASignalIgnoredAtTheStartStaysIgnored) {
+    TempDir dir;
+    EXPECT_EQ(RunProgram(Probe, {"handlers"}, dir.Path()).output, CrLf({"caught", "caught"}));
+    RunOptions nohup;
+    nohup.ignoredSignals = {SIGHUP};
+    EXPECT_EQ(RunProgram(Probe, {"handlers"}, dir.Path(), nohup).output, CrLf({"caught", "ignored"}));
+}
+
 // One request far too big, and many small ones until the address space is used up: both end with 203,
 // never with a crash, since the report needs no memory.
 TEST(Memory, ExhaustedMemoryEndsTheToolWith203) {

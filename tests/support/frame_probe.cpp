@@ -5,6 +5,9 @@
 //   frame_probe memory <n>     asks for one block of 2 to the power n bytes
 //   frame_probe blocks <n>     asks for blocks of n bytes until there is no memory left
 //   frame_probe handle <name>  creates the file and writes the number of its handle into it
+//   frame_probe handlers       prints how SIGTERM and SIGHUP are handled after the start
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -44,6 +47,12 @@ int RunProbe() {
             ConsoleLine({"[", line, "]"});
         }
         Close(file);
+    } else if (command == "handlers") {
+        for (int signal : {SIGTERM, SIGHUP}) {
+            struct sigaction action {};
+            sigaction(signal, nullptr, &action);
+            ConsoleLine({action.sa_handler == SIG_IGN ? "ignored" : "caught"});
+        }
     } else if (command == "handle") {
         BinaryFile file;
         Create(file, ArgText(2));
