@@ -46,10 +46,11 @@ void JoinInputs(const TempDir& dir, const std::string& compressorBody) {
 const std::string Prefixing = "{ printf P; cat \"$1\"; } > \"$2\"\n";
 void JoinDefault(const TempDir& dir) { JoinInputs(dir, Prefixing); }
 // A compressor that, asked to end, writes "T" as its output and ends; it says when it is ready.
+// Its sleep holds no console handle, so one that outlives it holds up no reader.
 const std::string EndsOnRequest =
     "trap 'kill $! 2>/dev/null; printf T > \"$2\"; exit 143' TERM HUP\n"
     ": > started\n"
-    "sleep 30 > /dev/null &\n"
+    "sleep 30 > /dev/null 2>&1 &\n"
     "wait $!\n";
 // The signal once the tool waits for a compressor that is ready for it.
 Making SignalOnceStarted(int signal) {
@@ -147,12 +148,13 @@ std::vector<FailureRow> LevelToolRows() {
          .setup = JoinDefault, .options = ReadOnlyMount("ro"), .status = 150, .lines = PhaseOne,
          .fatal = true, .outputs = Packed},
         // The tool waits for the compressor, which a terminal's Ctrl-C ends together with it.
+        // Its sleep holds no console handle, so one that outlives it holds up no reader.
         {.name = "lvlmerge_255_sigint_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
-         .setup = [](const TempDir& dir) { JoinInputs(dir, "sleep 30\n" + Prefixing); },
+         .setup = [](const TempDir& dir) { JoinInputs(dir, "sleep 30 > /dev/null 2>&1\n" + Prefixing); },
          .options = Signal(SIGINT, true), .status = 255, .lines = {"A.LEV A.APK"},
          .check = Absent("JOINED.BIN")},
         {.name = "lvlmerge_255_sigquit_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
-         .setup = [](const TempDir& dir) { JoinInputs(dir, "sleep 30\n" + Prefixing); },
+         .setup = [](const TempDir& dir) { JoinInputs(dir, "sleep 30 > /dev/null 2>&1\n" + Prefixing); },
          .options = Signal(SIGQUIT, true), .status = 255, .lines = {"A.LEV A.APK"},
          .check = Absent("JOINED.BIN")},
         // SIGTERM and SIGHUP to the tool alone go on to the compressor, and the tool waits for it:

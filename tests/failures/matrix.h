@@ -49,7 +49,8 @@ Setup Then(Setup first, Setup second);
 Setup Fifo(const std::string& name);
 // The directory below the scratch directory (or the scratch directory itself) mounted read-only.
 Making ReadOnlyMount(const std::string& subdirectory = "");
-// The run as the unprivileged user, for whom the files may not be written.
+// The run as the unprivileged user, for whom the files may not be written (when the suite does not
+// run as root: the files are made read-only for the user who runs it).
 Making AsNobody();
 // The signal once the tool sleeps (to its process group: as a terminal sends it).
 Making Signal(int signal, bool group = false);

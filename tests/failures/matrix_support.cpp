@@ -1,6 +1,7 @@
 // Fixture helpers of the failure matrix.
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,16 @@ Making ReadOnlyMount(const std::string& subdirectory) {
 
 Making AsNobody() {
     return [](const TempDir& dir, RunOptions& options) {
+        if (geteuid() != 0) {
+            // Run by a user, who cannot drop to another: the files become read-only for their owner.
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+                using std::filesystem::perms;
+                if (!entry.is_regular_file()) continue;
+                std::filesystem::permissions(entry.path(), perms::owner_write | perms::group_write | perms::others_write,
+                                             std::filesystem::perm_options::remove);
+            }
+            return;
+        }
         OpenToNobody(dir);
         options.uid = NobodyUid;
     };

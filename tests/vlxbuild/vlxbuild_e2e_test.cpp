@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "temp_dir.h"
 #include "tool_runner.h"
@@ -104,7 +105,7 @@ TEST(VlxBuild, ReportsUnusablePathsAndGoesOn) {
 
 TEST(VlxBuild, PacksFilesThatMayOnlyBeRead) {
     // Root may write any file, so the run drops to an unprivileged user for whom the listed file
-    // and the list are read-only.
+    // and the list are read-only (a user running the suite is one already).
     TempDir dir;
     dir.Write("locked.bin", "read me");
     dir.Write("list.txt", "locked.bin\r\n");
@@ -112,7 +113,7 @@ TEST(VlxBuild, PacksFilesThatMayOnlyBeRead) {
     chmod((dir / "list.txt").c_str(), 0444);
     chmod(dir.Path().c_str(), 0777);
     RunOptions options;
-    options.uid = 65534;
+    options.uid = geteuid() == 0 ? 65534 : 0;
     RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), options);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
