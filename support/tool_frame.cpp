@@ -56,7 +56,9 @@ void Append(FatalReport& report, std::string_view text) {
 }
 
 void AppendHexWord(FatalReport& report, std::uint16_t value) {
-    for (int shift = 12; shift >= 0; shift -= 4) report.text[report.length++] = HexDigit(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        report.text[report.length++] = HexDigit(static_cast<std::uint8_t>(value >> shift));
+    }
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ void StartTool(int argc, const char* const* argv) {
     platform::MissingHandles missing;
     int filled = platform::FillStandardHandles(missing);
     // A console stream the tool was started without keeps no handle: every write to it fails (a bad
-    // handle), at once rather than at the end, so text that is lost fails the run before any work.
+    // handle), and its text is written through, so the first line already fails the run.
     AttachHandle(StandardInput(), missing.input ? -1 : 0, TextFile::State::Reading);
     AttachHandle(StandardOutput(), missing.output ? -1 : 1, TextFile::State::Writing);
     if (missing.output) StandardOutput().isDevice = true;

@@ -55,9 +55,9 @@ Making AsNobody() {
             // Run by a user, who cannot drop to another: the files become read-only for their owner.
             for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
                 using std::filesystem::perms;
+                constexpr perms AnyWrite = perms::owner_write | perms::group_write | perms::others_write;
                 if (!entry.is_regular_file()) continue;
-                std::filesystem::permissions(entry.path(), perms::owner_write | perms::group_write | perms::others_write,
-                                             std::filesystem::perm_options::remove);
+                std::filesystem::permissions(entry.path(), AnyWrite, std::filesystem::perm_options::remove);
             }
             return;
         }
