@@ -97,6 +97,11 @@ constexpr SourceRow SourceRows[] = {
     {0x0054, "support/platform/file_identity.h"},
     {0x0055, "support/same_file.cpp"},
     {0x0056, "support/same_file.h"},
+    {0x0057, "support/platform/console_io.cpp"},
+    {0x0058, "support/platform/console_io.h"},
+    {0x0059, "support/platform/ending_signals.h"},
+    {0x005A, "support/platform/standard_handles.cpp"},
+    {0x005B, "support/platform/standard_handles.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.

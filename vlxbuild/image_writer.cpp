@@ -44,6 +44,7 @@ void WriteImage(const BuildList& list, std::string_view imagePath) {
     Create(image, imagePath);
     WriteImageHeader(image, list);
     WriteImageData(image, list);
+    WriteImageMagic(image);
     Close(image);
 }
 
@@ -52,7 +53,8 @@ void WriteImageHeader(BinaryFile& image, const BuildList& list) {
     HeaderBuffer header(image);
     unsigned char count[4];
     PutLittleEndian(count, static_cast<std::uint32_t>(list.entryCount), 4);
-    header.Put(ImageMagic);
+    // Zeros in the magic's place: the magic is written last, so an image cut off at any point lacks it.
+    header.Put(std::array<unsigned char, ImageMagic.size()>{});
     header.Put(count);
     for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
         unsigned char record[DirectoryEntrySize];
@@ -94,6 +96,11 @@ void CopyRawData(BinaryFile& image, const BuildEntry& entry) {
     std::array<unsigned char, WriterChunkSize> buffer;
     CopyBytes(listed, image, entry.fullSize, buffer);
     Close(listed);
+}
+
+void WriteImageMagic(BinaryFile& image) {
+    Seek(image, 0);
+    WriteBlock(image, ImageMagic.data(), ImageMagic.size());
 }
 
 void PadToBank(BinaryFile& image) {
