@@ -19,6 +19,8 @@
 #include "same_file.h"
 #include "tool_frame.h"
 
+namespace lvlmerge {
+
 namespace {
 
 constexpr std::string_view BannerLine = "Tessarel Level Joiner v1.0 by Norvane";
@@ -164,3 +166,5 @@ int RunLvlMerge() {
     }
     return JoinPackedLevels(destination);
 }
+
+}  // namespace lvlmerge

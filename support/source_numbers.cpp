@@ -102,6 +102,7 @@ constexpr SourceRow SourceRows[] = {
     {0x0059, "support/platform/ending_signals.h"},
     {0x005A, "support/platform/standard_handles.cpp"},
     {0x005B, "support/platform/standard_handles.h"},
+    {0x005C, "vlxbuild/console_texts.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.

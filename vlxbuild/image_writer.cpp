@@ -5,12 +5,14 @@
 
 #include "block_copy.h"
 #include "console.h"
+#include "console_texts.h"
 #include "layout.h"
+
+namespace vlxbuild {
 
 namespace {
 
 constexpr std::array<unsigned char, 4> ImageMagic = {'M', 'F', 'S', 0};
-constexpr std::string_view WritingText = "Writing raw data: ";
 constexpr std::size_t DirectoryEntrySize = 18;
 
 void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
@@ -88,7 +90,7 @@ void SeekWithZeroFill(BinaryFile& image, std::int64_t target) {
 }
 
 void CopyRawData(BinaryFile& image, const BuildEntry& entry) {
-    ConsoleLine({WritingText, entry.listedPath});
+    ConsoleLine({texts::WritingStart, entry.listedPath});
     BinaryFile listed;
     OpenReadOnly(listed, entry.listedPath);
     // No more than planned: a file that grew since cannot run into the next file's region, and an
@@ -107,3 +109,5 @@ void PadToBank(BinaryFile& image) {
     std::int64_t length = FileSize(image);
     if (length % BankSize != 0) SeekWithZeroFill(image, (length / BankSize + 1) * BankSize);
 }
+
+}  // namespace vlxbuild

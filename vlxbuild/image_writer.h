@@ -11,6 +11,8 @@
 #include "binary_file.h"
 #include "build_list.h"
 
+namespace vlxbuild {
+
 inline constexpr std::size_t WriterChunkSize = 256;
 
 void WriteImage(const BuildList& list, std::string_view imagePath);
@@ -23,3 +25,5 @@ void CopyRawData(BinaryFile& image, const BuildEntry& entry);
 void PadToBank(BinaryFile& image);
 // Puts the magic over the four zero bytes at the start, the image's last write.
 void WriteImageMagic(BinaryFile& image);
+
+}  // namespace vlxbuild
