@@ -9,6 +9,8 @@
 #include "integer_text.h"
 #include "same_file.h"
 
+namespace headcopy {
+
 namespace {
 
 constexpr std::string_view Banner = "HEADCOPY v1.0 by Norvane";
@@ -79,3 +81,5 @@ int RunHeadCopy() {
     }
     return 0;
 }
+
+}  // namespace headcopy

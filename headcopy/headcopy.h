@@ -7,6 +7,8 @@
 
 #include "binary_file.h"
 
+namespace headcopy {
+
 // The copy goes through one buffer of this size: one read and one write per chunk.
 inline constexpr std::size_t CopyChunkSize = 4096;
 
@@ -16,3 +18,5 @@ std::int64_t CopyFileHead(BinaryFile& origin, BinaryFile& destination, std::int3
 
 // The whole run over the argument words, checks in their fixed order; gives the exit status.
 int RunHeadCopy();
+
+}  // namespace headcopy

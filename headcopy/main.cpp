@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     StartTool(argc, argv);
-    EndTool(RunHeadCopy());
+    EndTool(headcopy::RunHeadCopy());
 }

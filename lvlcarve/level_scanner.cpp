@@ -3,6 +3,8 @@
 
 #include "line_rule.h"
 
+namespace lvlcarve {
+
 std::string_view TrimTrailingSpaces(std::string_view text) {
     std::size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
@@ -53,3 +55,5 @@ void LevelScanner::FinishLevel() {
     std::span<const std::string> rows = std::span<const std::string>(rows_).first(static_cast<std::size_t>(rowCount_));
     sink_.WriteLevel({levelNumber_, title_, rows});
 }
+
+}  // namespace lvlcarve

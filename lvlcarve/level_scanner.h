@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace lvlcarve {
+
 inline constexpr int MaxLevelRows = 18;
 
 // The text without its trailing space characters (code 32 only; tabs stay).
@@ -61,3 +63,5 @@ private:
     std::int64_t levelNumber_ = 1;
     std::string title_;
 };
+
+}  // namespace lvlcarve

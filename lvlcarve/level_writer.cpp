@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace lvlcarve {
+
 namespace {
 
 constexpr std::size_t NumberWidth = 8;
@@ -35,3 +37,5 @@ void WriteLevelFile(TextFile& file, std::string_view name, const FinishedLevel& 
     for (const std::string& row : level.rows) WriteLine(file, row);
     Close(file);
 }
+
+}  // namespace lvlcarve

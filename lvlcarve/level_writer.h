@@ -9,6 +9,8 @@
 #include "level_scanner.h"
 #include "text_file.h"
 
+namespace lvlcarve {
+
 // Room for the digits of any level number and ".lev".
 inline constexpr std::size_t LevelFileNameCapacity = 32;
 
@@ -26,3 +28,5 @@ LevelFileName MakeLevelFileName(std::int64_t number);
 // replacing one of that name, and writes the line "; " + title when there is a title, then every
 // row; each line ends with CR LF. Checked.
 void WriteLevelFile(TextFile& file, std::string_view name, const FinishedLevel& level);
+
+}  // namespace lvlcarve

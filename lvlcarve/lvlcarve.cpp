@@ -13,6 +13,8 @@
 #include "same_file.h"
 #include "text_file.h"
 
+namespace lvlcarve {
+
 namespace {
 
 constexpr std::string_view BannerLine = "Tessarel Level Pack Splitter v1.0 by Norvane";
@@ -76,3 +78,5 @@ int RunLvlCarve() {
     }
     return SplitLevelPack(ArgName(1));
 }
+
+}  // namespace lvlcarve

@@ -3,6 +3,8 @@
 
 #include "line_rule.h"
 
+namespace lvlmerge {
+
 namespace {
 constexpr std::string_view PackedExtension = ".APK";
 }
@@ -18,3 +20,5 @@ CompressCommand MakeCompressCommand(std::string_view foundName) {
     if (command.text.size() > ShortTextLimit) command.text.resize(ShortTextLimit);
     return command;
 }
+
+}  // namespace lvlmerge

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace lvlmerge {
+
 struct CompressCommand {
     // The level file, as found.
     std::string levelName;
@@ -14,3 +16,5 @@ struct CompressCommand {
 };
 
 CompressCommand MakeCompressCommand(std::string_view foundName);
+
+}  // namespace lvlmerge

@@ -5,6 +5,8 @@
 
 #include "block_copy.h"
 
+namespace lvlmerge {
+
 namespace {
 constexpr std::array<unsigned char, 4> Magic = {'T', 'S', 'R', 'L'};
 constexpr std::array<unsigned char, 4> EndMarker = {0, 0, 0, 0};
@@ -31,3 +33,5 @@ AppendResult AppendPacked(BinaryFile& joined, std::string_view name) {
     Close(packed);
     return {true, size};
 }
+
+}  // namespace lvlmerge

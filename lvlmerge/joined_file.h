@@ -8,6 +8,8 @@
 
 #include "binary_file.h"
 
+namespace lvlmerge {
+
 inline constexpr std::size_t CopyChunkSize = 2048;
 // The largest compressed file the 2-byte size can describe.
 inline constexpr std::int64_t MaxEntrySize = 65535;
@@ -24,3 +26,5 @@ struct AppendResult {
 // Opens the compressed file read-only and appends its size and all its bytes, as far as the size
 // taken at the open, in chunks of CopyChunkSize. Every file operation is checked.
 AppendResult AppendPacked(BinaryFile& joined, std::string_view name);
+
+}  // namespace lvlmerge

@@ -18,6 +18,8 @@
 #include "same_file.h"
 #include "tool_frame.h"
 
+namespace lvlmerge {
+
 namespace {
 
 constexpr std::string_view BannerLine = "Tessarel Level Joiner v1.0 by Norvane";
@@ -161,3 +163,5 @@ int RunLvlMerge() {
     }
     return JoinPackedLevels(destination);
 }
+
+}  // namespace lvlmerge

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     StartTool(argc, argv);
-    EndTool(RunLvlMerge());
+    EndTool(lvlmerge::RunLvlMerge());
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "line_rule.h"
+#include "platform/console_io.h"
 #include "platform/error_codes.h"
 #include "platform/file_io.h"
 
@@ -51,6 +52,7 @@ void AttachHandle(TextFile& file, platform::Handle handle, TextFile::State state
     file.state = state;
     file.isDevice = platform::IsCharacterDevice(handle);
     file.fill = 0;
+    file.sent = 0;
     file.mark = 0;
 }
 
@@ -88,8 +90,10 @@ bool TextAtEnd(TextFile& file, Here here) {
 void FlushText(TextFile& file) {
     std::size_t held = static_cast<std::size_t>(file.fill);
     if (held == 0) return;
-    int code = platform::WriteFully(file.handle, file.buffer, held);
+    int code = file.console ? platform::HandOver(file.handle, file.buffer, held, file.sent)
+                            : platform::WriteFully(file.handle, file.buffer, held);
     file.fill = 0;
+    file.sent = 0;
     SetIoError(code);
 }
 

@@ -20,8 +20,13 @@ struct TextFile {
     // A character device (the console) gets every write handed over at once.
     bool isDevice = false;
     unsigned char buffer[TextBufferSize] = {};
-    // Written from the interrupt handler's point of view, so it is signal-safe to read.
+    // The console: its blocks are handed over so that the interrupt handler, which writes out what
+    // is left, never writes a block twice nor waits on a reader.
+    bool console = false;
+    // Written from the interrupt handler's point of view, so it is signal-safe to read: the buffer
+    // holds fill bytes, of which the first sent are handed over already.
     volatile std::sig_atomic_t fill = 0;
+    volatile std::sig_atomic_t sent = 0;
     std::size_t mark = 0;
 
     // Move-only, like BinaryFile: a file still open when its record goes is released unchecked and

@@ -5,15 +5,15 @@
 #include <utility>
 
 #include "console.h"
+#include "console_texts.h"
 #include "path_split.h"
 #include "probe.h"
 #include "text_file.h"
 
+namespace vlxbuild {
+
 namespace {
 
-constexpr std::string_view AddingText = "- Adding ";
-constexpr std::string_view ToListText = " to list";
-constexpr std::string_view NotFoundLine = "\tError: File not found";
 constexpr char CommentMark = '/';
 constexpr std::size_t ExtensionByte = 8;
 
@@ -53,9 +53,9 @@ BuildEntry& AppendEntry(BuildList& list) {
 }
 
 void AddListedFile(BuildList& list, std::string_view path, bool cut) {
-    ConsoleLine({AddingText, path, ToListText});
+    ConsoleLine({texts::AddingStart, path, texts::AddingEnd});
     if (cut || !ProbeFile(path)) {
-        ConsoleLine({NotFoundLine});
+        ConsoleLine({texts::NotFoundLine});
         return;
     }
     BuildEntry& entry = AppendEntry(list);
@@ -73,3 +73,5 @@ void ReadBuildList(std::string_view listPath, BuildList& list) {
     }
     Close(listFile);
 }
+
+}  // namespace vlxbuild

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vlxbuild {
+
 // The 12-byte name under which a file is known in the image: base name in bytes 0 to 7 and the
 // extension with its dot in bytes 8 to 11, upper-case, filled with spaces, no terminator.
 using PackedName = std::array<unsigned char, 12>;
@@ -41,3 +43,5 @@ BuildEntry& AppendEntry(BuildList& list);
 void AddListedFile(BuildList& list, std::string_view path, bool cut = false);
 // Reads the build list file line by line; empty lines and lines starting with "/" are skipped.
 void ReadBuildList(std::string_view listPath, BuildList& list);
+
+}  // namespace vlxbuild

@@ -5,12 +5,14 @@
 
 #include "block_copy.h"
 #include "console.h"
+#include "console_texts.h"
 #include "layout.h"
+
+namespace vlxbuild {
 
 namespace {
 
 constexpr std::array<unsigned char, 4> ImageMagic = {'M', 'F', 'S', 0};
-constexpr std::string_view WritingText = "Writing raw data: ";
 constexpr std::size_t DirectoryEntrySize = 18;
 
 void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
@@ -44,6 +46,7 @@ void WriteImage(const BuildList& list, std::string_view imagePath) {
     Create(image, imagePath);
     WriteImageHeader(image, list);
     WriteImageData(image, list);
+    WriteImageMagic(image);
     Close(image);
 }
 
@@ -52,7 +55,8 @@ void WriteImageHeader(BinaryFile& image, const BuildList& list) {
     HeaderBuffer header(image);
     unsigned char count[4];
     PutLittleEndian(count, static_cast<std::uint32_t>(list.entryCount), 4);
-    header.Put(ImageMagic);
+    // Zeros in the magic's place: the magic is written last, so an image cut off at any point lacks it.
+    header.Put(std::array<unsigned char, ImageMagic.size()>{});
     header.Put(count);
     for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
         unsigned char record[DirectoryEntrySize];
@@ -86,7 +90,7 @@ void SeekWithZeroFill(BinaryFile& image, std::int64_t target) {
 }
 
 void CopyRawData(BinaryFile& image, const BuildEntry& entry) {
-    ConsoleLine({WritingText, entry.listedPath});
+    ConsoleLine({texts::WritingStart, entry.listedPath});
     BinaryFile listed;
     OpenReadOnly(listed, entry.listedPath);
     // No more than planned: a file that grew since cannot run into the next file's region, and an
@@ -96,7 +100,14 @@ void CopyRawData(BinaryFile& image, const BuildEntry& entry) {
     Close(listed);
 }
 
+void WriteImageMagic(BinaryFile& image) {
+    Seek(image, 0);
+    WriteBlock(image, ImageMagic.data(), ImageMagic.size());
+}
+
 void PadToBank(BinaryFile& image) {
     std::int64_t length = FileSize(image);
     if (length % BankSize != 0) SeekWithZeroFill(image, (length / BankSize + 1) * BankSize);
 }
+
+}  // namespace vlxbuild

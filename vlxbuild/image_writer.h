@@ -1,5 +1,7 @@
 // The image file: magic "MFS" and a zero byte, the entry count, the directory in name order, then
 // every file's bytes at its planned offset, zeros everywhere else, padded to a multiple of 16 KiB.
+// The magic is written last, once everything else is in place: an image whose first four bytes are
+// zeros was cut off (by a fatal stop or an interrupt), whatever its length.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,8 @@
 
 #include "binary_file.h"
 #include "build_list.h"
+
+namespace vlxbuild {
 
 inline constexpr std::size_t WriterChunkSize = 256;
 
@@ -19,3 +23,7 @@ void SeekWithZeroFill(BinaryFile& image, std::int64_t target);
 // Copies the listed file, at most its planned full size, at the image's position.
 void CopyRawData(BinaryFile& image, const BuildEntry& entry);
 void PadToBank(BinaryFile& image);
+// Puts the magic over the four zero bytes at the start, the image's last write.
+void WriteImageMagic(BinaryFile& image);
+
+}  // namespace vlxbuild

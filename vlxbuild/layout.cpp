@@ -3,8 +3,11 @@
 
 #include "binary_file.h"
 #include "console.h"
+#include "console_texts.h"
 #include "hex_text.h"
 #include "integer_text.h"
+
+namespace vlxbuild {
 
 std::int64_t HeaderSize(std::int32_t entryCount) { return 8 + 18 * std::int64_t{entryCount}; }
 
@@ -20,12 +23,21 @@ std::int64_t LayoutCursor::Place(std::int64_t fullSize) {
 }
 
 std::string OffsetLine(std::int64_t offset, std::string_view path, std::int64_t fullSize) {
-    return "- Offset " + HexLong(static_cast<std::int32_t>(offset)) + "h: " + std::string(path) + " (" +
-           DecimalText(fullSize) + " bytes)";
+    std::string line(texts::OffsetStart);
+    line += HexLong(static_cast<std::int32_t>(offset));
+    line += texts::OffsetMiddle;
+    line += path;
+    line += texts::SizeStart;
+    line += DecimalText(fullSize);
+    line += texts::SizeEnd;
+    return line;
 }
 
 std::string TooLargeLine(std::string_view path) {
-    return "Error: \"" + std::string(path) + "\" does not fit in an image below 2 GiB.";
+    std::string line(texts::TooLargeStart);
+    line += path;
+    line += texts::TooLargeEnd;
+    return line;
 }
 
 bool PlanLayout(BuildList& list) {
@@ -47,3 +59,5 @@ bool PlanLayout(BuildList& list) {
     }
     return true;
 }
+
+}  // namespace vlxbuild

@@ -8,6 +8,8 @@
 
 #include "build_list.h"
 
+namespace vlxbuild {
+
 inline constexpr std::int64_t AlignStep = 16;
 inline constexpr std::int64_t BankSize = 16384;
 // Offsets are signed 32-bit in the directory, so nothing may reach 2 GiB.
@@ -38,3 +40,5 @@ std::string TooLargeLine(std::string_view path);
 // printing one offset line per entry. Gives false, after printing why, when a file would end at
 // 2 GiB or beyond; nothing is planned after it.
 bool PlanLayout(BuildList& list);
+
+}  // namespace vlxbuild

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace vlxbuild {
+
 int ComparePackedNames(const PackedName& a, const PackedName& b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] != b[i]) return int{a[i]} - int{b[i]};
@@ -44,3 +46,5 @@ void SortByName(BuildList& list) {
     }
     RelinkInOrder(list);
 }
+
+}  // namespace vlxbuild

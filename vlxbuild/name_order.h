@@ -3,6 +3,8 @@
 
 #include "build_list.h"
 
+namespace vlxbuild {
+
 // 0 when equal, otherwise a - b of the first bytes that differ.
 int ComparePackedNames(const PackedName& a, const PackedName& b);
 void FillOrderArray(BuildList& list);
@@ -11,3 +13,5 @@ bool SortPass(BuildList& list);
 void RelinkInOrder(BuildList& list);
 // Chains the same entries in name order; offsets stay as planned.
 void SortByName(BuildList& list);
+
+}  // namespace vlxbuild

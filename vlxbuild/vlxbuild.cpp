@@ -4,35 +4,30 @@
 #include "args.h"
 #include "build_list.h"
 #include "console.h"
+#include "console_texts.h"
 #include "image_writer.h"
 #include "layout.h"
 #include "name_order.h"
 
-namespace {
-
-constexpr std::string_view BannerLine = "VLXBUILD v1.0 by Norvane";
-constexpr std::string_view UsageLine = "USAGE: VLXBUILD <listfile> <file.VLX>";
-constexpr std::string_view PreProcessingLine = "Pre-processing header:";
-constexpr std::string_view SortingLine = "Sorting files...";
-constexpr std::string_view DoneLine = "Done.";
-
-}  // namespace
+namespace vlxbuild {
 
 int RunVlxBuild() {
-    ConsoleLine({BannerLine});
+    ConsoleLine({texts::BannerLine});
     if (ArgCount() < 2) {
-        ConsoleLine({UsageLine});
+        ConsoleLine({texts::UsageLine});
         return 1;
     }
-    ConsoleLine({"Processing ", ArgText(1), ":"});
+    ConsoleLine({texts::ProcessingStart, ArgText(1), texts::ProcessingEnd});
     BuildList list;
     ReadBuildList(ArgName(1), list);
-    ConsoleLine({PreProcessingLine});
+    ConsoleLine({texts::PreProcessingLine});
     if (!PlanLayout(list)) return ImageTooLargeStatus;
-    ConsoleLine({SortingLine});
+    ConsoleLine({texts::SortingLine});
     SortByName(list);
-    ConsoleLine({"Creating ", ArgText(2), "..."});
+    ConsoleLine({texts::CreatingStart, ArgText(2), texts::CreatingEnd});
     WriteImage(list, ArgName(2));
-    ConsoleLine({DoneLine});
+    ConsoleLine({texts::DoneLine});
     return 0;
 }
+
+}  // namespace vlxbuild

@@ -9,6 +9,8 @@
 #include "integer_text.h"
 #include "same_file.h"
 
+namespace vlxpatch {
+
 namespace {
 
 constexpr std::string_view Banner = "VLXPATCH v1.0 by Norvane";
@@ -92,3 +94,5 @@ int RunVlxPatch() {
     ConsoleLine({DoneLine});
     return 0;
 }
+
+}  // namespace vlxpatch

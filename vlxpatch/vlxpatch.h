@@ -9,6 +9,8 @@
 
 #include "binary_file.h"
 
+namespace vlxpatch {
+
 // The padding and the image go through one buffer of this size.
 inline constexpr std::size_t PatchChunkSize = 2048;
 
@@ -23,3 +25,5 @@ void PlaceImage(BinaryFile& binary, BinaryFile& image, std::int32_t offset, std:
 
 // The whole run over the argument words; gives the exit status.
 int RunVlxPatch();
+
+}  // namespace vlxpatch

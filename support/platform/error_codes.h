@@ -9,6 +9,8 @@ inline constexpr int CodePathNotFound = 3;
 inline constexpr int CodeTooManyOpenFiles = 4;
 inline constexpr int CodeAccessDenied = 5;
 inline constexpr int CodeDiskWriteError = 101;
+// Console text for a standard output the tool was started without (the system's EBADF).
+inline constexpr int CodeBadHandle = 9;
 inline constexpr int CodeFileNotOpen = 103;
 inline constexpr int CodeWriteProtected = 150;
 inline constexpr int CodeDriveNotReady = 152;

@@ -13,7 +13,8 @@ struct ProgramEnd {
     int exitStatus = 0;
     // The signal that ended it, 0 when it exited (always 0 on Windows, where a crash is an exit code).
     int signal = 0;
-    // True when a keyboard interrupt (SIGINT or SIGQUIT; Ctrl-C or Ctrl-Break on Windows) ended it.
+    // True when a keyboard interrupt (SIGINT or SIGQUIT; Ctrl-C or Ctrl-Break on Windows) ended it, or
+    // when the tool was asked to end (SIGTERM, SIGHUP) before it could start it.
     bool interrupted = false;
 };
 

@@ -12,11 +12,23 @@ struct RunOptions {
     std::string stdinPath;        // standard input from this file (default /dev/null)
     long openFilesLimit = -1;     // RLIMIT_NOFILE (the soft limit) for the child
     long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, in bytes
+    long addressSpaceLimit = -1;  // RLIMIT_AS for the child, in bytes
     unsigned uid = 0;             // nonzero: the child drops to this uid (and gid) before it runs
     int signalWhenBlocked = 0;    // sent once the tool sleeps in a system call (e.g. opening a FIFO)
-    long blockedInSyscall = -1;   // with signalWhenBlocked: only once it sleeps in this system call
+    std::vector<long> blockedInSyscalls; // with signalWhenBlocked: only once it sleeps in one of these calls
+    std::string signalOnceExists; // with signalWhenBlocked: only once this file of dir exists as well
+    bool stalledReader = false;   // standard output is a pipe nobody reads until the tool has ended
+    bool stdoutTerminal = false;  // standard output is a pseudo-terminal (raw mode), read by the runner
+    bool captureWhenBlocked = false; // with signalWhenBlocked: keep what the output shows at that moment
+    // A preloaded shim raises this signal in the tool right after a write to standard output has
+    // returned: the count-th write whose bytes hold shimText (any write when it is empty).
+    int shimSignal = 0;
+    std::string shimText;
+    int shimCount = 1;
     bool signalProcessGroup = false; // the signal goes to the tool's whole process group, as a terminal sends it
     std::string readOnlyDir;      // made a read-only mount in a private mount namespace for the child
+    std::vector<int> closedHandles; // standard handles (0, 1, 2) the child starts without
+    std::vector<int> ignoredSignals; // signals the child starts ignoring (as under nohup)
 };
 
 // The status of a child that could not make readOnlyDir read-only (no mount namespaces here).
@@ -26,6 +38,12 @@ struct RunResult {
     int status = -1;     // exit status, or -1 when a signal ended the tool
     int signal = 0;      // the signal that ended it, if any
     std::string output;  // standard output, byte for byte
+    // With signalWhenBlocked: the tool did not block as asked within the deadline, and the signal was
+    // sent anyway (the runner also records a test failure).
+    bool blockTimedOut = false;
+    // With stalledReader: the tool did not end within the deadline and was killed (a test failure).
+    bool endTimedOut = false;
+    std::string outputWhenBlocked;  // with captureWhenBlocked
 };
 
 // The path of a built program of the suite (build/bin/<name>).

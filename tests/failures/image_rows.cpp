@@ -27,6 +27,38 @@ std::vector<std::string> BuildLinesUpToCreating(const std::string& image) {
             "Sorting files...", "Creating " + image + "..."};
 }
 
+// Every line of a complete build of list.txt.
+std::vector<std::string> BuildLinesComplete(const std::string& image) {
+    auto lines = BuildLinesUpToCreating(image);
+    lines.insert(lines.end(), {"Writing raw data: a.bin", "Writing raw data: b.bin", "Done."});
+    return lines;
+}
+
+// A list of 4000 missing files, whose console text fills any pipe before the image is made.
+void LongListInputs(const TempDir& dir) {
+    BuildInputs(dir);
+    std::string list;
+    for (int i = 0; i < 4000; ++i) list += "missing-file-number-" + std::to_string(i) + ".bin\r\n";
+    dir.Write("long.txt", list);
+}
+std::vector<std::string> LongListLines() {
+    std::vector<std::string> lines = {BuildBanner, "Processing long.txt:"};
+    for (int i = 0; i < 4000; ++i) {
+        lines.push_back("- Adding missing-file-number-" + std::to_string(i) + ".bin to list");
+        lines.push_back("\tError: File not found");
+    }
+    lines.insert(lines.end(), {"Pre-processing header:", "Sorting files...", "Creating out.vlx...", "Done."});
+    return lines;
+}
+
+// The file planned last ends on the bank edge and comes first in name order, so once it is written
+// the image has its complete length while the big file planned first is still to be copied.
+void FullLengthInputs(const TempDir& dir) {
+    dir.Write("b.big", Bytes(10000, 7));
+    dir.Write("a.end", Bytes(16384 - 10064, 8));
+    dir.Write("list.txt", "b.big\r\na.end\r\n");
+}
+
 void PatchInputs(const TempDir& dir) {
     dir.Write("GAME.BIN", Bytes(1000, 3));
     dir.Write("IMG.VLX", Bytes(3000, 4));
@@ -57,107 +89,185 @@ std::vector<FailureRow> ImageToolRows() {
     std::vector<std::string> manyMissing;
     return {
         // The image builder.
-        {"vlxbuild_2_missing_list", "vlxbuild", {"nolist.txt", "out.vlx"}, BuildInputs, {}, 2,
-         {BuildBanner, "Processing nolist.txt:"}, true, false, {}, NoMissing("out.vlx")},
-        {"vlxbuild_3_image_in_missing_directory", "vlxbuild", {"list.txt", "nowhere/out.vlx"}, BuildInputs, {}, 3,
-         BuildLinesUpToCreating("nowhere/out.vlx"), true},
+        {.name = "vlxbuild_2_missing_list", .tool = "vlxbuild", .words = {"nolist.txt", "out.vlx"},
+         .setup = BuildInputs, .status = 2, .lines = {BuildBanner, "Processing nolist.txt:"},
+         .fatal = true, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_3_image_in_missing_directory", .tool = "vlxbuild",
+         .words = {"list.txt", "nowhere/out.vlx"}, .setup = BuildInputs, .status = 3,
+         .lines = BuildLinesUpToCreating("nowhere/out.vlx"), .fatal = true},
         // One free handle: the list opens, and the probe of its first path finds none left.
-        {"vlxbuild_4_no_free_handle", "vlxbuild", build, BuildInputs, Options([](RunOptions& o) { o.openFilesLimit = 4; }),
-         4, {BuildBanner, "Processing list.txt:", "- Adding a.bin to list"}, true, false, {}, NoMissing("out.vlx")},
-        {"vlxbuild_5_directory_as_list", "vlxbuild", {"ro", "out.vlx"}, BuildInputs, {}, 5,
-         {BuildBanner, "Processing ro:"}, true},
-        {"vlxbuild_5_image_may_not_be_written", "vlxbuild", build,
-         Then(BuildInputs, [](const TempDir& dir) { dir.Write("out.vlx", "an older image"); }), AsNobody(), 5,
-         BuildLinesUpToCreating("out.vlx"), true},
-        {"vlxbuild_101_full_device", "vlxbuild", {"list.txt", "/dev/full"}, BuildInputs, {}, 101,
-         BuildLinesUpToCreating("/dev/full"), true},
-        {"vlxbuild_101_file_size_limit", "vlxbuild", build, BuildInputs,
-         Options([](RunOptions& o) { o.fileSizeLimit = 2000; }), 101,
-         [] {
-             auto lines = BuildLinesUpToCreating("out.vlx");
-             lines.push_back("Writing raw data: a.bin");
-             return lines;
-         }(),
-         true, false, {"out.vlx"}, Shorter("out.vlx", 16384, std::string("MFS\0", 4))},
-        {"vlxbuild_150_read_only_file_system", "vlxbuild", {"list.txt", "ro/out.vlx"}, BuildInputs, ReadOnlyMount("ro"), 150,
-         BuildLinesUpToCreating("ro/out.vlx"), true},
-        {"vlxbuild_255_sigint_while_blocked", "vlxbuild", {"fifo.txt", "out.vlx"}, Then(BuildInputs, Fifo("fifo.txt")),
-         Signal(SIGINT), 255, {BuildBanner, "Processing fifo.txt:"}, false, false, {}, NoMissing("out.vlx")},
-        {"vlxbuild_255_sigquit_while_blocked", "vlxbuild", {"fifo.txt", "out.vlx"}, Then(BuildInputs, Fifo("fifo.txt")),
-         Signal(SIGQUIT), 255, {BuildBanner, "Processing fifo.txt:"}, false, false, {}, NoMissing("out.vlx")},
-        {"vlxbuild_255_sigint_while_writing", "vlxbuild", {"long.txt", "out.vlx"},
-         Then(BuildInputs,
-              [](const TempDir& dir) {
-                  std::string list;
-                  for (int i = 0; i < 4000; ++i) list += "missing-file-number-" + std::to_string(i) + ".bin\r\n";
-                  dir.Write("long.txt", list);
-              }),
-         SignalWhileWriting(SIGINT), 255, {BuildBanner, "Processing long.txt:"}, false, true, {}, NoMissing("out.vlx")},
-        {"vlxbuild_101_console_on_full_device", "vlxbuild", build, BuildInputs,
-         Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {}, NoMissing("out.vlx")},
-        {"vlxbuild_32_console_on_closed_pipe", "vlxbuild", build, BuildInputs,
-         Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}, false, false, {}, NoMissing("out.vlx")},
+        {.name = "vlxbuild_4_no_free_handle", .tool = "vlxbuild", .words = build, .setup = BuildInputs,
+         .options = Options([](RunOptions& o) { o.openFilesLimit = 4; }), .status = 4,
+         .lines = {BuildBanner, "Processing list.txt:", "- Adding a.bin to list"}, .fatal = true,
+         .check = Absent("out.vlx")},
+        {.name = "vlxbuild_5_directory_as_list", .tool = "vlxbuild", .words = {"ro", "out.vlx"},
+         .setup = BuildInputs, .status = 5, .lines = {BuildBanner, "Processing ro:"}, .fatal = true},
+        {.name = "vlxbuild_5_image_may_not_be_written", .tool = "vlxbuild", .words = build,
+         .setup = Then(BuildInputs, [](const TempDir& dir) { dir.Write("out.vlx", "an older image"); }),
+         .options = AsNobody(), .status = 5, .lines = BuildLinesUpToCreating("out.vlx"), .fatal = true},
+        {.name = "vlxbuild_101_full_device", .tool = "vlxbuild", .words = {"list.txt", "/dev/full"},
+         .setup = BuildInputs, .status = 101, .lines = BuildLinesUpToCreating("/dev/full"),
+         .fatal = true},
+        {.name = "vlxbuild_101_file_size_limit", .tool = "vlxbuild", .words = build, .setup = BuildInputs,
+         .options = Options([](RunOptions& o) { o.fileSizeLimit = 2000; }), .status = 101,
+         .lines =
+             [] {
+                 auto lines = BuildLinesUpToCreating("out.vlx");
+                 lines.push_back("Writing raw data: a.bin");
+                 return lines;
+             }(),
+         .fatal = true, .outputs = {"out.vlx"},
+         .check = Then(Shorter("out.vlx", 16384, std::string(4, '\0')), CutImage("out.vlx"))},
+        {.name = "vlxbuild_150_read_only_file_system", .tool = "vlxbuild", .words = {"list.txt", "ro/out.vlx"},
+         .setup = BuildInputs, .options = ReadOnlyMount("ro"), .status = 150,
+         .lines = BuildLinesUpToCreating("ro/out.vlx"), .fatal = true},
+        // Many small requests, one entry per line, until the address space is used up.
+        {.name = "vlxbuild_203_list_beyond_memory", .tool = "vlxbuild", .words = {"huge.txt", "out.vlx"},
+         .setup = Then(BuildInputs,
+                       [](const TempDir& dir) {
+                           std::string list;
+                           for (int i = 0; i < 2000000; ++i) list += "b.bin\r\n";
+                           dir.Write("huge.txt", list);
+                       }),
+         .options = Options([](RunOptions& o) { o.addressSpaceLimit = 60000L * 1024; }), .status = 203,
+         .lines = {BuildBanner, "Processing huge.txt:", "- Adding b.bin to list"}, .fatal = true,
+         .outputPrefix = true, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_255_sigint_while_blocked", .tool = "vlxbuild", .words = {"fifo.txt", "out.vlx"},
+         .setup = Then(BuildInputs, Fifo("fifo.txt")), .options = Signal(SIGINT), .status = 255,
+         .lines = {BuildBanner, "Processing fifo.txt:"}, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_255_sigquit_while_blocked", .tool = "vlxbuild", .words = {"fifo.txt", "out.vlx"},
+         .setup = Then(BuildInputs, Fifo("fifo.txt")), .options = Signal(SIGQUIT), .status = 255,
+         .lines = {BuildBanner, "Processing fifo.txt:"}, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_255_sigint_while_writing", .tool = "vlxbuild", .words = {"long.txt", "out.vlx"},
+         .setup = LongListInputs, .options = SignalWhileWriting(SIGINT), .status = 255, .lines = LongListLines(),
+         .outputCut = true, .check = Absent("out.vlx")},
+        // SIGTERM and SIGHUP end a tool as the keyboard interrupt does, with the buffered text out.
+        {.name = "vlxbuild_255_sigterm_while_blocked", .tool = "vlxbuild", .words = {"fifo.txt", "out.vlx"},
+         .setup = Then(BuildInputs, Fifo("fifo.txt")), .options = Signal(SIGTERM), .status = 255,
+         .lines = {BuildBanner, "Processing fifo.txt:"}, .check = Absent("out.vlx")},
+        // Nobody reads the console pipe: the interrupt ends the tool all the same, without waiting.
+        {.name = "vlxbuild_255_sigint_with_a_stalled_reader", .tool = "vlxbuild", .words = {"long.txt", "out.vlx"},
+         .setup = LongListInputs, .options = SignalWithStalledReader(SIGINT), .status = 255,
+         .lines = LongListLines(), .outputCut = true, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_255_sighup_with_a_stalled_reader", .tool = "vlxbuild", .words = {"long.txt", "out.vlx"},
+         .setup = LongListInputs, .options = SignalWithStalledReader(SIGHUP), .status = 255,
+         .lines = LongListLines(), .outputCut = true, .check = Absent("out.vlx")},
+        // The interrupt comes just after a block reached the log, before the tool noted it: the log
+        // must not get the block twice.
+        {.name = "vlxbuild_255_sigint_just_after_a_block_reached_the_log", .tool = "vlxbuild", .words = build,
+         .setup = BuildInputs, .options = SignalJustAfterConsoleWrite(SIGINT, "log.txt"), .status = 255,
+         .outputs = {"log.txt"}, .check = PrefixOf("log.txt", CrLf(BuildLinesComplete("out.vlx")))},
+        // Interrupted while the image already has its complete length: it still shows it was cut.
+        {.name = "vlxbuild_255_sigint_while_the_image_has_its_complete_length", .tool = "vlxbuild",
+         .words = build, .setup = FullLengthInputs,
+         .options = SignalJustAfterConsoleWrite(SIGINT, "/dev/null", "Writing raw data: ", 2), .status = 255,
+         .outputs = {"out.vlx"}, .check = CutImage("out.vlx", 16384)},
+        {.name = "vlxbuild_101_console_on_full_device", .tool = "vlxbuild", .words = build,
+         .setup = BuildInputs, .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }),
+         .status = 101, .check = Absent("out.vlx")},
+        // Without standard output no file may take its handle, and the first line fails the run.
+        {.name = "vlxbuild_9_console_closed", .tool = "vlxbuild", .words = build, .setup = BuildInputs,
+         .options = WithoutHandles({1}), .status = 9, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_32_console_on_closed_pipe", .tool = "vlxbuild", .words = build, .setup = BuildInputs,
+         .options = Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), .status = EPIPE,
+         .check = Absent("out.vlx")},
 
         // The image patcher.
-        {"vlxpatch_2_missing_binary", "vlxpatch", {"NONE.BIN", "2000", "IMG.VLX"}, PatchInputs, {}, 2,
-         {PatchBanner, Target("NONE.BIN", "2000")}, true},
-        {"vlxpatch_2_missing_image", "vlxpatch", {"GAME.BIN", "2000", "NONE.VLX"}, PatchInputs, {}, 2,
-         {PatchBanner, Target("GAME.BIN", "2000")}, true},
-        {"vlxpatch_3_binary_in_missing_directory", "vlxpatch", {"no/GAME.BIN", "2000", "IMG.VLX"}, PatchInputs, {}, 3,
-         {PatchBanner, Target("no/GAME.BIN", "2000")}, true},
+        {.name = "vlxpatch_2_missing_binary", .tool = "vlxpatch", .words = {"NONE.BIN", "2000", "IMG.VLX"},
+         .setup = PatchInputs, .status = 2, .lines = {PatchBanner, Target("NONE.BIN", "2000")},
+         .fatal = true},
+        {.name = "vlxpatch_2_missing_image", .tool = "vlxpatch", .words = {"GAME.BIN", "2000", "NONE.VLX"},
+         .setup = PatchInputs, .status = 2, .lines = {PatchBanner, Target("GAME.BIN", "2000")},
+         .fatal = true},
+        {.name = "vlxpatch_3_binary_in_missing_directory", .tool = "vlxpatch",
+         .words = {"no/GAME.BIN", "2000", "IMG.VLX"}, .setup = PatchInputs, .status = 3,
+         .lines = {PatchBanner, Target("no/GAME.BIN", "2000")}, .fatal = true},
         // One free handle (the program loader needs it too): the first file opens, the second finds none.
-        {"vlxpatch_4_no_free_handle_for_the_image", "vlxpatch", patch, PatchInputs,
-         Options([](RunOptions& o) { o.openFilesLimit = 4; }), 4, {PatchBanner, Target("GAME.BIN", "2000")}, true},
-        {"vlxpatch_5_image_is_a_directory", "vlxpatch", {"GAME.BIN", "2000", "vlxdir"}, PatchInputs, {}, 5,
-         {PatchBanner, Target("GAME.BIN", "2000")}, true},
-        {"vlxpatch_5_binary_may_not_be_written", "vlxpatch", patch, PatchInputs, AsNobody(), 5,
-         {PatchBanner, Target("GAME.BIN", "2000")}, true},
-        {"vlxpatch_101_full_device", "vlxpatch", {"/dev/full", "100", "IMG.VLX"}, PatchInputs, {}, 101,
-         {PatchBanner, Target("/dev/full", "100"), "Padding 100 bytes..."}, true},
-        {"vlxpatch_101_file_size_limit", "vlxpatch", patch, PatchInputs,
-         Options([](RunOptions& o) { o.fileSizeLimit = 2500; }), 101,
-         {PatchBanner, Target("GAME.BIN", "2000"), "Padding 1000 bytes...", "Applying VLX file: IMG.VLX ..."}, true,
-         false, {"GAME.BIN"}, Shorter("GAME.BIN", 5000, Bytes(1000, 3) + std::string(1000, '\0') + Bytes(3000, 4))},
-        {"vlxpatch_150_read_only_file_system", "vlxpatch", {"ro/GAME.BIN", "2000", "IMG.VLX"}, PatchInputs,
-         ReadOnlyMount("ro"), 150, {PatchBanner, Target("ro/GAME.BIN", "2000")}, true},
-        {"vlxpatch_255_sigint_while_blocked", "vlxpatch", {"GAME.BIN", "2000", "FIFO.VLX"},
-         Then(PatchInputs, Fifo("FIFO.VLX")), Signal(SIGINT), 255, {PatchBanner, Target("GAME.BIN", "2000")}},
-        {"vlxpatch_255_sigquit_while_blocked", "vlxpatch", {"GAME.BIN", "2000", "FIFO.VLX"},
-         Then(PatchInputs, Fifo("FIFO.VLX")), Signal(SIGQUIT), 255, {PatchBanner, Target("GAME.BIN", "2000")}},
-        {"vlxpatch_101_console_on_full_device", "vlxpatch", patch, PatchInputs,
-         Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}},
-        {"vlxpatch_32_console_on_closed_pipe", "vlxpatch", patch, PatchInputs,
-         Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}, false, false, {"GAME.BIN"}},
+        {.name = "vlxpatch_4_no_free_handle_for_the_image", .tool = "vlxpatch", .words = patch,
+         .setup = PatchInputs, .options = Options([](RunOptions& o) { o.openFilesLimit = 4; }),
+         .status = 4, .lines = {PatchBanner, Target("GAME.BIN", "2000")}, .fatal = true},
+        {.name = "vlxpatch_5_image_is_a_directory", .tool = "vlxpatch", .words = {"GAME.BIN", "2000", "vlxdir"},
+         .setup = PatchInputs, .status = 5, .lines = {PatchBanner, Target("GAME.BIN", "2000")},
+         .fatal = true},
+        {.name = "vlxpatch_5_binary_may_not_be_written", .tool = "vlxpatch", .words = patch,
+         .setup = PatchInputs, .options = AsNobody(), .status = 5,
+         .lines = {PatchBanner, Target("GAME.BIN", "2000")}, .fatal = true},
+        {.name = "vlxpatch_101_full_device", .tool = "vlxpatch", .words = {"/dev/full", "100", "IMG.VLX"},
+         .setup = PatchInputs, .status = 101,
+         .lines = {PatchBanner, Target("/dev/full", "100"), "Padding 100 bytes..."}, .fatal = true},
+        {.name = "vlxpatch_101_file_size_limit", .tool = "vlxpatch", .words = patch, .setup = PatchInputs,
+         .options = Options([](RunOptions& o) { o.fileSizeLimit = 2500; }), .status = 101,
+         .lines = {PatchBanner, Target("GAME.BIN", "2000"), "Padding 1000 bytes...", "Applying VLX file: IMG.VLX ..."},
+         .fatal = true, .outputs = {"GAME.BIN"},
+         .check = Shorter("GAME.BIN", 5000, Bytes(1000, 3) + std::string(1000, '\0') + Bytes(3000, 4))},
+        {.name = "vlxpatch_150_read_only_file_system", .tool = "vlxpatch",
+         .words = {"ro/GAME.BIN", "2000", "IMG.VLX"}, .setup = PatchInputs,
+         .options = ReadOnlyMount("ro"), .status = 150,
+         .lines = {PatchBanner, Target("ro/GAME.BIN", "2000")}, .fatal = true},
+        {.name = "vlxpatch_255_sigint_while_blocked", .tool = "vlxpatch",
+         .words = {"GAME.BIN", "2000", "FIFO.VLX"}, .setup = Then(PatchInputs, Fifo("FIFO.VLX")),
+         .options = Signal(SIGINT), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
+        {.name = "vlxpatch_255_sigquit_while_blocked", .tool = "vlxpatch",
+         .words = {"GAME.BIN", "2000", "FIFO.VLX"}, .setup = Then(PatchInputs, Fifo("FIFO.VLX")),
+         .options = Signal(SIGQUIT), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
+        {.name = "vlxpatch_255_sighup_while_blocked", .tool = "vlxpatch",
+         .words = {"GAME.BIN", "2000", "FIFO.VLX"}, .setup = Then(PatchInputs, Fifo("FIFO.VLX")),
+         .options = Signal(SIGHUP), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
+        {.name = "vlxpatch_101_console_on_full_device", .tool = "vlxpatch", .words = patch,
+         .setup = PatchInputs, .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }),
+         .status = 101},
+        // The binary must not take the handle of the closed standard output and get the console text.
+        {.name = "vlxpatch_9_console_closed", .tool = "vlxpatch", .words = patch, .setup = PatchInputs,
+         .options = WithoutHandles({1}), .status = 9},
+        {.name = "vlxpatch_32_console_on_closed_pipe", .tool = "vlxpatch", .words = patch, .setup = PatchInputs,
+         .options = Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), .status = EPIPE,
+         .outputs = {"GAME.BIN"}},
 
         // The file head copier reports unusable files itself.
-        {"headcopy_2_missing_origin", "headcopy", {"NONE.BIN", "DST.BIN", "5000"}, HeadInputs, {}, 2,
-         {HeadBanner, missingOrigin}},
-        {"headcopy_3_destination_in_missing_directory", "headcopy", {"SRC.BIN", "no/DST.BIN", "5000"}, HeadInputs, {}, 3,
-         {HeadBanner, "Error: Couldn't create file \"no/DST.BIN\""}},
-        {"headcopy_4_no_free_handle_for_the_destination", "headcopy", head, HeadInputs,
-         Options([](RunOptions& o) { o.openFilesLimit = 4; }), 3, {HeadBanner, cannotCreate}},
-        {"headcopy_5_origin_is_a_directory", "headcopy", {"srcdir", "DST.BIN", "5000"}, HeadInputs, {}, 2,
-         {HeadBanner, "Error: file \"srcdir\" not found."}},
-        {"headcopy_5_destination_may_not_be_written", "headcopy", head, HeadInputs, AsNobody(), 3,
-         {HeadBanner, cannotCreate}},
-        {"headcopy_101_full_device", "headcopy", {"SRC.BIN", "/dev/full", "5000"}, HeadInputs, {}, 101, {}, true},
-        {"headcopy_101_file_size_limit", "headcopy", head, HeadInputs,
-         Options([](RunOptions& o) { o.fileSizeLimit = 3000; }), 101, {}, true, false, {"DST.BIN"},
-         Shorter("DST.BIN", 5000, Bytes(10000, 5))},
-        {"headcopy_150_read_only_file_system", "headcopy", {"SRC.BIN", "ro/DST.BIN", "5000"}, HeadInputs,
-         ReadOnlyMount("ro"), 3, {HeadBanner, "Error: Couldn't create file \"ro/DST.BIN\""}},
-        {"headcopy_255_sigint_while_blocked", "headcopy", {"FIFO.BIN", "DST.BIN", "5000"},
-         Then(HeadInputs, Fifo("FIFO.BIN")), Signal(SIGINT), 255, {}},
-        {"headcopy_255_sigquit_while_writing", "headcopy", {"BIG.BIN", "FIFO.BIN", "300000"},
-         Then(HeadInputs,
-              [](const TempDir& dir) {
-                  dir.Write("BIG.BIN", Bytes(300000, 6));
-                  Fifo("FIFO.BIN")(dir);
-              }),
-         SignalWhileWriting(SIGQUIT), 255, {}},
-        {"headcopy_101_console_on_full_device", "headcopy", {"NONE.BIN", "DST.BIN", "5000"}, HeadInputs,
-         Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}},
-        {"headcopy_32_console_on_closed_pipe", "headcopy", {"NONE.BIN", "DST.BIN", "5000"}, HeadInputs,
-         Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}},
+        {.name = "headcopy_2_missing_origin", .tool = "headcopy", .words = {"NONE.BIN", "DST.BIN", "5000"},
+         .setup = HeadInputs, .status = 2, .lines = {HeadBanner, missingOrigin}},
+        {.name = "headcopy_3_destination_in_missing_directory", .tool = "headcopy",
+         .words = {"SRC.BIN", "no/DST.BIN", "5000"}, .setup = HeadInputs, .status = 3,
+         .lines = {HeadBanner, "Error: Couldn't create file \"no/DST.BIN\""}},
+        {.name = "headcopy_4_no_free_handle_for_the_destination", .tool = "headcopy", .words = head,
+         .setup = HeadInputs, .options = Options([](RunOptions& o) { o.openFilesLimit = 4; }),
+         .status = 3, .lines = {HeadBanner, cannotCreate}},
+        {.name = "headcopy_5_origin_is_a_directory", .tool = "headcopy", .words = {"srcdir", "DST.BIN", "5000"},
+         .setup = HeadInputs, .status = 2, .lines = {HeadBanner, "Error: file \"srcdir\" not found."}},
+        {.name = "headcopy_5_destination_may_not_be_written", .tool = "headcopy", .words = head,
+         .setup = HeadInputs, .options = AsNobody(), .status = 3, .lines = {HeadBanner, cannotCreate}},
+        {.name = "headcopy_101_full_device", .tool = "headcopy", .words = {"SRC.BIN", "/dev/full", "5000"},
+         .setup = HeadInputs, .status = 101, .fatal = true},
+        {.name = "headcopy_101_file_size_limit", .tool = "headcopy", .words = head, .setup = HeadInputs,
+         .options = Options([](RunOptions& o) { o.fileSizeLimit = 3000; }), .status = 101,
+         .fatal = true, .outputs = {"DST.BIN"}, .check = Shorter("DST.BIN", 5000, Bytes(10000, 5))},
+        {.name = "headcopy_150_read_only_file_system", .tool = "headcopy",
+         .words = {"SRC.BIN", "ro/DST.BIN", "5000"}, .setup = HeadInputs,
+         .options = ReadOnlyMount("ro"), .status = 3,
+         .lines = {HeadBanner, "Error: Couldn't create file \"ro/DST.BIN\""}},
+        {.name = "headcopy_255_sigint_while_blocked", .tool = "headcopy",
+         .words = {"FIFO.BIN", "DST.BIN", "5000"}, .setup = Then(HeadInputs, Fifo("FIFO.BIN")),
+         .options = Signal(SIGINT), .status = 255},
+        {.name = "headcopy_255_sigterm_while_blocked", .tool = "headcopy",
+         .words = {"FIFO.BIN", "DST.BIN", "5000"}, .setup = Then(HeadInputs, Fifo("FIFO.BIN")),
+         .options = Signal(SIGTERM), .status = 255},
+        {.name = "headcopy_255_sigquit_while_writing", .tool = "headcopy",
+         .words = {"BIG.BIN", "FIFO.BIN", "300000"},
+         .setup = Then(HeadInputs,
+                       [](const TempDir& dir) {
+                           dir.Write("BIG.BIN", Bytes(300000, 6));
+                           Fifo("FIFO.BIN")(dir);
+                       }),
+         .options = SignalWhileWriting(SIGQUIT), .status = 255},
+        {.name = "headcopy_101_console_on_full_device", .tool = "headcopy",
+         .words = {"NONE.BIN", "DST.BIN", "5000"}, .setup = HeadInputs,
+         .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), .status = 101},
+        // A run that prints nothing loses nothing without standard output.
+        {.name = "headcopy_0_console_closed_and_nothing_printed", .tool = "headcopy", .words = head,
+         .setup = HeadInputs, .options = WithoutHandles({0, 1, 2}), .status = 0, .outputs = {"DST.BIN"},
+         .check = [](const TempDir& dir) { EXPECT_EQ(dir.Read("DST.BIN"), Bytes(10000, 5).substr(0, 5000)); }},
+        {.name = "headcopy_32_console_on_closed_pipe", .tool = "headcopy",
+         .words = {"NONE.BIN", "DST.BIN", "5000"}, .setup = HeadInputs,
+         .options = Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), .status = EPIPE},
     };
 }

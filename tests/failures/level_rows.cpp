@@ -17,6 +17,18 @@ std::string TooBigLevel() {
     return level + "\r\n";
 }
 
+// A pack of 5000 levels that are all too big: a line each, enough to fill any pipe.
+void BigPackInputs(const TempDir& dir) {
+    std::string pack;
+    for (int i = 0; i < 5000; ++i) pack += TooBigLevel();
+    dir.Write("big.txt", pack);
+}
+std::vector<std::string> BigPackLines() {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 5000; ++i) lines.push_back("Level " + std::to_string(i) + " is too big");
+    return lines;
+}
+
 void PackInputs(const TempDir& dir) {
     dir.Write("pack.txt", SmallLevel + TooBigLevel() + SmallLevel);
     mkdir((dir / "packdir").c_str(), 0755);
@@ -33,6 +45,24 @@ void JoinInputs(const TempDir& dir, const std::string& compressorBody) {
 }
 const std::string Prefixing = "{ printf P; cat \"$1\"; } > \"$2\"\n";
 void JoinDefault(const TempDir& dir) { JoinInputs(dir, Prefixing); }
+// A compressor that, asked to end, writes "T" as its output and ends; it says when it is ready.
+// Its sleep holds no console handle, so one that outlives it holds up no reader.
+const std::string EndsOnRequest =
+    "trap 'kill $! 2>/dev/null; printf T > \"$2\"; exit 143' TERM HUP\n"
+    ": > started\n"
+    "sleep 30 > /dev/null 2>&1 &\n"
+    "wait $!\n";
+// The signal once the tool waits for a compressor that is ready for it.
+Making SignalOnceStarted(int signal) {
+    Making sleeping = Signal(signal);
+    return [sleeping](const TempDir& dir, RunOptions& o) {
+        sleeping(dir, o);
+        o.signalOnceExists = "started";
+    };
+}
+Setup Holds(const std::string& name, const std::string& bytes) {
+    return [=](const TempDir& dir) { EXPECT_EQ(dir.Read(name), bytes) << name; };
+}
 const std::vector<std::string> PhaseOne = {"A.LEV A.APK", "B.LEV B.APK"};
 const std::set<std::string> Packed = {"A.APK", "B.APK"};
 const std::string Joined = std::string("TSRL") + '\4' + '\0' + "Paaa" + '\5' + '\0' + "Pbbbb" + std::string(4, '\0');
@@ -44,80 +74,112 @@ std::vector<FailureRow> LevelToolRows() {
     std::vector<std::string> join = {"JOINED.BIN"};
     return {
         // The level pack splitter: only the fatal report, since it prints no banner in a run.
-        {"lvlcarve_2_missing_pack", "lvlcarve", {"none.txt"}, PackInputs, {}, 2, {}, true},
-        {"lvlcarve_3_pack_in_missing_directory", "lvlcarve", {"no/pack.txt"}, PackInputs, {}, 3, {}, true},
-        {"lvlcarve_4_no_free_handle", "lvlcarve", carve, PackInputs, Options([](RunOptions& o) { o.openFilesLimit = 4; }),
-         4, {}, true, false, {}, NoMissing("00000001.lev")},
-        {"lvlcarve_5_pack_is_a_directory", "lvlcarve", {"packdir"}, PackInputs, {}, 5, {}, true},
-        {"lvlcarve_5_level_file_may_not_be_written", "lvlcarve", carve,
-         Then(PackInputs, [](const TempDir& dir) { dir.Write("00000001.lev", "an older level"); }), AsNobody(), 5, {}, true},
-        {"lvlcarve_101_file_size_limit", "lvlcarve", {"long.txt"},
-         Then(PackInputs, [](const TempDir& dir) { dir.Write("long.txt", std::string(200, '#') + "\r\n" + std::string(200, '#')); }),
-         Options([](RunOptions& o) { o.fileSizeLimit = 100; }), 101, {}, true, false, {"00000001.lev"},
-         Shorter("00000001.lev", 2 * 202, std::string(200, '#'))},
-        {"lvlcarve_150_read_only_file_system", "lvlcarve", carve, PackInputs,
-         ReadOnlyMount(), 150, {}, true},
-        {"lvlcarve_255_sigint_while_blocked", "lvlcarve", {"fifo.txt"},
-         Then(PackInputs, Fifo("fifo.txt")),
-         Signal(SIGINT), 255, {}},
-        {"lvlcarve_255_sigquit_while_writing", "lvlcarve", {"big.txt"},
-         Then(PackInputs,
-              [](const TempDir& dir) {
-                  std::string pack;
-                  for (int i = 0; i < 5000; ++i) pack += TooBigLevel();
-                  dir.Write("big.txt", pack);
-              }),
-         SignalWhileWriting(SIGQUIT), 255, {"Level 1 is too big", "Level 2 is too big"}, false, true},
-        {"lvlcarve_101_console_on_full_device", "lvlcarve", carve, PackInputs,
-         Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {"00000001.lev"},
-         NoMissing("00000003.lev")},
-        {"lvlcarve_32_console_on_closed_pipe", "lvlcarve", carve, PackInputs,
-         Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}, false, false,
-         {"00000001.lev", "00000003.lev"}},
+        {.name = "lvlcarve_2_missing_pack", .tool = "lvlcarve", .words = {"none.txt"}, .setup = PackInputs,
+         .status = 2, .fatal = true},
+        {.name = "lvlcarve_3_pack_in_missing_directory", .tool = "lvlcarve", .words = {"no/pack.txt"},
+         .setup = PackInputs, .status = 3, .fatal = true},
+        {.name = "lvlcarve_4_no_free_handle", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
+         .options = Options([](RunOptions& o) { o.openFilesLimit = 4; }), .status = 4, .fatal = true,
+         .check = Absent("00000001.lev")},
+        {.name = "lvlcarve_5_pack_is_a_directory", .tool = "lvlcarve", .words = {"packdir"},
+         .setup = PackInputs, .status = 5, .fatal = true},
+        {.name = "lvlcarve_5_level_file_may_not_be_written", .tool = "lvlcarve", .words = carve,
+         .setup = Then(PackInputs, [](const TempDir& dir) { dir.Write("00000001.lev", "an older level"); }),
+         .options = AsNobody(), .status = 5, .fatal = true},
+        {.name = "lvlcarve_101_file_size_limit", .tool = "lvlcarve", .words = {"long.txt"},
+         .setup = Then(PackInputs,
+                       [](const TempDir& dir) {
+                           dir.Write("long.txt", std::string(200, '#') + "\r\n" + std::string(200, '#'));
+                       }),
+         .options = Options([](RunOptions& o) { o.fileSizeLimit = 100; }), .status = 101, .fatal = true,
+         .outputs = {"00000001.lev"}, .check = Shorter("00000001.lev", 2 * 202, std::string(200, '#'))},
+        {.name = "lvlcarve_150_read_only_file_system", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
+         .options = ReadOnlyMount(), .status = 150, .fatal = true},
+        {.name = "lvlcarve_255_sigint_while_blocked", .tool = "lvlcarve", .words = {"fifo.txt"},
+         .setup = Then(PackInputs, Fifo("fifo.txt")), .options = Signal(SIGINT), .status = 255},
+        {.name = "lvlcarve_255_sigquit_while_writing", .tool = "lvlcarve", .words = {"big.txt"},
+         .setup = Then(PackInputs, BigPackInputs), .options = SignalWhileWriting(SIGQUIT), .status = 255,
+         .lines = BigPackLines(), .outputCut = true},
+        {.name = "lvlcarve_255_sighup_while_blocked", .tool = "lvlcarve", .words = {"fifo.txt"},
+         .setup = Then(PackInputs, Fifo("fifo.txt")), .options = Signal(SIGHUP), .status = 255},
+        {.name = "lvlcarve_255_sigterm_with_a_stalled_reader", .tool = "lvlcarve", .words = {"big.txt"},
+         .setup = Then(PackInputs, BigPackInputs), .options = SignalWithStalledReader(SIGTERM), .status = 255,
+         .lines = BigPackLines(), .outputCut = true},
+        {.name = "lvlcarve_255_sigterm_just_after_a_block_reached_the_log", .tool = "lvlcarve", .words = {"big.txt"},
+         .setup = Then(PackInputs, BigPackInputs), .options = SignalJustAfterConsoleWrite(SIGTERM, "log.txt"),
+         .status = 255, .outputs = {"log.txt"}, .check = PrefixOf("log.txt", CrLf(BigPackLines()))},
+        {.name = "lvlcarve_101_console_on_full_device", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
+         .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), .status = 101,
+         .outputs = {"00000001.lev"}, .check = Absent("00000003.lev")},
+        {.name = "lvlcarve_9_console_closed", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
+         .options = WithoutHandles({1}), .status = 9, .outputs = {"00000001.lev"}, .check = Absent("00000003.lev")},
+        {.name = "lvlcarve_32_console_on_closed_pipe", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
+         .options = Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), .status = EPIPE,
+         .outputs = {"00000001.lev", "00000003.lev"}},
 
         // The level joiner.
-        {"lvlmerge_2_no_compressor", "lvlmerge", join,
-         Then(JoinDefault, [](const TempDir& dir) { std::remove((dir / "APACK.EXE").c_str()); }), {}, 1,
-         {"A.LEV A.APK", "Dos error #2 while processing A.LEV"}, false, false, {}, NoMissing("JOINED.BIN")},
-        {"lvlmerge_3_destination_in_missing_directory", "lvlmerge", {"no/JOINED.BIN"}, JoinDefault, {}, 3, PhaseOne, true,
-         false, Packed},
+        {.name = "lvlmerge_2_no_compressor", .tool = "lvlmerge", .words = join,
+         .setup = Then(JoinDefault, [](const TempDir& dir) { std::remove((dir / "APACK.EXE").c_str()); }),
+         .status = 1, .lines = {"A.LEV A.APK", "Dos error #2 while processing A.LEV"},
+         .check = Absent("JOINED.BIN")},
+        {.name = "lvlmerge_3_destination_in_missing_directory", .tool = "lvlmerge", .words = {"no/JOINED.BIN"},
+         .setup = JoinDefault, .status = 3, .lines = PhaseOne, .fatal = true, .outputs = Packed},
         // One free handle: the destination takes it, and the search for the compressed files finds
         // none left. A failed search must not pass for an empty one.
-        {"lvlmerge_4_no_free_handle", "lvlmerge", join,
-         [](const TempDir& dir) {
-             dir.Write("A.APK", "Paaa");
-             dir.Write("B.APK", "Pbbbb");
-         },
-         Options([](RunOptions& o) { o.openFilesLimit = 4; }), 4, {}, true, false, {"JOINED.BIN"},
-         Shorter("JOINED.BIN", Joined.size(), Joined)},
-        {"lvlmerge_5_destination_is_a_directory", "lvlmerge", {"joined"}, JoinDefault, {}, 5, PhaseOne, true, false,
-         Packed},
-        {"lvlmerge_5_destination_may_not_be_written", "lvlmerge", join,
-         Then(JoinDefault, [](const TempDir& dir) { dir.Write("JOINED.BIN", "an older joined file"); }), AsNobody(), 5,
-         PhaseOne, true, false, Packed},
-        {"lvlmerge_101_full_device", "lvlmerge", {"/dev/full"}, JoinDefault, {}, 101, PhaseOne, true, false, Packed},
-        {"lvlmerge_101_file_size_limit", "lvlmerge", join, JoinDefault,
-         Options([](RunOptions& o) { o.fileSizeLimit = 10; }), 101, PhaseOne, true, false,
-         {"A.APK", "B.APK", "JOINED.BIN"}, Shorter("JOINED.BIN", Joined.size(), Joined)},
-        {"lvlmerge_150_read_only_file_system", "lvlmerge", {"ro/JOINED.BIN"}, JoinDefault,
-         ReadOnlyMount("ro"), 150, PhaseOne, true, false,
-         Packed},
+        {.name = "lvlmerge_4_no_free_handle", .tool = "lvlmerge", .words = join,
+         .setup = [](const TempDir& dir) {
+                 dir.Write("A.APK", "Paaa");
+                 dir.Write("B.APK", "Pbbbb");
+             },
+         .options = Options([](RunOptions& o) { o.openFilesLimit = 4; }), .status = 4, .fatal = true,
+         .outputs = {"JOINED.BIN"}, .check = Shorter("JOINED.BIN", Joined.size(), Joined)},
+        {.name = "lvlmerge_5_destination_is_a_directory", .tool = "lvlmerge", .words = {"joined"},
+         .setup = JoinDefault, .status = 5, .lines = PhaseOne, .fatal = true, .outputs = Packed},
+        {.name = "lvlmerge_5_destination_may_not_be_written", .tool = "lvlmerge", .words = join,
+         .setup = Then(JoinDefault, [](const TempDir& dir) { dir.Write("JOINED.BIN", "an older joined file"); }),
+         .options = AsNobody(), .status = 5, .lines = PhaseOne, .fatal = true, .outputs = Packed},
+        {.name = "lvlmerge_101_full_device", .tool = "lvlmerge", .words = {"/dev/full"}, .setup = JoinDefault,
+         .status = 101, .lines = PhaseOne, .fatal = true, .outputs = Packed},
+        {.name = "lvlmerge_101_file_size_limit", .tool = "lvlmerge", .words = join, .setup = JoinDefault,
+         .options = Options([](RunOptions& o) { o.fileSizeLimit = 10; }), .status = 101,
+         .lines = PhaseOne, .fatal = true, .outputs = {"A.APK", "B.APK", "JOINED.BIN"},
+         .check = Shorter("JOINED.BIN", Joined.size(), Joined)},
+        {.name = "lvlmerge_150_read_only_file_system", .tool = "lvlmerge", .words = {"ro/JOINED.BIN"},
+         .setup = JoinDefault, .options = ReadOnlyMount("ro"), .status = 150, .lines = PhaseOne,
+         .fatal = true, .outputs = Packed},
         // The tool waits for the compressor, which a terminal's Ctrl-C ends together with it.
-        {"lvlmerge_255_sigint_while_the_compressor_runs", "lvlmerge", join,
-         [](const TempDir& dir) { JoinInputs(dir, "sleep 30\n" + Prefixing); }, Signal(SIGINT, true), 255,
-         {"A.LEV A.APK"}, false, false, {}, NoMissing("JOINED.BIN")},
-        {"lvlmerge_255_sigquit_while_the_compressor_runs", "lvlmerge", join,
-         [](const TempDir& dir) { JoinInputs(dir, "sleep 30\n" + Prefixing); }, Signal(SIGQUIT, true), 255,
-         {"A.LEV A.APK"}, false, false, {}, NoMissing("JOINED.BIN")},
-        {"lvlmerge_255_sigint_while_writing", "lvlmerge", {"FIFO.BIN"},
-         [](const TempDir& dir) {
-             JoinInputs(dir, "head -c 60000 /dev/zero > \"$2\"\n");
-             Fifo("FIFO.BIN")(dir);
-         },
-         SignalWhileWriting(SIGINT), 255, PhaseOne, false, false, Packed},
-        {"lvlmerge_101_console_on_full_device", "lvlmerge", join, JoinDefault,
-         Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), 101, {}, false, false, {}, NoMissing("A.APK")},
-        {"lvlmerge_32_console_on_closed_pipe", "lvlmerge", join, JoinDefault,
-         Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), EPIPE, {}, false, false, {}, NoMissing("A.APK")},
+        // Its sleep holds no console handle, so one that outlives it holds up no reader.
+        {.name = "lvlmerge_255_sigint_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
+         .setup = [](const TempDir& dir) { JoinInputs(dir, "sleep 30 > /dev/null 2>&1\n" + Prefixing); },
+         .options = Signal(SIGINT, true), .status = 255, .lines = {"A.LEV A.APK"},
+         .check = Absent("JOINED.BIN")},
+        {.name = "lvlmerge_255_sigquit_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
+         .setup = [](const TempDir& dir) { JoinInputs(dir, "sleep 30 > /dev/null 2>&1\n" + Prefixing); },
+         .options = Signal(SIGQUIT, true), .status = 255, .lines = {"A.LEV A.APK"},
+         .check = Absent("JOINED.BIN")},
+        // SIGTERM and SIGHUP to the tool alone go on to the compressor, and the tool waits for it:
+        // the compressor's last word is written before the tool has ended.
+        {.name = "lvlmerge_255_sigterm_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
+         .setup = [](const TempDir& dir) { JoinInputs(dir, EndsOnRequest + Prefixing); },
+         .options = SignalOnceStarted(SIGTERM), .status = 255, .lines = {"A.LEV A.APK"},
+         .outputs = {"A.APK", "started"}, .check = Then(Absent("JOINED.BIN"), Holds("A.APK", "T"))},
+        {.name = "lvlmerge_255_sighup_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
+         .setup = [](const TempDir& dir) { JoinInputs(dir, EndsOnRequest + Prefixing); },
+         .options = SignalOnceStarted(SIGHUP), .status = 255, .lines = {"A.LEV A.APK"},
+         .outputs = {"A.APK", "started"}, .check = Then(Absent("JOINED.BIN"), Holds("A.APK", "T"))},
+        {.name = "lvlmerge_255_sigint_while_writing", .tool = "lvlmerge", .words = {"FIFO.BIN"},
+         .setup = [](const TempDir& dir) {
+                 JoinInputs(dir, "head -c 60000 /dev/zero > \"$2\"\n");
+                 Fifo("FIFO.BIN")(dir);
+             },
+         .options = SignalWhileWriting(SIGINT), .status = 255, .lines = PhaseOne, .outputs = Packed},
+        {.name = "lvlmerge_101_console_on_full_device", .tool = "lvlmerge", .words = join, .setup = JoinDefault,
+         .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), .status = 101,
+         .check = Absent("A.APK")},
+        {.name = "lvlmerge_9_console_closed", .tool = "lvlmerge", .words = join, .setup = JoinDefault,
+         .options = WithoutHandles({1}), .status = 9, .check = Absent("A.APK")},
+        {.name = "lvlmerge_32_console_on_closed_pipe", .tool = "lvlmerge", .words = join, .setup = JoinDefault,
+         .options = Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), .status = EPIPE,
+         .check = Absent("A.APK")},
     };
 }

@@ -21,10 +21,13 @@ struct FailureRow {
     std::function<void(const TempDir&, RunOptions&)> options = {};  // how the failure is made
     int status = 0;
     // Console: these lines, then the fatal report when fatal is set; with outputPrefix the lines
-    // need only begin the output (an interrupted run).
+    // need only begin the output (an interrupted run, or one that stops at a point not known ahead).
     std::vector<std::string> lines = {};
     bool fatal = false;
     bool outputPrefix = false;
+    // The output is a non-empty prefix of the lines, which are the complete run's text: an interrupt
+    // cut it, and nothing was written twice.
+    bool outputCut = false;
     std::set<std::string> outputs = {};               // files the run may change; every other file must not
     std::function<void(const TempDir&)> check = {};   // what must hold for the outputs afterwards
 };
@@ -46,13 +49,28 @@ Setup Then(Setup first, Setup second);
 Setup Fifo(const std::string& name);
 // The directory below the scratch directory (or the scratch directory itself) mounted read-only.
 Making ReadOnlyMount(const std::string& subdirectory = "");
-// The run as the unprivileged user, for whom the files may not be written.
+// The run as the unprivileged user, for whom the files may not be written (when the suite does not
+// run as root: the files are made read-only for the user who runs it).
 Making AsNobody();
 // The signal once the tool sleeps (to its process group: as a terminal sends it).
 Making Signal(int signal, bool group = false);
 // The signal once the tool is blocked in a write.
 Making SignalWhileWriting(int signal);
-Setup NoMissing(const std::string& name);
+// The run without these standard handles (0, 1, 2), as a shell starts it after `>&-`.
+Making WithoutHandles(std::vector<int> handles);
+// The signal once the tool waits to write console text into a pipe that nobody reads; the tool must
+// end without the reader.
+Making SignalWithStalledReader(int signal);
+// The signal right after the count-th console write holding the text has reached standard output
+// (any write when the text is empty), with standard output on this file.
+Making SignalJustAfterConsoleWrite(int signal, const std::string& log, const std::string& text = "", int count = 1);
+// The file holds a non-empty prefix of the complete text.
+Setup PrefixOf(const std::string& name, const std::string& complete);
+// An image cut off by a fatal stop or an interrupt: it lacks the magic that a complete image begins
+// with (its first four bytes are zeros), whatever its length; size -1 takes any length.
+Setup CutImage(const std::string& name, long size = -1);
+// The file does not exist after the run (the tool stopped before it made it).
+Setup Absent(const std::string& name);
 // A file cut off by a fatal stop: shorter than the complete one, and what it holds is its start.
 Setup Shorter(const std::string& name, std::size_t complete, const std::string& head);
 

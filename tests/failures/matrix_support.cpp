@@ -1,9 +1,11 @@
 // Fixture helpers of the failure matrix.
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "matrix.h"
@@ -32,7 +34,8 @@ Making Options(std::function<void(RunOptions&)> set) {
 Setup Then(Setup first, Setup second) {
     return [first, second](const TempDir& dir) {
         first(dir);
-        second(dir);
+        // A fixture that failed to be made stops the row (the helpers use ASSERT_*).
+        if (!testing::Test::HasFatalFailure()) second(dir);
     };
 }
 
@@ -48,6 +51,16 @@ Making ReadOnlyMount(const std::string& subdirectory) {
 
 Making AsNobody() {
     return [](const TempDir& dir, RunOptions& options) {
+        if (geteuid() != 0) {
+            // Run by a user, who cannot drop to another: the files become read-only for their owner.
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+                using std::filesystem::perms;
+                constexpr perms AnyWrite = perms::owner_write | perms::group_write | perms::others_write;
+                if (!entry.is_regular_file()) continue;
+                std::filesystem::permissions(entry.path(), AnyWrite, std::filesystem::perm_options::remove);
+            }
+            return;
+        }
         OpenToNobody(dir);
         options.uid = NobodyUid;
     };
@@ -63,11 +76,52 @@ Making Signal(int signal, bool group) {
 Making SignalWhileWriting(int signal) {
     return Options([signal](RunOptions& o) {
         o.signalWhenBlocked = signal;
-        o.blockedInSyscall = SYS_write;
+        // A file write blocks in write; console text waits for its reader in ppoll.
+        o.blockedInSyscalls = {SYS_write, SYS_ppoll};
     });
 }
 
-Setup NoMissing(const std::string& name) {
+Making WithoutHandles(std::vector<int> handles) {
+    return Options([handles](RunOptions& o) { o.closedHandles = handles; });
+}
+
+Making SignalWithStalledReader(int signal) {
+    Making writing = SignalWhileWriting(signal);
+    return [writing](const TempDir& dir, RunOptions& o) {
+        writing(dir, o);
+        o.stalledReader = true;
+    };
+}
+
+Making SignalJustAfterConsoleWrite(int signal, const std::string& log, const std::string& text, int count) {
+    return [=](const TempDir& dir, RunOptions& o) {
+        o.stdoutPath = log.starts_with("/") ? log : dir / log;
+        o.shimSignal = signal;
+        o.shimText = text;
+        o.shimCount = count;
+    };
+}
+
+Setup PrefixOf(const std::string& name, const std::string& complete) {
+    return [=](const TempDir& dir) {
+        std::string bytes = dir.Read(name);
+        EXPECT_FALSE(bytes.empty()) << name << " is empty";
+        EXPECT_TRUE(complete.starts_with(bytes)) << name << " is no prefix of the complete text";
+    };
+}
+
+Setup CutImage(const std::string& name, long size) {
+    return [=](const TempDir& dir) {
+        std::string bytes = dir.Read(name);
+        if (size >= 0) {
+            EXPECT_EQ(bytes.size(), static_cast<std::size_t>(size));
+        }
+        EXPECT_EQ(bytes.substr(0, 4), std::string(std::min<std::size_t>(bytes.size(), 4), '\0'))
+            << name << " begins with the magic of a complete image";
+    };
+}
+
+Setup Absent(const std::string& name) {
     return [name](const TempDir& dir) { EXPECT_FALSE(dir.Has(name)) << name << " was created"; };
 }
 

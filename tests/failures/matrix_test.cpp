@@ -27,12 +27,15 @@ class FailureMatrix : public testing::TestWithParam<FailureRow> {};
 TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
     const FailureRow& row = GetParam();
     TempDir dir;
-    if (row.setup) row.setup(dir);
+    if (row.setup) {
+        ASSERT_NO_FATAL_FAILURE(row.setup(dir));
+    }
     RunOptions options;
     if (row.options) row.options(dir, options);
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer runtime opens pipes of its own to check memory, so it fails first.
     if (options.openFilesLimit >= 0) GTEST_SKIP() << "a limit on file handles is tested without sanitizers";
+    if (options.addressSpaceLimit >= 0) GTEST_SKIP() << "the sanitizers' shadow memory needs more address space";
 #endif
     std::map<std::string, std::string> before = Snapshot(dir);
 
@@ -42,8 +45,15 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
     }
 
     EXPECT_EQ(run.signal, 0) << "the tool was killed by a signal";
-    if (row.fatal) {
+    if (row.fatal && row.outputPrefix) {
+        ExpectFatalStopAfterPrefix(run, row.lines, row.status);
+    } else if (row.fatal) {
         ExpectFatalStop(run, row.lines, row.status);
+    } else if (row.outputCut) {
+        EXPECT_EQ(run.status, row.status);
+        std::string complete = CrLf(row.lines);
+        EXPECT_FALSE(run.output.empty());
+        EXPECT_TRUE(complete.starts_with(run.output)) << "the output is no prefix of the complete run's";
     } else if (row.outputPrefix) {
         EXPECT_EQ(run.status, row.status);
         std::string expected = CrLf(row.lines);
@@ -64,7 +74,9 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
     for (const auto& [name, bytes] : after) {
         EXPECT_TRUE(before.contains(name) || row.outputs.contains(name)) << "unexpected new file " << name;
     }
-    if (row.check) row.check(dir);
+    if (row.check) {
+        ASSERT_NO_FATAL_FAILURE(row.check(dir));
+    }
 }
 
 std::vector<FailureRow> AllRows() {

@@ -4,6 +4,8 @@
 #include "headcopy.h"
 #include "temp_dir.h"
 
+using namespace headcopy;
+
 namespace {
 
 TEST(CopyFileHead, CopiesTheHeadAndStopsAtTheOriginsEnd) {

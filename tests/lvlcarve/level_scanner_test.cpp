@@ -11,6 +11,8 @@
 #include "level_writer.h"
 #include "line_rule.h"
 
+using namespace lvlcarve;
+
 namespace {
 
 // Counts the allocations made while a test holds the window open.

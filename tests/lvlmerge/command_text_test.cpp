@@ -5,6 +5,8 @@
 
 #include "command_text.h"
 
+using namespace lvlmerge;
+
 namespace {
 
 TEST(CompressCommand, ReplacesTheExtensionFromTheLastDot) {

@@ -23,7 +23,8 @@ TEST(CaseBlind, PrefersTheExactNameThenTheFirstInByteOrder) {
 
 TEST(FatalReport, ShowsTheCodeInThreeDigitsAndTheLocation) {
     auto here = std::source_location::current();
-    std::string text = FatalReportText(2, here);
+    std::string text(FatalReportText(2, here).Line());
+    EXPECT_EQ(FatalReportText(2, here).LineWithEnd(), text + "\r\n");
     std::string location = text.substr(text.size() - 10, 9);
     EXPECT_EQ(text.substr(0, 17), "Runtime error 002");
     EXPECT_EQ(text.substr(17, 4), " at ");
@@ -31,7 +32,7 @@ TEST(FatalReport, ShowsTheCodeInThreeDigitsAndTheLocation) {
     EXPECT_EQ(location[4], ':');
     EXPECT_EQ(std::stoi(location.substr(5, 4), nullptr, 16), static_cast<int>(here.line()));
     for (char c : location.substr(0, 4) + location.substr(5)) EXPECT_TRUE(std::isxdigit(c) && !std::islower(c));
-    EXPECT_EQ(FatalReportText(101, here).substr(0, 17), "Runtime error 101");
+    EXPECT_EQ(FatalReportText(101, here).Line().substr(0, 17), "Runtime error 101");
 }
 
 // The sources of the programs and their libraries: everything but the tests, the benchmarks, the

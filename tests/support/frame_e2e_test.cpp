@@ -19,15 +19,26 @@ TEST(FatalStop, ReportsAfterTheConsoleLinesWrittenBefore) {
     ExpectFatalStop(RunProgram(Probe, {"open", "no/where.bin"}, dir.Path()), {"opening no/where.bin"}, 3);
 }
 
-TEST(Console, WritesInBlocksToAFileAndEverythingAtTheEnd) {
-    TempDir dir;
-    RunOptions options;
-    options.stdoutPath = dir / "log.txt";
-    RunResult run = RunProgram(Probe, {"lines", "300"}, dir.Path(), options);
-    EXPECT_EQ(run.status, 0);
-    std::string log = dir.Read("log.txt");
-    EXPECT_EQ(log.substr(0, 8), "line 1\r\n");
-    EXPECT_EQ(log.substr(log.size() - 10), "line 300\r\n");
+// While the probe waits on a FIFO after 20 lines (171 bytes), a terminal already shows every line,
+// a file only the first 128-byte block; the interrupt then writes out the rest.
+TEST(Console, WritesThroughToATerminalAndInBlocksToAFile) {
+    std::string lines;
+    for (int i = 1; i <= 20; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(lines.size(), 171u);
+    for (bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "file");
+        TempDir dir;
+        ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+        RunOptions options;
+        options.stdoutTerminal = terminal;
+        if (!terminal) options.stdoutPath = dir / "log.txt";
+        options.signalWhenBlocked = SIGINT;
+        options.captureWhenBlocked = true;
+        RunResult run = RunProgram(Probe, {"lines", "20", "pipe"}, dir.Path(), options);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.outputWhenBlocked, terminal ? lines : lines.substr(0, 128));
+        EXPECT_EQ(terminal ? run.output : dir.Read("log.txt"), lines);
+    }
 }
 
 TEST(Console, AFailingStandardOutputEndsTheTool) {
@@ -42,8 +53,24 @@ TEST(Console, AFailingStandardOutputEndsTheTool) {
     EXPECT_EQ(run.status, EPIPE);
 }
 
+// A file must never take the number of a standard handle the tool was started without: text meant for
+// the console would land in it.
+TEST(StandardHandles, AToolStartedWithoutThemOpensNoFileInTheirPlace) {
+    TempDir dir;
+    RunOptions options;
+    options.closedHandles = {0, 2};
+    RunResult run = RunProgram(Probe, {"handle", "made.bin"}, dir.Path(), options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.Read("made.bin"), "3");
+    // Without standard output, the first console line fails the run: the text cannot be shown.
+    options.closedHandles = {1};
+    run = RunProgram(Probe, {"lines", "1"}, dir.Path(), options);
+    EXPECT_EQ(run.status, 9);
+}
+
+// SIGTERM and SIGHUP (a cancelled job, a closed terminal) end a tool as the keyboard interrupt does.
 TEST(Interrupt, EndsAToolBlockedOnAFifoWith255AndNoReport) {
-    for (int signal : {SIGINT, SIGQUIT}) {
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         TempDir dir;
         ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
@@ -57,12 +84,31 @@ TEST(Interrupt, EndsAToolBlockedOnAFifoWith255AndNoReport) {
     }
 }
 
+// A tool started under nohup keeps ignoring the hangup (and only what it was started ignoring).
+TEST(Interrupt, ASignalIgnoredAtTheStartStaysIgnored) {
+    TempDir dir;
+    EXPECT_EQ(RunProgram(Probe, {"handlers"}, dir.Path()).output, CrLf({"caught", "caught"}));
+    RunOptions nohup;
+    nohup.ignoredSignals = {SIGHUP};
+    EXPECT_EQ(RunProgram(Probe, {"handlers"}, dir.Path(), nohup).output, CrLf({"caught", "ignored"}));
+}
+
+// One request far too big, and many small ones until the address space is used up: both end with 203,
+// never with a crash, since the report needs no memory.
 TEST(Memory, ExhaustedMemoryEndsTheToolWith203) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator reports a huge request itself";
+    GTEST_SKIP() << "the address sanitizer's allocator reports exhausted memory itself";
 #else
     TempDir dir;
-    ExpectFatalStop(RunProgram(Probe, {"memory"}, dir.Path()), {"asking"}, 203);
+    ExpectFatalStop(RunProgram(Probe, {"memory", "46"}, dir.Path()), {"asking"}, 203);
+    RunOptions limited;
+    limited.addressSpaceLimit = 64L << 20;
+    for (std::string size : {"16", "100"}) {
+        SCOPED_TRACE(size);
+        RunResult run = RunProgram(Probe, {"blocks", size}, dir.Path(), limited);
+        EXPECT_EQ(run.signal, 0);
+        ExpectFatalStop(run, {"asking"}, 203);
+    }
 #endif
 }
 

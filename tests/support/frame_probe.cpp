@@ -1,8 +1,16 @@
 // A tiny tool over the library, to test the start and end sequence from outside:
 //   frame_probe open <name>    prints a line, then opens the file checked
-//   frame_probe lines <n>      prints n numbered lines
+//   frame_probe lines <n> [<name>]  prints n numbered lines, then waits to read the file (a FIFO)
 //   frame_probe read <name>    prints a line, then echoes the lines of a text file
-//   frame_probe memory         asks for more memory than there is
+//   frame_probe memory <n>     asks for one block of 2 to the power n bytes
+//   frame_probe blocks <n>     asks for blocks of n bytes until there is no memory left
+//   frame_probe handle <name>  creates the file and writes the number of its handle into it
+//   frame_probe handlers       prints how SIGTERM and SIGHUP are handled after the start
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +32,11 @@ int RunProbe() {
         ConsoleLine({"opened"});
     } else if (command == "lines") {
         for (int i = 1; i <= TextToLong(ArgText(2)).value; ++i) ConsoleLine({"line ", DecimalText(i)});
+        if (ArgCount() >= 3) {
+            TextFile file;
+            OpenForReading(file, ArgText(3));
+            Close(file);
+        }
     } else if (command == "read") {
         ConsoleLine({"reading"});
         TextFile file;
@@ -34,10 +47,33 @@ int RunProbe() {
             ConsoleLine({"[", line, "]"});
         }
         Close(file);
+    } else if (command == "handlers") {
+        for (int signal : {SIGTERM, SIGHUP}) {
+            struct sigaction action {};
+            sigaction(signal, nullptr, &action);
+            ConsoleLine({action.sa_handler == SIG_IGN ? "ignored" : "caught"});
+        }
+    } else if (command == "handle") {
+        BinaryFile file;
+        Create(file, ArgText(2));
+        std::string number = DecimalText(file.handle.value);
+        WriteBlock(file, number.data(), number.size());
+        Close(file);
     } else if (command == "memory") {
         ConsoleLine({"asking"});
-        std::vector<char> huge(static_cast<std::size_t>(1) << 46);
-        ConsoleLine({"got ", DecimalText(static_cast<std::int64_t>(huge.size()))});
+        // Through the allocation function itself, with a size only known at run time, so that no
+        // compiler can leave the request out.
+        void* block = ::operator new(std::size_t{1} << TextToLong(ArgText(2)).value);
+        ConsoleLine({"got ", DecimalText(reinterpret_cast<std::intptr_t>(block) != 0)});
+    } else if (command == "blocks") {
+        ConsoleLine({"asking"});
+        auto size = static_cast<std::size_t>(TextToLong(ArgText(2)).value);
+        void* chain = nullptr;
+        for (;;) {
+            void* block = ::operator new(std::max(size, sizeof(void*)));
+            *static_cast<void**>(block) = chain;
+            chain = block;
+        }
     }
     return 0;
 }

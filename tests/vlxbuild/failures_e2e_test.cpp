@@ -103,8 +103,9 @@ TEST(VlxBuildFailures, AnImageListedInItsOwnListIsCopiedOnlyUpToItsPlannedSize) 
     EXPECT_NE(run.output.find("- Offset 00004000h: out.vlx (16384 bytes)\r\n"), std::string::npos) << run.output;
     std::string image = dir.Read("out.vlx");
     // The copy read the image's own first bank as written so far: the run ends, the image stays bounded.
+    // So far means without the magic, which is written last.
     ASSERT_EQ(image.size(), 32768u);
-    EXPECT_EQ(image.substr(16384), image.substr(0, 16384));
+    EXPECT_EQ(image.substr(16384), std::string(4, '\0') + image.substr(4, 16380));
     EXPECT_EQ(image.substr(48, 10), "aaaaaaaaaa");
 }
 

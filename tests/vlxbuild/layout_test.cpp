@@ -5,6 +5,8 @@
 #include "layout.h"
 #include "name_order.h"
 
+using namespace vlxbuild;
+
 namespace {
 
 std::string NameText(const PackedName& name) { return {name.begin(), name.end()}; }

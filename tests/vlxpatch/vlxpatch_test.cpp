@@ -6,6 +6,8 @@
 #include "temp_dir.h"
 #include "vlxpatch.h"
 
+using namespace vlxpatch;
+
 namespace {
 
 TEST(PaddingCount, FillsUpToTheOffsetOnlyWhenTheBinaryIsShorter) {

@@ -32,7 +32,7 @@ TEST(Win32Codes, MapTheSystemsErrorsToTheToolsetCodes) {
     const std::pair<unsigned long, int> cases[] = {
         {2, 2},     {3, 3},     {4, 4},     {5, 5},     {19, 150},  {21, 152}, {31, 162}, {39, 101},
         {112, 101}, {32, 5},    {33, 5},    {123, 3},   {206, 3},   {267, 3},  {232, 32}, {233, 32},
-        {87, 87},   {1392, 1392},
+        {109, 32},  {6, 9},     {87, 87},   {1392, 1392},
     };
     for (auto [error, code] : cases) {
         SCOPED_TRACE(error);

@@ -81,6 +81,16 @@ TEST(WindowsRows, AClosedPipeOnStandardOutputFailsTheRun) {
     EXPECT_EQ(RunTool("vlxbuild", {}, dir.Path(), closed).status, 32);
 }
 
+TEST(WindowsRows, AToolStartedWithoutStandardOutputFailsAtItsFirstLine) {
+    TempDir dir;
+    RunOptions options;
+    options.closedHandles = {0, 1, 2};
+    // Without standard output the usage lines cannot be shown: 9 (a bad handle), not the usage's 1.
+    EXPECT_EQ(RunTool("vlxbuild", {}, dir.Path(), options).status, 9);
+    options.closedHandles = {0, 2};
+    EXPECT_EQ(RunTool("vlxbuild", {}, dir.Path(), options).status, 1);
+}
+
 TEST(WindowsRows, ArgumentWordsComeFromTheCommandLineWithTheirQuotes) {
     TempDir dir;
     const std::string cafe = "caf\xC3\xA9.bin";
@@ -98,6 +108,12 @@ TEST(WindowsRows, ArgumentWordsComeFromTheCommandLineWithTheirQuotes) {
 }
 
 const std::string Joined = "JOINED.BIN";
+
+// The library's probe tool of these rows, found while the test still runs in its own directory.
+const std::string& Probe() {
+    static const std::string probe = fs::absolute(fs::path(SUITE_TEST_DIR) / "windows_probe.exe").string();
+    return probe;
+}
 
 std::string Entry(const std::string& bytes) {
     return std::string{static_cast<char>(bytes.size() & 0xFF), static_cast<char>(bytes.size() >> 8)} + bytes;
@@ -179,8 +195,7 @@ TEST(WindowsRows, ApackReplacesAnExistingOutputAndTakesWideNames) {
 
 TEST(WindowsRows, ExhaustedMemoryEndsTheToolWith203) {
     TempDir dir;
-    static const std::string probe = fs::absolute(fs::path(SUITE_TEST_DIR) / "frame_probe.exe").string();
-    RunResult run = RunProgram(probe, {"memory"}, dir.Path());
+    RunResult run = RunProgram(Probe(), {"memory"}, dir.Path());
     ExpectFatalStop(run, {"asking"}, 203);
 }
 
@@ -199,11 +214,10 @@ TEST(WindowsRows, AReadOnlyBinaryIsAccessDenied) {
 }
 
 TEST(WindowsRows, CtrlCEndsTheToolWith255AfterTheBufferedTextOnce) {
-    static const std::string probe = fs::absolute(fs::path(SUITE_TEST_DIR) / "interrupt_probe.exe").string();
     for (const char* mode : {"blocked", "computing"}) {
         SCOPED_TRACE(mode);
         TempDir dir;
-        RunResult run = RunProgram(probe, {mode}, dir.Path());
+        RunResult run = RunProgram(Probe(), {mode}, dir.Path());
         EXPECT_EQ(run.status, 255);
         EXPECT_EQ(run.output, CrLf({"before"}));
     }

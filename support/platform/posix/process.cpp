@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/case_blind.h"
+#include "platform/posix/ending_signals.h"
 #include "platform/error_codes.h"
 #include "platform/posix/errno_codes.h"
 
@@ -54,12 +55,25 @@ ProgramEnd RunAndWait(std::string_view program, std::string_view first, std::str
 
     SpawnSettings settings;
     pid_t child = 0;
+    // A request to end that came before the start: the program is not started at all.
+    if (PendingEndRequest() != 0) {
+        end.interrupted = true;
+        return end;
+    }
     int error = posix_spawn(&child, path.c_str(), nullptr, &settings.attributes, argv, environ);
     if (error != 0) {
         // A file that is no program of this system cannot be executed, like one without permission.
         end.startStatus = error == ENOEXEC ? CodeAccessDenied : CodeFromErrno(error);
         return end;
     }
+    PassEndRequestsTo(child);
+    if (int request = PendingEndRequest()) kill(child, request);
+    // The child's end is awaited without reaping it, so its process number cannot go to another
+    // process while a request to end may still be passed on to it.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    PassEndRequestsTo(0);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {

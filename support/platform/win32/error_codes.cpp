@@ -15,6 +15,8 @@ struct Win32Code {
 
 constexpr Win32Code Win32Table[] = {
     {ERROR_FILE_NOT_FOUND, CodeFileNotFound},      {ERROR_PATH_NOT_FOUND, CodePathNotFound},
+    // A standard handle the tool was started without: EBADF's 9, as on Linux.
+    {ERROR_INVALID_HANDLE, CodeBadHandle},
     {ERROR_TOO_MANY_OPEN_FILES, CodeTooManyOpenFiles}, {ERROR_ACCESS_DENIED, CodeAccessDenied},
     {ERROR_WRITE_PROTECT, CodeWriteProtected},     {ERROR_NOT_READY, CodeDriveNotReady},
     {ERROR_GEN_FAILURE, CodeGeneralFailure},       {ERROR_HANDLE_DISK_FULL, CodeDiskWriteError},

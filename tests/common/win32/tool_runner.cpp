@@ -1,9 +1,11 @@
 // The tool runner on Windows: CreateProcessW with the words joined into a command line, standard
-// output into a pipe (or a file, or a pipe already closed), standard input from a file or NUL.
+// output into a pipe (or a file, or a pipe already closed), standard input from a file or NUL, and
+// standard handles the tool starts without.
 #include "tool_runner.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -15,9 +17,10 @@ namespace fs = std::filesystem;
 
 // The options that only POSIX can make; a test that needs them skips on Windows before it runs.
 void RefuseWhatWindowsCannotMake(const RunOptions& options) {
-    if (options.openFilesLimit >= 0 || options.fileSizeLimit >= 0 || options.uid != 0 ||
-        options.signalWhenBlocked != 0 || !options.readOnlyDir.empty()) {
-        throw std::runtime_error("the Windows tool runner has no limits, users, signals or mounts");
+    if (options.openFilesLimit >= 0 || options.fileSizeLimit >= 0 || options.addressSpaceLimit >= 0 ||
+        options.uid != 0 || options.signalWhenBlocked != 0 || options.shimSignal != 0 || options.stalledReader ||
+        options.stdoutTerminal || !options.readOnlyDir.empty() || !options.ignoredSignals.empty()) {
+        throw std::runtime_error("the Windows tool runner has no limits, users, signals, terminals or mounts");
     }
 }
 
@@ -66,9 +69,13 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
+    // A standard handle the tool starts without is a null one, as a process without a console gets.
+    auto closed = [&](int handle) {
+        return std::find(options.closedHandles.begin(), options.closedHandles.end(), handle) != options.closedHandles.end();
+    };
+    startup.hStdInput = closed(0) ? nullptr : input;
+    startup.hStdOutput = closed(1) ? nullptr : output;
+    startup.hStdError = closed(2) ? nullptr : output;
     PROCESS_INFORMATION child{};
     std::wstring directory = platform::WideText(dir);
     BOOL started = CreateProcessW(platform::WideText(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
