@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 
 #include "layout.h"
 #include "stored_names.h"
@@ -101,14 +102,37 @@ void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& 
         current.freeBytes = (bankEnd - bankStart) - CoveredBytes(current.pieces);
         current.cells.assign(CellsPerBank, FreeMark);
         std::array<std::int64_t, CellsPerBank> most{};
+        std::array<std::size_t, CellsPerBank> owner{};
+        auto cellsOf = [](const BankPiece& piece, std::int64_t bankStart) {
+            return std::pair((piece.start - bankStart) / CellBytes, (piece.end - 1 - bankStart) / CellBytes + 1);
+        };
         for (const BankPiece& piece : current.pieces) {
-            for (std::int64_t cell = (piece.start - bankStart) / CellBytes;
-                 cell < CellsPerBank && bankStart + cell * CellBytes < piece.end; ++cell) {
+            auto [first, last] = cellsOf(piece, bankStart);
+            for (std::int64_t cell = first; cell < last; ++cell) {
                 std::int64_t cellStart = bankStart + cell * CellBytes;
                 std::int64_t bytes = std::min(piece.end, cellStart + CellBytes) - std::max(piece.start, cellStart);
                 if (bytes > most[cell]) {
                     most[cell] = bytes;
+                    owner[cell] = piece.region;
                     current.cells[cell] = map.regions[piece.region].mark;
+                }
+            }
+        }
+        // A small file that no cell shows takes a cell of its own from a region that keeps another.
+        std::map<std::size_t, int> shown;
+        for (int cell = 0; cell < CellsPerBank; ++cell) {
+            if (current.cells[cell] != FreeMark) ++shown[owner[cell]];
+        }
+        for (const BankPiece& piece : current.pieces) {
+            if (shown[piece.region] > 0) continue;
+            auto [first, last] = cellsOf(piece, bankStart);
+            for (std::int64_t cell = first; cell < last; ++cell) {
+                if (shown[owner[cell]] > 1) {
+                    --shown[owner[cell]];
+                    owner[cell] = piece.region;
+                    current.cells[cell] = map.regions[piece.region].mark;
+                    ++shown[piece.region];
+                    break;
                 }
             }
         }
@@ -141,7 +165,8 @@ void WriteSvgMap(const BankMap& map, const std::string& title, const std::functi
     constexpr int Top = 40;
     constexpr std::array<const char*, 8> Fills = {"#7fb3d5", "#f5b041", "#82e0aa", "#f1948a",
                                                   "#bb8fce", "#76d7c4", "#f7dc6f", "#aeb6bf"};
-    std::int64_t height = Top + map.banks * RowHeight + 30;
+    constexpr int LegendHeight = 18;
+    std::int64_t height = Top + map.banks * RowHeight + 40 + static_cast<std::int64_t>((map.regions.size() + 1) / 2) * LegendHeight;
     int width = Left + BarWidth + 110;
     line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
          std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
@@ -184,8 +209,20 @@ void WriteSvgMap(const BankMap& map, const std::string& title, const std::functi
         line("<text x=\"" + std::to_string(Left + BarWidth + 10) + "\" y=\"" + std::to_string(y + 15) + "\">" +
              std::to_string(row.freeBytes) + " free</text>");
     });
-    line("<text x=\"10\" y=\"" + std::to_string(Top + map.banks * RowHeight + 15) + "\">free " +
-         std::to_string(totalFree) + " of " + std::to_string(map.imageBytes) + " bytes</text>");
+    std::int64_t below = Top + map.banks * RowHeight;
+    line("<text x=\"10\" y=\"" + std::to_string(below + 15) + "\">free " + std::to_string(totalFree) + " of " +
+         std::to_string(map.imageBytes) + " bytes</text>");
+    // The legend: every region with its colour, two to a line.
+    for (std::size_t i = 0; i < map.regions.size(); ++i) {
+        const MapRegion& region = map.regions[i];
+        std::int64_t x = 10 + static_cast<std::int64_t>(i % 2) * (width / 2);
+        std::int64_t y = below + 30 + static_cast<std::int64_t>(i / 2) * LegendHeight;
+        line("<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"12\" height=\"12\" fill=\"" +
+             (i == 0 ? "#555555" : Fills[(i - 1) % Fills.size()]) + "\" stroke=\"#333333\"/>");
+        line("<text x=\"" + std::to_string(x + 18) + "\" y=\"" + std::to_string(y + 10) + "\">" + std::string(1, region.mark) +
+             " " + EscapedXml(region.name) + ": " + std::to_string(region.end - region.start) + " bytes at " +
+             Hex8(region.start) + "h</text>");
+    }
     line("</svg>");
 }
 

@@ -85,6 +85,8 @@ void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findin
         if (layout.lengths[order[place]].length) continue;
         if (place + 1 < order.size()) {
             const DirectoryEntry& next = entries[order[place + 1]];
+            // A next file past the end of the input has its own finding: the image was cut off.
+            if (next.offset > header.available) continue;
             if (entry.offset + entry.storedSize > next.offset) {
                 findings.Problem("regions overlap: " + EntryLabel(entry) + " at " + Hex(entry.offset) + " (" +
                                  std::to_string(entry.storedSize) + " bytes or more) runs into " + EntryLabel(next) +

@@ -50,8 +50,10 @@ ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
         if (entry.offset < 0) continue;
         if (place + 1 < layout.offsetOrder.size()) {
             const DirectoryEntry& next = entries[layout.offsetOrder[place + 1]];
-            // The step moves at most 16 bytes and the bank move at most one bank further.
-            length = FitLengths(entry.offset, entry.storedSize, next.offset - BankSize - AlignStep, next.offset - 1,
+            // The step moves at most 16 bytes and the bank move at most one bank further; no region
+            // runs past the input.
+            length = FitLengths(entry.offset, entry.storedSize, next.offset - BankSize - AlignStep,
+                                std::min(next.offset - 1, header.available),
                                 [&](std::int64_t end) { return PlacedOffset(end, next.storedSize) == next.offset; });
         } else if (wholeInput && header.available % BankSize == 0) {
             length = FitLengths(entry.offset, entry.storedSize, header.available - BankSize + 1, header.available,

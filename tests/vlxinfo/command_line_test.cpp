@@ -64,7 +64,7 @@ TEST(VlxInfoCommands, MapsEveryBankWithItsFreeBytes) {
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[2], "   0  00000000h |AAAAA" + std::string(59, '.') + "| 15340");
+    EXPECT_EQ(lines[2], "   0  00000000h |#AAAA" + std::string(59, '.') + "| 15340");
     EXPECT_EQ(lines[3], "   1  00004000h |" + std::string(64, 'B') + "|     0");
     EXPECT_EQ(lines[4], "free 15340 of 32768 bytes in 2 banks");
     EXPECT_EQ(lines[5], "# header (44 bytes at 00000000h)");

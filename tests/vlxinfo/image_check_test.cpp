@@ -74,6 +74,15 @@ TEST(VlxInfoLayout, InsideALargerFileTheShortestLengthIsTakenAndMarked) {
     EXPECT_FALSE(Layout(image).lengths[0].ambiguous);
 }
 
+TEST(VlxInfoLayout, NoLengthRunsPastTheEndOfACutImage) {
+    std::string image = MakeImage({{"A       .BIN", Pattern(100, 1)}, {"B       .BIN", Pattern(20000, 2)}, {"C       .BIN", "c"}});
+    image.resize(20000);
+    ImageLayout layout = Layout(image);
+    EXPECT_EQ(layout.lengths[0].length, std::optional<std::int64_t>(100));
+    EXPECT_EQ(layout.lengths[1].length, std::nullopt);
+    EXPECT_EQ(layout.lengths[2].length, std::nullopt);
+}
+
 TEST(VlxInfoCheck, GivesTheProblemLineOfEveryMalformedImage) {
     struct Case {
         const char* what;
