@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-programs=(vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack)
+programs=(vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack vlxinfo)
 
 need() { command -v "$1" >/dev/null 2>&1; }
 install_packages() {
@@ -46,7 +46,7 @@ prefix=$work/usr
 DESTDIR=$work/stage cmake --install build-package --prefix "$prefix"
 [ ! -e "$prefix" ] || fail "cmake --install wrote to $prefix, not below DESTDIR"
 staged=$work/stage$prefix
-check_tree() {  # <root>/usr: the six programs, the six pages and the README
+check_tree() {  # <root>/usr: the programs, their pages and the README
   local usr=$1
   for program in "${programs[@]}"; do
     [ -x "$usr/bin/$program" ] || fail "missing program $usr/bin/$program"

@@ -1,6 +1,6 @@
 # The Debian package of the toolset: `cpack -G DEB` in a configured build directory.
 # Included from the top-level CMakeLists.txt after every tool's folder, so that the install rules
-# of the six programs and the manual pages are all known; GNUInstallDirs is included there too.
+# of the programs and the manual pages are all known; GNUInstallDirs is included there too.
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -13,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "vlxbuild builds banked VLX images from build lists, vlxpatch writes an image into a binary \
 file, headcopy copies the head of a file, lvlcarve splits a level pack into level files, and \
 lvlmerge joins the level files compressed by apack, the level compressor. The tools keep the \
-console texts, exit statuses and file formats of the DOS-era tools they replace.")
+console texts, exit statuses and file formats of the DOS-era tools they replace. vlxinfo \
+shows what images and joined level files hold: list, bank map, extract, check, levels.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
