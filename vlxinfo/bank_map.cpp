@@ -16,12 +16,6 @@ namespace {
 constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr char MoreMark = '+';
 
-std::string Hex8(std::int64_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(value) & 0xFFFFFFFFull);
-    return text;
-}
-
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
     return text;
@@ -146,14 +140,14 @@ void WriteTextMap(const BankMap& map, const std::function<void(const std::string
     std::int64_t totalFree = 0;
     ForEachBank(map, [&](const BankRow& row) {
         totalFree += row.freeBytes;
-        line(Padded(std::to_string(row.bank), 4) + "  " + Hex8(row.bank * BankSize) + "h |" + row.cells + "| " +
+        line(Padded(std::to_string(row.bank), 4) + "  " + OffsetText(row.bank * BankSize) + " |" + row.cells + "| " +
              Padded(std::to_string(row.freeBytes), 5));
     });
     line("free " + std::to_string(totalFree) + " of " + std::to_string(map.imageBytes) + " bytes in " +
          std::to_string(map.banks) + (map.banks == 1 ? " bank" : " banks"));
     for (const MapRegion& region : map.regions) {
         line(std::string(1, region.mark) + " " + ShownName(region.name) + " (" + std::to_string(region.end - region.start) +
-             " bytes at " + Hex8(region.start) + "h)");
+             " bytes at " + OffsetText(region.start) + ")");
     }
 }
 
@@ -194,7 +188,7 @@ void WriteSvgMap(const BankMap& map, const std::string& title, const std::functi
             std::snprintf(box, sizeof box, "<rect x=\"%.1f\" y=\"%lld\" width=\"%.1f\" height=\"%d\" fill=\"%s\" stroke=\"#333333\">",
                           x, static_cast<long long>(y), w, BarHeight, fill);
             line(std::string(box) + "<title>" + EscapedXml(region.name) + ": " +
-                 std::to_string(region.end - region.start) + " bytes at " + Hex8(region.start) + "h</title></rect>");
+                 std::to_string(region.end - region.start) + " bytes at " + OffsetText(region.start) + "</title></rect>");
             // A label where the box is wide enough for a few characters.
             std::string label = piece.region == 0 ? "hdr" : ShownName(region.name);
             auto fitting = static_cast<std::size_t>(w / 7.3);
@@ -221,7 +215,7 @@ void WriteSvgMap(const BankMap& map, const std::string& title, const std::functi
              (i == 0 ? "#555555" : Fills[(i - 1) % Fills.size()]) + "\" stroke=\"#333333\"/>");
         line("<text x=\"" + std::to_string(x + 18) + "\" y=\"" + std::to_string(y + 10) + "\">" + std::string(1, region.mark) +
              " " + EscapedXml(region.name) + ": " + std::to_string(region.end - region.start) + " bytes at " +
-             Hex8(region.start) + "h</text>");
+             OffsetText(region.start) + "</text>");
     }
     line("</svg>");
 }

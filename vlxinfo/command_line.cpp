@@ -11,6 +11,7 @@
 #include "bank_map.h"
 #include "byte_source.h"
 #include "extraction.h"
+#include "hex_text.h"
 #include "image_check.h"
 #include "image_reader.h"
 #include "integer_text.h"
@@ -175,12 +176,6 @@ int ParseWords(const std::vector<std::string>& words, Options& options, Io& io) 
     return -1;
 }
 
-std::string Hex(std::int64_t value, int digits) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value) & 0xFFFFFFFFull);
-    return text;
-}
-
 std::string Right(std::string text, std::size_t width) {
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
     return text;
@@ -275,8 +270,8 @@ int RunList(const Options& options, Io& io) {
         marked = marked || length.ambiguous;
         unfitted = unfitted || !length.length;
         io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 12) + "  " +
-                Hex(entry.offset, 8) + "h  " + Right(std::to_string(entry.offset / BankSize), 5) + ":" +
-                Hex(entry.offset % BankSize, 4) + "h  " + Right(std::to_string(entry.storedSize), 5) + "  " +
+                OffsetText(entry.offset) + "  " + Right(std::to_string(entry.offset / BankSize), 5) + ":" +
+                HexWord(static_cast<std::uint16_t>(entry.offset % BankSize)) + "h  " + Right(std::to_string(entry.storedSize), 5) + "  " +
                 Right(lengthText, 10));
     }
     if (marked) io.Line("* the shortest of the lengths that fit: the image lies inside a larger file");

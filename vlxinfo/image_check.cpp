@@ -15,12 +15,6 @@ namespace {
 constexpr std::size_t ScanChunk = 65536;
 constexpr std::string_view CutOff = ": cut off by an interrupted build";
 
-std::string Hex(std::int64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%08llXh", static_cast<unsigned long long>(value) & 0xFFFFFFFFull);
-    return text;
-}
-
 class Findings {
 public:
     void Problem(std::string text) { list_.push_back({Severity::Problem, std::move(text)}); }
@@ -54,13 +48,13 @@ void CheckDirectoryOrder(const ImageHeader& header, Findings& findings) {
 void CheckOffsets(const ImageHeader& header, bool wholeInput, Findings& findings) {
     for (const DirectoryEntry& entry : header.entries) {
         if (entry.offset % AlignStep != 0) {
-            findings.Problem(EntryLabel(entry) + ": offset " + Hex(entry.offset) + " is not a multiple of 16");
+            findings.Problem(EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " is not a multiple of 16");
         }
         if (entry.offset < header.headerBytes) {
-            findings.Problem(EntryLabel(entry) + ": offset " + Hex(entry.offset) + " lies inside the header (" +
+            findings.Problem(EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " lies inside the header (" +
                              std::to_string(header.headerBytes) + " bytes)");
         } else if (entry.offset > header.available) {
-            findings.Problem(EntryLabel(entry) + ": offset " + Hex(entry.offset) + " lies past the end of the " +
+            findings.Problem(EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " lies past the end of the " +
                              (wholeInput ? "file" : "input") + " (" + std::to_string(header.available) + " bytes)" +
                              (wholeInput ? std::string(CutOff) : ""));
         }
@@ -78,8 +72,8 @@ void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findin
         if (place == 0) {
             std::int64_t expected = PlacedOffset(header.headerBytes, entry.storedSize);
             if (entry.offset != expected) {
-                findings.Problem(EntryLabel(entry) + ": the first file lies at " + Hex(entry.offset) +
-                                 ", where vlxbuild places it at " + Hex(expected));
+                findings.Problem(EntryLabel(entry) + ": the first file lies at " + OffsetText(entry.offset) +
+                                 ", where vlxbuild places it at " + OffsetText(expected));
             }
         }
         if (layout.lengths[order[place]].length) continue;
@@ -88,17 +82,17 @@ void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findin
             // A next file past the end of the input has its own finding: the image was cut off.
             if (next.offset > header.available) continue;
             if (entry.offset + entry.storedSize > next.offset) {
-                findings.Problem("regions overlap: " + EntryLabel(entry) + " at " + Hex(entry.offset) + " (" +
+                findings.Problem("regions overlap: " + EntryLabel(entry) + " at " + OffsetText(entry.offset) + " (" +
                                  std::to_string(entry.storedSize) + " bytes or more) runs into " + EntryLabel(next) +
-                                 " at " + Hex(next.offset));
+                                 " at " + OffsetText(next.offset));
             } else {
-                findings.Problem(EntryLabel(entry) + " at " + Hex(entry.offset) + ": no length of " +
+                findings.Problem(EntryLabel(entry) + " at " + OffsetText(entry.offset) + ": no length of " +
                                  std::to_string(entry.storedSize) + " plus a multiple of 65536 puts " + EntryLabel(next) +
-                                 " at " + Hex(next.offset) + " by the layout rule");
+                                 " at " + OffsetText(next.offset) + " by the layout rule");
             }
         } else if (layout.wholeInput) {
             if (entry.offset + entry.storedSize > header.available) {
-                findings.Problem(EntryLabel(entry) + " at " + Hex(entry.offset) + " (" + std::to_string(entry.storedSize) +
+                findings.Problem(EntryLabel(entry) + " at " + OffsetText(entry.offset) + " (" + std::to_string(entry.storedSize) +
                                  " bytes or more) runs past the end of the file (" + std::to_string(header.available) +
                                  " bytes)" + std::string(CutOff));
             } else if (header.available % BankSize == 0) {
@@ -120,9 +114,9 @@ void CheckGaps(ByteSource& source, const ImageHeader& header, const ImageLayout&
         if (to > reached) {
             std::int64_t at = FirstNonZero(source, reached, to);
             if (at == -2) {
-                findings.Problem("cannot read bytes " + Hex(reached) + " to " + Hex(to) + ": " + source.Failure());
+                findings.Problem("cannot read bytes " + OffsetText(reached) + " to " + OffsetText(to) + ": " + source.Failure());
             } else if (at >= 0) {
-                findings.Problem("non-zero byte at " + Hex(at) + " between " + before + " and " + after);
+                findings.Problem("non-zero byte at " + OffsetText(at) + " between " + before + " and " + after);
             }
         }
     };

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "hex_text.h"
+
 namespace vlxinfo {
 
 namespace {
@@ -68,14 +70,14 @@ std::string HeaderStatusText(HeaderStatus status, const ImageHeader& header) {
 }
 
 std::string MagicText(const std::array<std::uint8_t, 4>& magic) {
-    constexpr const char* Digits = "0123456789ABCDEF";
     std::string text;
     for (std::uint8_t b : magic) {
         if (!text.empty()) text += ' ';
-        text += Digits[b >> 4];
-        text += Digits[b & 15];
+        text += HexByte(b);
     }
     return text;
 }
+
+std::string OffsetText(std::int64_t offset) { return HexLong(static_cast<std::int32_t>(offset)) + "h"; }
 
 }  // namespace vlxinfo

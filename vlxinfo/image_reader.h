@@ -53,4 +53,7 @@ std::string HeaderStatusText(HeaderStatus status, const ImageHeader& header);
 // "4D 46 53 00"
 std::string MagicText(const std::array<std::uint8_t, 4>& magic);
 
+// An offset as vlxbuild prints it: eight upper-case hexadecimal digits and "h".
+std::string OffsetText(std::int64_t offset);
+
 }  // namespace vlxinfo

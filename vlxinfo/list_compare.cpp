@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::size_t CompareChunk = 65536;
 
-std::string Hex(std::int64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%08llXh", static_cast<unsigned long long>(value) & 0xFFFFFFFFull);
-    return text;
-}
-
 // The first byte at which the file differs from the image's bytes at offset, -1 when none does,
 // -2 when either cannot be read.
 std::int64_t FirstDifference(ByteSource& image, std::int64_t offset, const std::string& path, std::int64_t size,
@@ -101,8 +95,8 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
                     " holds " + (length.length ? std::to_string(*length.length) : "a length that does not fit"));
         }
         if (entry.offset != planned[i]) {
-            problem("other offset: vlxbuild puts " + file.line + " at " + Hex(planned[i]) + ", " + EntryLabel(entry) +
-                    " lies at " + Hex(entry.offset));
+            problem("other offset: vlxbuild puts " + file.line + " at " + OffsetText(planned[i]) + ", " + EntryLabel(entry) +
+                    " lies at " + OffsetText(entry.offset));
         }
         if (sameSize && entry.offset >= 0) {
             std::string reason;

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 
+#include "hex_text.h"
+
 namespace vlxinfo {
 
 namespace {
 
 constexpr std::size_t ExtensionByte = 8;
-constexpr const char* HexDigits = "0123456789ABCDEF";
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -31,9 +32,7 @@ std::string ShownName(std::string_view name) {
         if (c >= 0x20 && c < 0x7F && c != '\\') {
             shown += ch;
         } else {
-            shown += "\\x";
-            shown += HexDigits[c >> 4];
-            shown += HexDigits[c & 15];
+            shown += "\\x" + HexByte(c);
         }
     }
     return shown;
