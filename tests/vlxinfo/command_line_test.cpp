@@ -10,6 +10,7 @@
 
 using namespace std::string_literals;
 
+#include "encoder.h"
 #include "list_file.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
@@ -211,6 +212,22 @@ TEST(VlxInfoCommands, ReportsMalformedAndCutLevelsWithStatusOne) {
     EXPECT_EQ(other.status, 2);
     EXPECT_EQ(other.err, "vlxinfo: " + dir / "NOT.TSR" +
                              ": not a joined level file (it begins with 4D 46 53 00, not 54 53 52 4C \"TSRL\")\n");
+
+    // Level files already in the directory are refused before any is written.
+    std::string level = "#\r\n";
+    std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(level.data()), level.size()});
+    std::string entry = Le16(static_cast<std::uint16_t>(packed.size())) + std::string(packed.begin(), packed.end());
+    dir.Write("TWO.TSR", "TSRL" + entry + entry + std::string(4, '\0'));
+    std::filesystem::create_directory(dir / "out");
+    dir.Write("out/00000002.lev", "mine");
+    ToolRun refused = RunInProcess({"levels", dir / "TWO.TSR", dir / "out"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "vlxinfo: " + dir / "out/00000002.lev" + ": exists (--force replaces it)\n");
+    EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"00000002.lev"});
+    ToolRun forced = RunInProcess({"levels", dir / "TWO.TSR", dir / "out", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(dir.Read("out/00000001.lev"), level);
+    EXPECT_EQ(dir.Read("out/00000002.lev"), level);
 
     dir.Write("CUT.TSR", std::string("TSRL"));
     ToolRun cut = RunInProcess({"levels", dir / "CUT.TSR"});
