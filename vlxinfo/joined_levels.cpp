@@ -45,8 +45,14 @@ JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const Leve
     JoinedSummary summary;
     std::int64_t size = source.Size();
     if (size < static_cast<std::int64_t>(JoinedMagic.size())) {
-        summary.end = JoinedEnd::NoMagic;
-        source.Read(0, std::span<std::uint8_t>(summary.magic.data(), static_cast<std::size_t>(std::max<std::int64_t>(size, 0))));
+        auto held = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
+        if (!source.Read(0, std::span<std::uint8_t>(summary.magic.data(), held))) {
+            summary.end = JoinedEnd::ReadFailed;
+        } else {
+            summary.end = std::equal(summary.magic.begin(), summary.magic.begin() + held, JoinedMagic.begin())
+                              ? JoinedEnd::CutMagic
+                              : JoinedEnd::NoMagic;
+        }
         return summary;
     }
     if (!source.Read(0, summary.magic)) {
@@ -114,6 +120,9 @@ std::string JoinedEndText(const JoinedSummary& summary, std::int64_t fileBytes) 
         case JoinedEnd::Complete: return {};
         case JoinedEnd::NoMagic:
             return "not a joined level file (it begins with " + MagicText(summary.magic) + ", not 54 53 52 4C \"TSRL\")";
+        case JoinedEnd::CutMagic:
+            return std::to_string(fileBytes) + (fileBytes == 1 ? " byte" : " bytes") +
+                   ", a part of the magic only: cut off, no end marker";
         case JoinedEnd::NoEndMarker:
             return "no end marker after entry " + std::to_string(summary.entries) + " (the file ends at byte " +
                    std::to_string(fileBytes) + "): cut off";

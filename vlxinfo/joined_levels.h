@@ -44,6 +44,7 @@ struct LevelEntry {
 enum class JoinedEnd {
     Complete,    // the end marker closes the file
     NoMagic,     // the file does not begin with "TSRL"
+    CutMagic,    // the file holds a part of the magic only: cut off
     NoEndMarker, // the file ends after an entry, without the end marker: cut off
     CutEntry,    // an entry's size word or bytes run past the end of the file: cut off
     ReadFailed,

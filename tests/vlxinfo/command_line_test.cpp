@@ -229,6 +229,13 @@ TEST(VlxInfoCommands, ReportsMalformedAndCutLevelsWithStatusOne) {
     EXPECT_EQ(dir.Read("out/00000001.lev"), level);
     EXPECT_EQ(dir.Read("out/00000002.lev"), level);
 
+    for (const char* start : {"", "T", "TSR"}) {
+        dir.Write("SHORT.TSR", start);
+        ToolRun run = RunInProcess({"levels", dir / "SHORT.TSR"});
+        EXPECT_EQ(run.status, 1) << start;
+        EXPECT_TRUE(Lines(run.out).back().ends_with(", a part of the magic only: cut off, no end marker")) << run.out;
+    }
+
     dir.Write("CUT.TSR", std::string("TSRL"));
     ToolRun cut = RunInProcess({"levels", dir / "CUT.TSR"});
     EXPECT_EQ(cut.status, 1);
