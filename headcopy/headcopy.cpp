@@ -7,6 +7,7 @@
 #include "block_copy.h"
 #include "console.h"
 #include "integer_text.h"
+#include "same_file.h"
 
 namespace {
 
@@ -48,31 +49,32 @@ int RunHeadCopy() {
         ConsoleLine({Usage});
         return UsageStatus;
     }
-    const std::string originName = ArgText(1);
-    const std::string destinationName = ArgText(2);
+    // Names are used whole, and printed as far as a console text holds them.
+    const std::string originName = ArgName(1);
+    const std::string destinationName = ArgName(2);
     const std::string sizeWord = ArgText(3);
 
     // Every refusal comes before the destination is created, so a refused run leaves it as it was.
     // Files already open at an early end are released by the process end.
     BinaryFile origin;
     OpenReadOnly(origin, originName, Unchecked);
-    if (TakeIoError() != 0) return Refuse(FileStart, originName, NotFoundEnd, NoOriginStatus);
+    if (TakeIoError() != 0) return Refuse(FileStart, ArgText(1), NotFoundEnd, NoOriginStatus);
     std::optional<std::int32_t> size = TextToCount(sizeWord);
     if (!size) return Refuse(BadSizeStart, sizeWord, BadSizeEnd, BadSizeStatus);
     // Creating the origin itself as the destination would empty it before a byte is read.
-    if (NamesFile(destinationName, origin)) {
-        return Refuse(CannotCreateStart, destinationName, CannotCreateEnd, NoDestinationStatus);
+    if (SameFile(IdentityOf(destinationName), IdentityOf(origin))) {
+        return Refuse(CannotCreateStart, ArgText(2), CannotCreateEnd, NoDestinationStatus);
     }
     BinaryFile destination;
     Create(destination, destinationName, Unchecked);
-    if (TakeIoError() != 0) return Refuse(CannotCreateStart, destinationName, CannotCreateEnd, NoDestinationStatus);
+    if (TakeIoError() != 0) return Refuse(CannotCreateStart, ArgText(2), CannotCreateEnd, NoDestinationStatus);
 
     std::int64_t copied = CopyFileHead(origin, destination, *size);
     Close(destination);
     Close(origin);
     if (copied < *size) {
         ConsoleLine({Banner});
-        ConsoleLine({FileStart, originName, ShortMiddle, DecimalText(copied), ShortEnd});
+        ConsoleLine({FileStart, ArgText(1), ShortMiddle, DecimalText(copied), ShortEnd});
         return ShortOriginStatus;
     }
     return 0;

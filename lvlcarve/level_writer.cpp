@@ -26,8 +26,8 @@ LevelFileName MakeLevelFileName(std::int64_t number) {
     return name;
 }
 
-void WriteLevelFile(TextFile& file, const FinishedLevel& level) {
-    CreateForWriting(file, MakeLevelFileName(level.number).View());
+void WriteLevelFile(TextFile& file, std::string_view name, const FinishedLevel& level) {
+    CreateForWriting(file, name);
     if (!level.title.empty()) {
         WriteText(file, TitleStart);
         WriteLine(file, level.title);

@@ -22,6 +22,7 @@ struct LevelFileName {
 // The level number in decimal, filled on the left with "0" to eight digits at least, then ".lev".
 LevelFileName MakeLevelFileName(std::int64_t number);
 
-// Creates the level's file in the current directory (replacing one of that name) and writes the
-// line "; " + title when there is a title, then every row; each line ends with CR LF. Checked.
-void WriteLevelFile(TextFile& file, const FinishedLevel& level);
+// Creates the level's file of that name (made by MakeLevelFileName) in the current directory,
+// replacing one of that name, and writes the line "; " + title when there is a title, then every
+// row; each line ends with CR LF. Checked.
+void WriteLevelFile(TextFile& file, std::string_view name, const FinishedLevel& level);

@@ -1,6 +1,7 @@
 // The level pack splitter's driver: its console texts, the usage case and the pass over the pack.
 #include "lvlcarve.h"
 
+#include <optional>
 #include <string>
 
 #include "args.h"
@@ -9,6 +10,7 @@
 #include "level_scanner.h"
 #include "level_writer.h"
 #include "line_rule.h"
+#include "same_file.h"
 #include "text_file.h"
 
 namespace {
@@ -17,40 +19,60 @@ constexpr std::string_view BannerLine = "Tessarel Level Pack Splitter v1.0 by No
 constexpr std::string_view UsageLine = "Usage: LVLCARVE <source>";
 constexpr std::string_view TooBigStart = "Level ";
 constexpr std::string_view TooBigEnd = " is too big";
+constexpr std::string_view IsPackStart = "Error: \"";
+constexpr std::string_view IsPackEnd = "\" is the level pack itself.";
+
+constexpr int UsageStatus = 1;
+constexpr int IsPackStatus = 5;
 
 // Each finished level goes to its file at once, before the next line of the pack is read.
 class LevelFiles final : public LevelSink {
 public:
-    void WriteLevel(const FinishedLevel& level) override { WriteLevelFile(file_, level); }
+    explicit LevelFiles(const TextFile& pack) : pack_(IdentityOf(pack)) {}
+
+    void WriteLevel(const FinishedLevel& level) override {
+        // Creating a level file that is the pack (named like it, or a link to it) would truncate the
+        // pack while it is read: the tool stops before, with the levels written so far.
+        LevelFileName name = MakeLevelFileName(level.number);
+        if (SameFile(IdentityOf(name.View()), pack_)) {
+            ConsoleLine({IsPackStart, name.View(), IsPackEnd});
+            refused_ = true;
+            return;
+        }
+        WriteLevelFile(file_, name.View(), level);
+    }
     void ReportTooBig(std::int64_t number) override { ConsoleLine({TooBigStart, DecimalText(number), TooBigEnd}); }
+    bool Refused() const { return refused_; }
 
 private:
     TextFile file_;
+    std::optional<FileIdentity> pack_;
+    bool refused_ = false;
 };
 
 }  // namespace
 
-void SplitLevelPack(std::string_view source) {
+int SplitLevelPack(std::string_view source) {
     TextFile pack;
     OpenForReading(pack, source);
-    LevelFiles files;
+    LevelFiles files(pack);
     LevelScanner scanner(files);
     std::string line;
     line.reserve(ShortTextLimit);
-    while (!TextAtEnd(pack)) {
+    while (!files.Refused() && !TextAtEnd(pack)) {
         ReadTextLine(pack, line);
         scanner.Feed(TrimTrailingSpaces(line));
     }
-    scanner.EndOfPack();
+    if (!files.Refused()) scanner.EndOfPack();
     Close(pack);
+    return files.Refused() ? IsPackStatus : 0;
 }
 
 int RunLvlCarve() {
     if (ArgCount() < 1) {
         ConsoleLine({BannerLine});
         ConsoleLine({UsageLine});
-        return 1;
+        return UsageStatus;
     }
-    SplitLevelPack(ArgText(1));
-    return 0;
+    return SplitLevelPack(ArgName(1));
 }

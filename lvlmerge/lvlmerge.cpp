@@ -1,6 +1,11 @@
 // The level joiner's driver: its console texts, phase 1 (compress) and phase 2 (join).
 #include "lvlmerge.h"
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "args.h"
 #include "binary_file.h"
 #include "command_text.h"
@@ -11,6 +16,7 @@
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "probe.h"
+#include "same_file.h"
 #include "tool_frame.h"
 
 namespace {
@@ -26,9 +32,13 @@ constexpr std::string_view ExitStatusStart = " (exit status ";
 constexpr std::string_view SignalStart = " (signal ";
 constexpr std::string_view CloseBracket = ")";
 constexpr std::string_view NoOutputEnd = " (no output file)";
-constexpr std::string_view TooBigStart = "Error: ";
+constexpr std::string_view ErrorStart = "Error: ";
 constexpr std::string_view TooBigMiddle = " is too big to join (";
 constexpr std::string_view TooBigEnd = " bytes, at most 65535)";
+constexpr std::string_view IsLevelMiddle = " is the level file ";
+constexpr std::string_view IsPackedMiddle = " is the compressed file of ";
+constexpr std::string_view BothMiddle = " and ";
+constexpr std::string_view BothEnd = " compress into the same file ";
 
 constexpr std::string_view CompressorName = "APACK.EXE";
 constexpr std::string_view LevelPattern = "*.LEV";
@@ -42,20 +52,60 @@ void EndSearch(int status, Here here = Here::current()) {
     if (status != platform::SearchNoMoreFiles) FatalStop(status, here);
 }
 
+// Every level file of the current directory, in name order.
+std::vector<std::string> FindLevelFiles() {
+    std::vector<std::string> levels;
+    platform::DirectorySearch search;
+    int status = search.First(LevelPattern);
+    for (; status == 0; status = search.Next()) levels.push_back(search.Name());
+    EndSearch(status);
+    return levels;
+}
+
+// Before anything runs: the destination must be no level file and no file that phase 1 writes, and
+// no two levels may compress into one file (names that differ in letter case only are one file);
+// otherwise phase 2 would write over a level or a level would be lost from the joined file.
+int RefuseSharedFiles(std::string_view destination, const std::vector<std::string>& levels) {
+    const std::optional<FileIdentity> joined = IdentityOf(destination);
+    std::map<FileIdentity, std::size_t> packedBy;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::string& level = levels[i];
+        if (SameFile(IdentityOf(level), joined)) {
+            ConsoleLine({ErrorStart, destination, IsLevelMiddle, level});
+            return FailureStatus;
+        }
+        const std::string packedName = MakeCompressCommand(level).packedName;
+        const std::optional<FileIdentity> packed = IdentityOf(packedName);
+        if (SameFile(packed, joined)) {
+            ConsoleLine({ErrorStart, destination, IsPackedMiddle, level});
+            return FailureStatus;
+        }
+        if (!packed) continue;
+        auto [earlier, added] = packedBy.try_emplace(*packed, i);
+        if (!added) {
+            const std::string& first = levels[earlier->second];
+            ConsoleLine({ErrorStart, first, BothMiddle, level, BothEnd, MakeCompressCommand(first).packedName});
+            return FailureStatus;
+        }
+    }
+    return 0;
+}
+
 // Phase 2: every compressed file of the current directory, in name order, behind the magic.
 int JoinPackedLevels(std::string_view destination) {
     BinaryFile joined;
     Create(joined, destination);
+    const std::optional<FileIdentity> joinedIdentity = IdentityOf(joined);
     WriteMagic(joined);
     platform::DirectorySearch search;
     int status = search.First(PackedPattern);
     for (; status == 0; status = search.Next()) {
         const std::string& name = search.Name();
         // A destination named like a compressed file must not grow into itself.
-        if (NamesFile(name, joined)) continue;
+        if (SameFile(IdentityOf(name), joinedIdentity)) continue;
         AppendResult appended = AppendPacked(joined, name);
         if (!appended.appended) {
-            ConsoleLine({TooBigStart, name, TooBigMiddle, DecimalText(appended.size), TooBigEnd});
+            ConsoleLine({ErrorStart, name, TooBigMiddle, DecimalText(appended.size), TooBigEnd});
             Close(joined);
             return FailureStatus;
         }
@@ -106,11 +156,11 @@ int RunLvlMerge() {
         for (std::string_view line : {BannerLine, SearchLine, JoinLine, UsageLine}) ConsoleLine({line});
         return FailureStatus;
     }
-    platform::DirectorySearch search;
-    int status = search.First(LevelPattern);
-    for (; status == 0; status = search.Next()) {
-        if (int stop = CompressLevel(search.Name())) return stop;
+    const std::string destination = ArgName(1);
+    const std::vector<std::string> levels = FindLevelFiles();
+    if (int refused = RefuseSharedFiles(destination, levels)) return refused;
+    for (const std::string& level : levels) {
+        if (int stop = CompressLevel(level)) return stop;
     }
-    EndSearch(status);
-    return JoinPackedLevels(ArgText(1));
+    return JoinPackedLevels(destination);
 }

@@ -13,5 +13,8 @@ std::string CommandTail(int argc, const char* const* argv);
 // Takes the words of the tail as the tool's argument words.
 void SetArgWords(std::string_view tail);
 int ArgCount();
-// Word n, counted from 1; the empty text above ArgCount.
+// Word n, counted from 1, cut to 255 characters; the empty text above ArgCount.
 std::string ArgText(int n);
+// Word n as a file name: whole, so that a name of more than 255 characters names no file (file
+// operations refuse it as a path that cannot exist) rather than the file of its first 255.
+std::string ArgName(int n);

@@ -1,6 +1,8 @@
 // Binary file operations over the platform layer.
 #include "binary_file.h"
 
+#include <utility>
+
 #include "platform/error_codes.h"
 #include "platform/posix_io.h"
 
@@ -24,6 +26,24 @@ bool Usable(const BinaryFile& file) {
 
 }  // namespace
 
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : name(std::move(other.name)), isOpen(std::exchange(other.isOpen, false)),
+      handle(std::exchange(other.handle, -1)) {}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+    if (this != &other) {
+        if (isOpen) (void)platform::CloseHandle(handle);
+        name = std::move(other.name);
+        isOpen = std::exchange(other.isOpen, false);
+        handle = std::exchange(other.handle, -1);
+    }
+    return *this;
+}
+
+BinaryFile::~BinaryFile() {
+    if (isOpen) (void)platform::CloseHandle(handle);
+}
+
 void OpenExisting(BinaryFile& file, std::string_view name, UncheckedTag) {
     OpenWith(file, name, platform::OpenMode::ReadWrite);
 }
@@ -44,13 +64,13 @@ void WriteBlock(BinaryFile& file, const void* buffer, std::size_t count, Uncheck
     SetIoError(platform::WriteFully(file.handle, buffer, count));
 }
 
-std::int64_t FileSize(BinaryFile& file, UncheckedTag) {
+std::int64_t FileSize(const BinaryFile& file, UncheckedTag) {
     std::int64_t size = 0;
     if (Usable(file)) SetIoError(platform::SizeOf(file.handle, size));
     return size;
 }
 
-std::int64_t FilePosition(BinaryFile& file, UncheckedTag) {
+std::int64_t FilePosition(const BinaryFile& file, UncheckedTag) {
     std::int64_t position = 0;
     if (Usable(file)) SetIoError(platform::PositionOf(file.handle, position));
     return position;
@@ -60,7 +80,7 @@ void Seek(BinaryFile& file, std::int64_t position, UncheckedTag) {
     if (Usable(file)) SetIoError(platform::SeekTo(file.handle, position));
 }
 
-bool AtEnd(BinaryFile& file, UncheckedTag) {
+bool AtEnd(const BinaryFile& file, UncheckedTag) {
     if (!Usable(file)) return true;
     std::int64_t position = 0;
     std::int64_t size = 0;
@@ -98,12 +118,12 @@ void WriteBlock(BinaryFile& file, const void* buffer, std::size_t count, Here he
     WriteBlock(file, buffer, count, Unchecked);
     CheckIo(here);
 }
-std::int64_t FileSize(BinaryFile& file, Here here) {
+std::int64_t FileSize(const BinaryFile& file, Here here) {
     std::int64_t size = FileSize(file, Unchecked);
     CheckIo(here);
     return size;
 }
-std::int64_t FilePosition(BinaryFile& file, Here here) {
+std::int64_t FilePosition(const BinaryFile& file, Here here) {
     std::int64_t position = FilePosition(file, Unchecked);
     CheckIo(here);
     return position;
@@ -112,7 +132,7 @@ void Seek(BinaryFile& file, std::int64_t position, Here here) {
     Seek(file, position, Unchecked);
     CheckIo(here);
 }
-bool AtEnd(BinaryFile& file, Here here) {
+bool AtEnd(const BinaryFile& file, Here here) {
     bool atEnd = AtEnd(file, Unchecked);
     CheckIo(here);
     return atEnd;
@@ -120,16 +140,4 @@ bool AtEnd(BinaryFile& file, Here here) {
 void Close(BinaryFile& file, Here here) {
     Close(file, Unchecked);
     CheckIo(here);
-}
-
-bool IsSameFile(const BinaryFile& a, const BinaryFile& b) {
-    platform::FileIdentity first, second;
-    return a.isOpen && b.isOpen && platform::IdentityOfHandle(a.handle, first) &&
-           platform::IdentityOfHandle(b.handle, second) && first == second;
-}
-
-bool NamesFile(std::string_view path, const BinaryFile& file) {
-    platform::FileIdentity named, open;
-    return file.isOpen && platform::IdentityOfPath(path, named) && platform::IdentityOfHandle(file.handle, open) &&
-           named == open;
 }

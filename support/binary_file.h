@@ -10,10 +10,17 @@
 
 #include "io_error.h"
 
+// Move-only: one record owns the handle. A file still open when its record goes is released
+// unchecked, as the end of the process would release it.
 struct BinaryFile {
     std::string name;
     bool isOpen = false;
     int handle = -1;
+
+    BinaryFile() = default;
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+    ~BinaryFile();
 };
 
 // Each operation comes checked (a failure ends the tool by FatalStop at the caller's line) and
@@ -36,20 +43,15 @@ std::size_t ReadBlock(BinaryFile& file, void* buffer, std::size_t count, Uncheck
 void WriteBlock(BinaryFile& file, const void* buffer, std::size_t count, Here here = Here::current());
 void WriteBlock(BinaryFile& file, const void* buffer, std::size_t count, UncheckedTag);
 
-std::int64_t FileSize(BinaryFile& file, Here here = Here::current());
-std::int64_t FileSize(BinaryFile& file, UncheckedTag);
-std::int64_t FilePosition(BinaryFile& file, Here here = Here::current());
-std::int64_t FilePosition(BinaryFile& file, UncheckedTag);
+std::int64_t FileSize(const BinaryFile& file, Here here = Here::current());
+std::int64_t FileSize(const BinaryFile& file, UncheckedTag);
+std::int64_t FilePosition(const BinaryFile& file, Here here = Here::current());
+std::int64_t FilePosition(const BinaryFile& file, UncheckedTag);
 void Seek(BinaryFile& file, std::int64_t position, Here here = Here::current());
 void Seek(BinaryFile& file, std::int64_t position, UncheckedTag);
 // True when the position is at or beyond the size.
-bool AtEnd(BinaryFile& file, Here here = Here::current());
-bool AtEnd(BinaryFile& file, UncheckedTag);
+bool AtEnd(const BinaryFile& file, Here here = Here::current());
+bool AtEnd(const BinaryFile& file, UncheckedTag);
 // Closes the file; it is closed afterwards even when the system reports a failure.
 void Close(BinaryFile& file, Here here = Here::current());
 void Close(BinaryFile& file, UncheckedTag);
-
-// True when both open files are one file on disk (same device and inode).
-bool IsSameFile(const BinaryFile& a, const BinaryFile& b);
-// True when the path names the open file itself.
-bool NamesFile(std::string_view path, const BinaryFile& file);

@@ -1,21 +1,19 @@
 // The console streams.
 #include "console.h"
 
-#include "integer_text.h"
-
+// The console streams live as long as the process: they are never closed, not even by a destructor
+// after the tool's end.
 TextFile& StandardOutput() {
-    static TextFile output;
+    static TextFile& output = *new TextFile;
     return output;
 }
 
 TextFile& StandardInput() {
-    static TextFile input;
+    static TextFile& input = *new TextFile;
     return input;
 }
 
 void ConsoleText(std::string_view text) { WriteText(StandardOutput(), text); }
-void ConsoleChar(char c) { WriteChar(StandardOutput(), c); }
-void ConsoleLong(std::int64_t value) { WriteText(StandardOutput(), DecimalText(value)); }
 void ConsoleEndLine(Here here) { EndLine(StandardOutput(), here); }
 
 void ConsoleLine(std::initializer_list<std::string_view> pieces, Here here) {

@@ -12,9 +12,6 @@ TextFile& StandardOutput();
 TextFile& StandardInput();
 
 void ConsoleText(std::string_view text);
-void ConsoleChar(char c);
-// Writes the number in decimal form.
-void ConsoleLong(std::int64_t value);
 // Ends the line with CR LF; a failure to write it ends the tool by FatalStop.
 void ConsoleEndLine(Here here = Here::current());
 // Writes the pieces as one console line, checked.

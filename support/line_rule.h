@@ -15,8 +15,9 @@ bool AtTextEnd(Source& source) {
     return next < 0 || next == CtrlZ;
 }
 
+// Gives true when the line was cut: characters of it past the first 255 were lost.
 template <class Source>
-void ReadLineFrom(Source& source, std::string& line) {
+bool ReadLineFrom(Source& source, std::string& line) {
     line.clear();
     for (int c = source.Peek(); c >= 0 && c != '\r' && c != '\n' && c != CtrlZ && line.size() < ShortTextLimit;
          c = source.Peek()) {
@@ -24,6 +25,7 @@ void ReadLineFrom(Source& source, std::string& line) {
         source.Skip();
     }
     // The rest of the line is lost, up to and including its line end.
+    bool cut = false;
     for (int c = source.Peek(); c >= 0 && c != CtrlZ; c = source.Peek()) {
         source.Skip();
         if (c == '\n') break;
@@ -31,7 +33,9 @@ void ReadLineFrom(Source& source, std::string& line) {
             if (source.Peek() == '\n') source.Skip();
             break;
         }
+        cut = true;
     }
+    return cut;
 }
 
 // A character source over a byte buffer, for reading lines from memory.

@@ -6,9 +6,10 @@
 
 namespace {
 
+// A socket or a device without a driver (152) cannot be read as a file either, like a directory (5).
 bool SaysTheFileIsUnusable(int code) {
     return code == platform::CodeFileNotFound || code == platform::CodePathNotFound ||
-           code == platform::CodeAccessDenied;
+           code == platform::CodeAccessDenied || code == platform::CodeDriveNotReady;
 }
 
 }  // namespace

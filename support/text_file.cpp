@@ -2,6 +2,7 @@
 #include "text_file.h"
 
 #include <cstring>
+#include <utility>
 
 #include "line_rule.h"
 #include "platform/error_codes.h"
@@ -68,11 +69,12 @@ void CreateForWriting(TextFile& file, std::string_view name, Here here) {
     CheckIo(here);
 }
 
-void ReadTextLine(TextFile& file, std::string& line, Here here) {
+bool ReadTextLine(TextFile& file, std::string& line, Here here) {
     if (file.state != TextFile::State::Reading) SetIoError(platform::CodeFileNotOpen);
     BufferedSource source(file);
-    ReadLineFrom(source, line);
+    bool cut = ReadLineFrom(source, line);
     CheckIo(here);
+    return cut;
 }
 
 bool TextAtEnd(TextFile& file, Here here) {
@@ -111,7 +113,6 @@ void WriteText(TextFile& file, std::string_view text) {
     if (file.isDevice) FlushText(file);
 }
 
-void WriteChar(TextFile& file, char c) { WriteText(file, std::string_view(&c, 1)); }
 
 void EndLine(TextFile& file, Here here) {
     WriteText(file, "\r\n");
@@ -139,4 +140,24 @@ void Close(TextFile& file, UncheckedTag) {
 void Close(TextFile& file, Here here) {
     Close(file, Unchecked);
     CheckIo(here);
+}
+
+TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }
+
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+    if (this != &other) {
+        if (state != State::Closed) (void)platform::CloseHandle(handle);
+        name = std::move(other.name);
+        state = std::exchange(other.state, State::Closed);
+        handle = std::exchange(other.handle, -1);
+        isDevice = other.isDevice;
+        std::memcpy(buffer, other.buffer, TextBufferSize);
+        fill = other.fill;
+        mark = other.mark;
+    }
+    return *this;
+}
+
+TextFile::~TextFile() {
+    if (state != State::Closed) (void)platform::CloseHandle(handle);
 }

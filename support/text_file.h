@@ -22,6 +22,13 @@ struct TextFile {
     // Written from the interrupt handler's point of view, so it is signal-safe to read.
     volatile std::sig_atomic_t fill = 0;
     std::size_t mark = 0;
+
+    // Move-only, like BinaryFile: a file still open when its record goes is released unchecked and
+    // its buffered text is not written, as at the end of the process.
+    TextFile() = default;
+    TextFile(TextFile&& other) noexcept;
+    TextFile& operator=(TextFile&& other) noexcept;
+    ~TextFile();
 };
 
 // Opens an existing file read-only (a read-only file can be read).
@@ -33,13 +40,13 @@ void CreateForWriting(TextFile& file, std::string_view name, UncheckedTag);
 // Takes over a handle the process already has (the console streams).
 void AttachHandle(TextFile& file, int handle, TextFile::State state);
 
-// Gives the next line in line; at the end of the text it gives the empty text.
-void ReadTextLine(TextFile& file, std::string& line, Here here = Here::current());
+// Gives the next line in line; at the end of the text it gives the empty text. True when the line
+// was cut to 255 characters.
+bool ReadTextLine(TextFile& file, std::string& line, Here here = Here::current());
 // True when no character is left, the next one is Ctrl-Z, or a failure code is pending.
 bool TextAtEnd(TextFile& file, Here here = Here::current());
 
 void WriteText(TextFile& file, std::string_view text);
-void WriteChar(TextFile& file, char c);
 // Writes CR LF and checks the line: a failure to hand over the buffer ends the tool.
 void EndLine(TextFile& file, Here here = Here::current());
 // Writes text and CR LF, checked.

@@ -68,15 +68,3 @@ std::string FatalReportText(int code, std::source_location where) {
     return "Runtime error " + digits + " at " + HexWord(SourceFileNumber(where.file_name())) + ":" +
            HexWord(static_cast<std::uint16_t>(where.line())) + ".";
 }
-
-std::uint16_t SourceFileNumber(std::string_view file) {
-    // The folder and the file name: the last two components of the path.
-    std::size_t cut = file.find_last_of('/');
-    if (cut != std::string_view::npos && cut > 0) {
-        std::size_t folder = file.find_last_of('/', cut - 1);
-        if (folder != std::string_view::npos) file.remove_prefix(folder + 1);
-    }
-    std::uint32_t hash = 2166136261u;
-    for (char c : file) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return static_cast<std::uint16_t>(hash ^ (hash >> 16));
-}

@@ -17,5 +17,7 @@ void StartTool(int argc, const char* const* argv);
 // The report line without its line end. The location is the number of the source file, a colon and
 // the line, four upper-case hexadecimal digits each.
 std::string FatalReportText(int code, std::source_location where);
-// A number for a source file, from its folder and file name, so it does not depend on the checkout.
+// The number of a source file, from the table of source numbers; the path may lie anywhere, only its
+// end from the top of the source tree counts. A file without a row gives UnnumberedSource.
 std::uint16_t SourceFileNumber(std::string_view file);
+inline constexpr std::uint16_t UnnumberedSource = 0;

@@ -48,14 +48,13 @@ BuildEntry& AppendEntry(BuildList& list) {
     return *entry;
 }
 
-void AddListedFile(BuildList& list, std::string_view path) {
+void AddListedFile(BuildList& list, std::string_view path, bool cut) {
     ConsoleLine({AddingText, path, ToListText});
-    if (!ProbeFile(path)) {
+    if (cut || !ProbeFile(path)) {
         ConsoleLine({NotFoundLine});
         return;
     }
     BuildEntry& entry = AppendEntry(list);
-    entry.entryKind = RawDataKind;
     entry.listedPath = path;
     entry.packedName = MakePackedName(entry.listedPath);
 }
@@ -65,8 +64,8 @@ void ReadBuildList(std::string_view listPath, BuildList& list) {
     OpenForReading(listFile, listPath);
     std::string line;
     while (!TextAtEnd(listFile)) {
-        ReadTextLine(listFile, line);
-        if (!line.empty() && line[0] != CommentMark) AddListedFile(list, line);
+        bool cut = ReadTextLine(listFile, line);
+        if (!line.empty() && line[0] != CommentMark) AddListedFile(list, line, cut);
     }
     Close(listFile);
 }

@@ -14,7 +14,6 @@ using PackedName = std::array<unsigned char, 12>;
 
 struct BuildEntry {
     BuildEntry* nextEntry = nullptr;
-    std::uint8_t entryKind = 0;  // 0 = raw data, the only kind the builder makes
     std::string listedPath;      // the path line exactly as read
     PackedName packedName{};
     std::int32_t dataOffset = 0;
@@ -28,7 +27,6 @@ struct BuildList {
     BuildEntry* lastEntry = nullptr;
     std::vector<BuildEntry*> orderArray;
     std::int32_t entryCount = 0;
-    std::int32_t orderSlots = 0;
 
     BuildList() = default;
     BuildList(const BuildList&) = delete;
@@ -36,11 +34,10 @@ struct BuildList {
     ~BuildList();
 };
 
-inline constexpr std::uint8_t RawDataKind = 0;
-
 PackedName MakePackedName(std::string_view path);
 BuildEntry& AppendEntry(BuildList& list);
-// Prints the "- Adding" line; a path that ProbeFile refuses gets the "not found" line and no entry.
-void AddListedFile(BuildList& list, std::string_view path);
+// Prints the "- Adding" line; a path that ProbeFile refuses gets the "not found" line and no entry,
+// and so does a path line that was cut: its first 255 characters would name another file.
+void AddListedFile(BuildList& list, std::string_view path, bool cut = false);
 // Reads the build list file line by line; empty lines and lines starting with "/" are skipped.
 void ReadBuildList(std::string_view listPath, BuildList& list);

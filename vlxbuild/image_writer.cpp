@@ -68,7 +68,7 @@ void WriteImageData(BinaryFile& image, const BuildList& list) {
     // Name order: the writer goes back over zeros it wrote when an offset lies inside the image.
     for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
         SeekWithZeroFill(image, entry->dataOffset);
-        if (entry->entryKind == RawDataKind) CopyRawData(image, *entry);
+        CopyRawData(image, *entry);
     }
     PadToBank(image);
 }

@@ -12,7 +12,6 @@ int ComparePackedNames(const PackedName& a, const PackedName& b) {
 
 void FillOrderArray(BuildList& list) {
     list.orderArray.assign(static_cast<std::size_t>(list.entryCount), nullptr);
-    list.orderSlots = list.entryCount;
     std::size_t slot = 0;
     for (BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) list.orderArray[slot++] = entry;
 }

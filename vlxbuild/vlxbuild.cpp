@@ -26,13 +26,13 @@ int RunVlxBuild() {
     }
     ConsoleLine({"Processing ", ArgText(1), ":"});
     BuildList list;
-    ReadBuildList(ArgText(1), list);
+    ReadBuildList(ArgName(1), list);
     ConsoleLine({PreProcessingLine});
     if (!PlanLayout(list)) return ImageTooLargeStatus;
     ConsoleLine({SortingLine});
     SortByName(list);
     ConsoleLine({"Creating ", ArgText(2), "..."});
-    WriteImage(list, ArgText(2));
+    WriteImage(list, ArgName(2));
     ConsoleLine({DoneLine});
     return 0;
 }

@@ -266,7 +266,12 @@ int RunDeps(const Options& options, Io& io) {
     std::string reason;
     if (!ReadListedFiles(list, listed, reason)) return io.Error(list, reason);
     for (const ListedFile& file : listed) {
-        if (!file.found) io.Error(file.line, "listed in " + list + " but not found; left out of the rule", 0);
+        if (!file.found) {
+            io.Error(file.cut ? file.line + "..." : file.line,
+                     "listed in " + list + (file.cut ? " on a line longer than 255 characters, so" : " but") +
+                         " not found; left out of the rule",
+                     0);
+        }
     }
     io.Text(MakeRule(options.operands[1], list, listed));
     return io.Finish(StatusOk);

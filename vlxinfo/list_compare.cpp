@@ -56,7 +56,7 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
         if (file.found) {
             found.push_back(&file);
         } else {
-            problem("missing file: " + file.line + " is not found");
+            problem("missing file: " + file.line + (file.cut ? "... is longer than 255 characters" : " is not found"));
         }
     }
     // The layout vlxbuild plans now, in list order.

@@ -44,13 +44,16 @@ void Resolve(const std::string& directory, ListedFile& file) {
 
 }  // namespace
 
-std::vector<std::string> ListPathLines(std::string_view text) {
-    std::vector<std::string> lines;
+std::vector<ListedFile> ListPathLines(std::string_view text) {
+    std::vector<ListedFile> lines;
     SpanSource source(text);
     std::string line;
     while (!AtTextEnd(source)) {
-        ReadLineFrom(source, line);
-        if (!line.empty() && line[0] != CommentMark) lines.push_back(line);
+        bool cut = ReadLineFrom(source, line);
+        if (line.empty() || line[0] == CommentMark) continue;
+        ListedFile& file = lines.emplace_back();
+        file.line = line;
+        file.cut = cut;
     }
     return lines;
 }
@@ -74,10 +77,9 @@ bool ReadListedFiles(const std::string& listPath, std::vector<ListedFile>& files
         return false;
     }
     std::string directory = ListDirectory(listPath);
-    for (std::string& line : ListPathLines(text.str())) {
-        ListedFile& file = files.emplace_back();
-        file.line = std::move(line);
-        Resolve(directory, file);
+    files = ListPathLines(text.str());
+    for (ListedFile& file : files) {
+        if (!file.cut) Resolve(directory, file);
     }
     return true;
 }

@@ -12,13 +12,14 @@ namespace vlxinfo {
 
 struct ListedFile {
     std::string line;      // the path line as it stands
+    bool cut = false;      // the line was longer than 255 characters: vlxbuild takes it as not found
     std::string resolved;  // the path to open, from the current directory
     bool found = false;    // vlxbuild would add it (an existing file that is not a directory)
     std::int64_t size = 0;
 };
 
-// The path lines of a list text (pure).
-std::vector<std::string> ListPathLines(std::string_view text);
+// The path lines of a list text, unresolved (pure).
+std::vector<ListedFile> ListPathLines(std::string_view text);
 
 // Reads the list file and resolves every path line; false, with reason set, when it cannot be read.
 bool ReadListedFiles(const std::string& listPath, std::vector<ListedFile>& files, std::string& reason);

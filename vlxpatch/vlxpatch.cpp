@@ -7,6 +7,7 @@
 #include "block_copy.h"
 #include "console.h"
 #include "integer_text.h"
+#include "same_file.h"
 
 namespace {
 
@@ -53,9 +54,10 @@ int RunVlxPatch() {
         ConsoleLine({Usage});
         return UsageStatus;
     }
-    const std::string binaryName = ArgText(1);
+    // Names are used whole, and printed as far as a console text holds them.
+    const std::string binaryName = ArgName(1);
     const std::string offsetWord = ArgText(2);
-    const std::string imageName = ArgText(3);
+    const std::string imageName = ArgName(3);
 
     ConsoleLine({Banner});
     std::optional<std::int32_t> offset = TextToCount(offsetWord);
@@ -64,14 +66,14 @@ int RunVlxPatch() {
         ConsoleLine({QuoteStart, offsetWord, BadOffsetEnd});
         return BadOffsetStatus;
     }
-    ConsoleLine({TargetStart, binaryName, TargetOffset, DecimalText(*offset), TargetEnd});
+    ConsoleLine({TargetStart, ArgText(1), TargetOffset, DecimalText(*offset), TargetEnd});
 
     BinaryFile binary;
     OpenExisting(binary, binaryName);
     BinaryFile image;
     OpenReadOnly(image, imageName);
-    if (IsSameFile(binary, image)) {
-        ConsoleLine({QuoteStart, imageName, SameFileEnd});
+    if (SameFile(IdentityOf(binary), IdentityOf(image))) {
+        ConsoleLine({QuoteStart, ArgText(3), SameFileEnd});
         return SameFileStatus;
     }
     const std::int64_t imageSize = FileSize(image);
@@ -82,7 +84,7 @@ int RunVlxPatch() {
         ConsoleLine({PaddingStart, DecimalText(padding), PaddingEnd});
         PadBinary(binary, padding, buffer);
     }
-    ConsoleLine({ApplyStart, imageName, ApplyEnd});
+    ConsoleLine({ApplyStart, ArgText(3), ApplyEnd});
     PlaceImage(binary, image, *offset, imageSize, buffer);
 
     Close(image);

@@ -20,12 +20,6 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) c = FoldCase(c);
-    return folded;
-}
-
 // The names of the directory last looked into.
 // A tool that creates many new files in one directory (every one of them missing as written) looks
 // them up here instead of listing the directory again for each. The directory's modification time
@@ -68,10 +62,16 @@ const DirectoryIndex* IndexOf(const std::string& directory) {
 
 }  // namespace
 
-void CaseBlindNames::Add(const std::string& name) { byFolded_[Folded(name)].insert(name); }
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = FoldCase(c);
+    return folded;
+}
+
+void CaseBlindNames::Add(const std::string& name) { byFolded_[FoldedName(name)].insert(name); }
 
 std::optional<std::string> CaseBlindNames::Find(std::string_view wanted) const {
-    auto found = byFolded_.find(Folded(wanted));
+    auto found = byFolded_.find(FoldedName(wanted));
     if (found == byFolded_.end()) return std::nullopt;
     const std::set<std::string>& matches = found->second;
     if (auto exact = matches.find(std::string(wanted)); exact != matches.end()) return *exact;
@@ -84,17 +84,19 @@ bool StartsWithDriveLetter(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+bool CannotExist(std::string_view path) { return path.size() > MaxPathLength || StartsWithDriveLetter(path); }
+
 }  // namespace
 
 int SeparatedPath(std::string_view path, std::string& separated) {
-    if (StartsWithDriveLetter(path)) return CodePathNotFound;
+    if (CannotExist(path)) return CodePathNotFound;
     separated = path;
     std::ranges::replace(separated, '\\', '/');
     return 0;
 }
 
 int ResolvePath(std::string_view path, std::string& resolved) {
-    if (StartsWithDriveLetter(path)) return CodePathNotFound;
+    if (CannotExist(path)) return CodePathNotFound;
     resolved.clear();
     std::size_t start = 0;
     while (start <= path.size()) {

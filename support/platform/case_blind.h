@@ -1,6 +1,7 @@
 // Case-blind path resolution: names on this platform match as on the original one, ignoring letter case.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,13 +22,20 @@ private:
     std::unordered_map<std::string, std::set<std::string>> byFolded_;
 };
 
+// The longest path of the tools' kind. A longer one names no file, never the file of its first
+// MaxPathLength characters.
+inline constexpr std::size_t MaxPathLength = 255;
+
 // Turns a path of the tools' kind into the path to open: both slashes separate directories and every
 // component that does not exist as written takes the name of its case-blind match, if there is one.
-// Gives 0 and the resolved path, or the code 3 for a path that starts with a drive letter.
+// Gives 0 and the resolved path, or the code 3 for a path that cannot exist: one that starts with a
+// drive letter or is longer than MaxPathLength.
 int ResolvePath(std::string_view path, std::string& resolved);
 // The path with every backslash turned into a slash, without looking at the directories; 3 for a
-// path that starts with a drive letter.
+// path that cannot exist.
 int SeparatedPath(std::string_view path, std::string& separated);
+// The name with ASCII letters folded to upper case: names that fold alike are one name.
+std::string FoldedName(std::string_view name);
 // Tells the resolution that the tool itself has just created the (resolved) path.
 void NoteCreated(const std::string& path);
 

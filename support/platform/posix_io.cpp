@@ -132,20 +132,4 @@ bool IsCharacterDevice(int handle) {
     return fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-bool IdentityOfHandle(int handle, FileIdentity& identity) {
-    struct stat info;
-    if (fstat(handle, &info) != 0) return false;
-    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-    return true;
-}
-
-bool IdentityOfPath(std::string_view path, FileIdentity& identity) {
-    std::string resolved;
-    if (ResolvePath(path, resolved) != 0 || resolved.empty()) return false;
-    struct stat info;
-    if (stat(resolved.c_str(), &info) != 0) return false;
-    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-    return true;
-}
-
 }  // namespace platform

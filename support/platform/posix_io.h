@@ -22,13 +22,4 @@ int SeekTo(int handle, std::int64_t position);
 int CloseHandle(int handle);
 bool IsCharacterDevice(int handle);
 
-// Device and inode of an open file or of a path (resolved case-blind); false when it cannot be taken.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-bool IdentityOfHandle(int handle, FileIdentity& identity);
-bool IdentityOfPath(std::string_view path, FileIdentity& identity);
-
 }  // namespace platform

@@ -93,6 +93,34 @@ TEST(HeadCopy, ChecksTheWordsInOrderAndLeavesTheFilesOnARefusal) {
     }
 }
 
+TEST(HeadCopy, ANameOfMoreThan255CharactersNamesNoFile) {
+    // The long name and the file its first 255 characters name both exist; the refusal shows the
+    // name cut as a text, and neither file is touched.
+    struct Case {
+        const char* what;
+        bool longOrigin;
+        int status;
+        std::string messageStart;
+        std::string messageEnd;
+    };
+    const Case cases[] = {
+        {"the origin", true, 2, "Error: file \"", "\" not found."},
+        {"the destination", false, 3, "Error: Couldn't create file \"", "\""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        const TempDir::LongNames names = dir.WriteLongNames(".new");
+        dir.Write("src.bin", "0123456789");
+        RunResult run = row.longOrigin ? RunTool("headcopy", {names.whole, "out.bin", "2"}, dir.Path())
+                                       : RunTool("headcopy", {"src.bin", names.whole, "2"}, dir.Path());
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(run.output, CrLf({Banner, row.messageStart + names.cut + row.messageEnd}));
+        EXPECT_TRUE(dir.Untouched(names));
+        EXPECT_FALSE(dir.Has("out.bin"));
+    }
+}
+
 TEST(HeadCopy, AShortOriginIsCopiedWholeThenReported) {
     struct Case {
         std::string originWord;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -94,6 +95,46 @@ TEST(LvlCarve, ReplacesAnExistingLevelFile) {
     EXPECT_EQ(dir.Read("00000001.lev"), "#\r\n");
 }
 
+TEST(LvlCarve, StopsBeforeALevelFileThatIsThePack) {
+    const std::string pack = CrLf({"; One", "#1", "", Lines(std::vector<std::string>(19, "#"), "\r\n"), "#3", "",
+                                   "#4"});
+    struct Case {
+        const char* name;
+        std::string packPath;  // where the pack is written
+        std::string linkName;  // a hard link of it in the level directory, if not empty
+        std::string packWord;
+        std::string output;
+        std::map<std::string, std::string> levels;  // the level files left
+    };
+    const Case cases[] = {
+        {"the pack named like a later level file, in other letter case", "00000003.LEV", "", "00000003.LEV",
+         CrLf({"Level 2 is too big", "Error: \"00000003.lev\" is the level pack itself."}),
+         {{"00000001.lev", CrLf({"; One", "#1"})}}},
+        {"the pack named exactly like the first level file", "00000001.lev", "", "00000001.lev",
+         CrLf({"Error: \"00000001.lev\" is the level pack itself."}), {}},
+        {"a level file that is a hard link of the pack", "packs/pack.txt", "00000004.lev", "packs/pack.txt",
+         CrLf({"Level 2 is too big", "Error: \"00000004.lev\" is the level pack itself."}),
+         {{"00000001.lev", CrLf({"; One", "#1"})}, {"00000003.lev", CrLf({"#3"})}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        ASSERT_EQ(mkdir((dir / "packs").c_str(), 0755), 0);
+        dir.Write(row.packPath, pack);
+        if (!row.linkName.empty()) {
+            ASSERT_EQ(link((dir / row.packPath).c_str(), (dir / row.linkName).c_str()), 0);
+        }
+        RunResult run = RunTool("lvlcarve", {row.packWord}, dir.Path());
+        EXPECT_EQ(run.status, 5);
+        EXPECT_EQ(run.output, row.output);
+        EXPECT_EQ(dir.Read(row.packPath), pack);
+        std::map<std::string, std::string> levels = LevelFiles(dir);
+        levels.erase(row.packPath);
+        levels.erase(row.linkName);
+        EXPECT_EQ(levels, row.levels);
+    }
+}
+
 TEST(LvlCarve, GoesOnCountingPast32767) {
     // Too-big levels take their numbers without writing files, which keeps the run fast.
     std::string pack;
@@ -156,6 +197,16 @@ TEST(LvlCarve, StopsWithTheCodeOfAFailingFile) {
         EXPECT_EQ(run.output.substr(0, row.outputBefore.size()), row.outputBefore);
         EXPECT_TRUE(IsReportLine(run.output.substr(row.outputBefore.size()), row.code)) << run.output;
     }
+}
+
+TEST(LvlCarve, APackNameOfMoreThan255CharactersNamesNoFile) {
+    TempDir dir;
+    const TempDir::LongNames names = dir.WriteLongNames(".txt");
+    RunResult run = RunTool("lvlcarve", {names.whole}, dir.Path());
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(IsReportLine(run.output, "003")) << run.output;
+    EXPECT_FALSE(dir.Has("00000001.lev"));
+    EXPECT_TRUE(dir.Untouched(names));
 }
 
 TEST(LvlCarve, AFailingStandardOutputEndsTheRun) {

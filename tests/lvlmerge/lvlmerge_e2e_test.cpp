@@ -26,9 +26,11 @@ const std::string PlainCompressor = "#!/bin/sh\n{ printf 'P'; cat \"$1\"; } > \"
 const std::string FakeCompressor =
     "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> calls.txt\n{ printf 'P'; cat \"$1\"; } > \"$2\"\n";
 
-void WriteCompressor(const TempDir& dir, const std::string& script, const std::string& name = "APACK.EXE") {
+// Gives false when the script cannot be made executable: the caller asserts it, so a test stops there.
+[[nodiscard]] bool WriteCompressor(const TempDir& dir, const std::string& script,
+                                   const std::string& name = "APACK.EXE") {
     dir.Write(name, script);
-    ASSERT_EQ(chmod((dir / name).c_str(), 0755), 0);
+    return chmod((dir / name).c_str(), 0755) == 0;
 }
 
 std::string SizeWord(std::size_t size) {
@@ -64,7 +66,7 @@ bool IsReportLine(const std::string& text, const std::string& code) {
 
 TEST(LvlMerge, PrintsItsUsageWithoutAnArgument) {
     TempDir dir;
-    WriteCompressor(dir, FakeCompressor);
+    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
     dir.Write("CASTLE.LEV", "#");
     RunResult run = RunTool("lvlmerge", {}, dir.Path());
     EXPECT_EQ(run.status, 1);
@@ -104,7 +106,7 @@ TEST(LvlMerge, JoinsCompressedFilesBehindTheMagic) {
 
 TEST(LvlMerge, CompressesEveryLevelFileAndJoinsInNameOrder) {
     TempDir dir;
-    WriteCompressor(dir, FakeCompressor);
+    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
     // Mixed-case names: the order folds letters to upper case ("_" above the letters), whatever the
     // order of the directory listing.
     const std::vector<std::string> levels = {"b.lev", "A_B.LEV", "C.lev", "a2.LEV", "AB.LEV", "A.LEV"};
@@ -127,7 +129,7 @@ TEST(LvlMerge, CompressesEveryLevelFileAndJoinsInNameOrder) {
 
 TEST(LvlMerge, FindsTheCompressorIgnoringCase) {
     TempDir dir;
-    WriteCompressor(dir, FakeCompressor, "apack.exe");
+    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor, "apack.exe"));
     dir.Write("CASTLE.LEV", "#@$.#");
     RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
     EXPECT_EQ(run.status, 0);
@@ -174,7 +176,7 @@ TEST(LvlMerge, ACompressorEndedByAKeyboardInterruptEndsTheToolWith255) {
     for (const char* signal : {"INT", "QUIT"}) {
         SCOPED_TRACE(signal);
         TempDir dir;
-        WriteCompressor(dir, std::string("#!/bin/sh\nkill -") + signal + " $$\n");
+        ASSERT_TRUE(WriteCompressor(dir, std::string("#!/bin/sh\nkill -") + signal + " $$\n"));
         dir.Write("A.LEV", "a");
         RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
         EXPECT_EQ(run.signal, 0);
@@ -186,7 +188,7 @@ TEST(LvlMerge, ACompressorEndedByAKeyboardInterruptEndsTheToolWith255) {
 
 TEST(LvlMerge, IgnoresAKeyboardInterruptWhileTheCompressorRuns) {
     TempDir dir;
-    WriteCompressor(dir, "#!/bin/sh\nsleep 1\n" + PlainCompressor.substr(10));
+    ASSERT_TRUE(WriteCompressor(dir, "#!/bin/sh\nsleep 1\n" + PlainCompressor.substr(10)));
     dir.Write("A.LEV", "a");
     RunOptions options;
     options.signalWhenBlocked = SIGINT;
@@ -206,6 +208,40 @@ TEST(LvlMerge, NeverJoinsTheDestinationIntoItself) {
         RunResult run = RunTool("lvlmerge", {destination}, dir.Path());
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(dir.Read("JOINED.APK"), JoinedFile({"abc", "z"}));
+    }
+}
+
+TEST(LvlMerge, RefusesOneFileInTwoRolesBeforeAnythingRuns) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // besides the compressor
+        std::string destination;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a destination that is a level's compressed file, in other letter case",
+         {{"a.lev", "a"}, {"b.lev", "b"}}, "A.apk", "Error: A.apk is the compressed file of a.lev"},
+        {"a destination that is a stale compressed file of a level", {{"a.lev", "a"}, {"a.APK", "stale"}}, "A.apk",
+         "Error: A.apk is the compressed file of a.lev"},
+        {"a destination that is a level file", {{"a.lev", "a"}, {"b.lev", "b"}}, "B.LEV",
+         "Error: B.LEV is the level file b.lev"},
+        {"two level files that differ in the case of their extension", {{"a.LEV", "A"}, {"a.lev", "a"}}, Joined,
+         "Error: a.LEV and a.lev compress into the same file a.APK"},
+        {"two level files whose compressed names differ in case only", {{"A.lev", "A"}, {"b.lev", "b"}, {"a.LEV", "a"}},
+         Joined, "Error: A.lev and a.LEV compress into the same file A.APK"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
+        for (const auto& [name, bytes] : row.files) dir.Write(name, bytes);
+        const std::set<std::string> before = Names(dir);
+        RunResult run = RunTool("lvlmerge", {row.destination}, dir.Path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, CrLf({row.line}));
+        // Nothing ran (no calls.txt) and nothing was written.
+        EXPECT_EQ(Names(dir), before);
+        for (const auto& [name, bytes] : row.files) EXPECT_EQ(dir.Read(name), bytes) << name;
     }
 }
 
@@ -252,7 +288,7 @@ TEST(LvlMerge, StopsWithTheCodeOfAFailingDestination) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TempDir dir;
-        WriteCompressor(dir, PlainCompressor);
+        ASSERT_TRUE(WriteCompressor(dir, PlainCompressor));
         dir.Write("A.LEV", "bc");
         dir.Write("B.APK", "defgh");
         RunOptions options;
@@ -268,9 +304,21 @@ TEST(LvlMerge, StopsWithTheCodeOfAFailingDestination) {
     }
 }
 
+TEST(LvlMerge, ADestinationNameOfMoreThan255CharactersNamesNoFile) {
+    TempDir dir;
+    ASSERT_TRUE(WriteCompressor(dir, PlainCompressor));
+    dir.Write("A.LEV", "bc");
+    const TempDir::LongNames names = dir.WriteLongNames(".BIN");
+    RunResult run = RunTool("lvlmerge", {names.whole}, dir.Path());
+    EXPECT_EQ(run.status, 3);
+    ASSERT_EQ(run.output.substr(0, 13), "A.LEV A.APK\r\n");
+    EXPECT_TRUE(IsReportLine(run.output.substr(13), "003")) << run.output;
+    EXPECT_TRUE(dir.Untouched(names));
+}
+
 TEST(LvlMerge, AFailingStandardOutputEndsTheRunBeforeTheDestination) {
     TempDir dir;
-    WriteCompressor(dir, FakeCompressor);
+    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
     dir.Write("A.LEV", "a");
     RunOptions full;
     full.stdoutPath = "/dev/full";

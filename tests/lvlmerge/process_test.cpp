@@ -18,9 +18,11 @@ namespace {
 using platform::ProgramEnd;
 using platform::RunAndWait;
 
-void WriteProgram(const TempDir& dir, const std::string& name, const std::string& body, mode_t mode = 0755) {
+// Gives false when the mode cannot be set: the caller asserts it, so a test stops there.
+[[nodiscard]] bool WriteProgram(const TempDir& dir, const std::string& name, const std::string& body,
+                                mode_t mode = 0755) {
     dir.Write(name, body);
-    ASSERT_EQ(chmod((dir / name).c_str(), mode), 0);
+    return chmod((dir / name).c_str(), mode) == 0;
 }
 
 TEST(RunAndWait, GivesTheStartStatusOfAProgramThatCannotRun) {
@@ -47,10 +49,10 @@ TEST(RunAndWait, GivesTheStartStatusOfAProgramThatCannotRun) {
         if (row.kind == Kind::Directory) {
             ASSERT_EQ(mkdir((dir / "APACK.EXE").c_str(), 0755), 0);
         } else if (row.kind == Kind::File) {
-            WriteProgram(dir, "APACK.EXE", row.body, row.mode);
+            ASSERT_TRUE(WriteProgram(dir, "APACK.EXE", row.body, row.mode));
         } else if (row.kind == Kind::OnSearchPath) {
             ASSERT_EQ(mkdir((dir / "bin").c_str(), 0755), 0);
-            WriteProgram(dir, "bin/APACK.EXE", row.body, row.mode);
+            ASSERT_TRUE(WriteProgram(dir, "bin/APACK.EXE", row.body, row.mode));
             setenv("PATH", (dir / "bin:" + savedPath).c_str(), 1);
         }
         InDirectory inside(dir.Path());
@@ -62,7 +64,8 @@ TEST(RunAndWait, GivesTheStartStatusOfAProgramThatCannotRun) {
 
 TEST(RunAndWait, StartsTheCaseBlindMatchWithTwoWholeArguments) {
     TempDir dir;
-    WriteProgram(dir, "apack.exe", "#!/bin/sh\nprintf '%s|%s|%s|%s' \"$#\" \"$0\" \"$1\" \"$2\" > args.txt\nexit 3\n");
+    ASSERT_TRUE(WriteProgram(dir, "apack.exe",
+                             "#!/bin/sh\nprintf '%s|%s|%s|%s' \"$#\" \"$0\" \"$1\" \"$2\" > args.txt\nexit 3\n"));
     InDirectory inside(dir.Path());
     ProgramEnd end = RunAndWait("APACK.EXE", "my level.lev", "my level.APK");
     EXPECT_EQ(end.startStatus, 0);
@@ -89,7 +92,7 @@ TEST(RunAndWait, TellsHowTheProgramEnded) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.body);
         TempDir dir;
-        WriteProgram(dir, "APACK.EXE", std::string("#!/bin/sh\n") + row.body + "\n");
+        ASSERT_TRUE(WriteProgram(dir, "APACK.EXE", std::string("#!/bin/sh\n") + row.body + "\n"));
         InDirectory inside(dir.Path());
         ProgramEnd end = RunAndWait("APACK.EXE", "a", "b");
         EXPECT_EQ(end.startStatus, 0);
@@ -101,7 +104,7 @@ TEST(RunAndWait, TellsHowTheProgramEnded) {
 
 TEST(RunAndWait, TheChildRunsUnderTheDefaultSignalHandling) {
     TempDir dir;
-    WriteProgram(dir, "APACK.EXE", "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > ignored.txt\n");
+    ASSERT_TRUE(WriteProgram(dir, "APACK.EXE", "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > ignored.txt\n"));
     InDirectory inside(dir.Path());
     const int signals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
     struct sigaction ignore {}, saved[4];

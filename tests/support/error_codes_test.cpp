@@ -3,7 +3,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <set>
+#include <map>
+#include <string_view>
 
 #include "platform/case_blind.h"
 #include "platform/error_codes.h"
@@ -48,20 +49,38 @@ TEST(FatalReport, ShowsTheCodeInThreeDigitsAndTheLocation) {
     EXPECT_EQ(FatalReportText(101, here).substr(0, 17), "Runtime error 101");
 }
 
-TEST(FatalReport, GivesEveryProjectSourceFileItsOwnNumber) {
-    std::set<std::uint16_t> numbers;
-    std::size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(SUITE_SOURCE_DIR)) {
-        std::string path = entry.path().string();
-        if (path.find("/build") != std::string::npos || path.find("/.git") != std::string::npos) continue;
-        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
-        ++files;
-        numbers.insert(SourceFileNumber(path));
-        // The number depends on the folder and file name only, not on where the tree lies.
-        EXPECT_EQ(SourceFileNumber(path), SourceFileNumber("/elsewhere/" + entry.path().parent_path().filename().string() +
-                                                           "/" + entry.path().filename().string()));
+// The sources of the programs and their libraries: everything but the tests, the benchmarks, the
+// documents and the build trees, judged by the path from the top of the source tree.
+bool IsProgramSource(const std::filesystem::path& relative) {
+    std::string top = relative.begin()->string();
+    for (std::string_view skipped : {"tests", "bench", "docs", "examples", ".git"}) {
+        if (top == skipped) return false;
     }
-    EXPECT_EQ(numbers.size(), files);
+    if (top.starts_with("build") || top.starts_with("out")) return false;
+    return relative.extension() == ".cpp" || relative.extension() == ".h";
+}
+
+TEST(FatalReport, GivesEveryProgramSourceFileItsOwnNumber) {
+    std::map<std::uint16_t, std::string> owners;
+    const std::filesystem::path top = SUITE_SOURCE_DIR;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        std::filesystem::path relative = entry.path().lexically_relative(top);
+        if (!entry.is_regular_file() || !IsProgramSource(relative)) continue;
+        SCOPED_TRACE(relative.string());
+        std::uint16_t number = SourceFileNumber(entry.path().string());
+        EXPECT_NE(number, UnnumberedSource) << "add a row at the end of support/source_numbers.cpp";
+        // Only the path from the top of the tree counts, wherever the checkout lies.
+        EXPECT_EQ(SourceFileNumber("/builds/elsewhere/" + relative.generic_string()), number);
+        auto [owner, added] = owners.emplace(number, relative.generic_string());
+        EXPECT_TRUE(added || number == UnnumberedSource) << "shares its number with " << owner->second;
+    }
+    EXPECT_GT(owners.size(), 50u) << "the walk over the source tree found no program sources";
+}
+
+TEST(FatalReport, TellsFilesOfTheSameNameInOtherFoldersApart) {
+    EXPECT_NE(SourceFileNumber("/src/vlxbuild/main.cpp"), SourceFileNumber("/src/vlxpatch/main.cpp"));
+    EXPECT_EQ(SourceFileNumber("/src/elsewhere/main.cpp"), UnnumberedSource);
+    EXPECT_EQ(SourceFileNumber("/src/xsupport/args.cpp"), UnnumberedSource);
 }
 
 }  // namespace

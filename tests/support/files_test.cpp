@@ -4,10 +4,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <ctime>
+#include <type_traits>
+#include <utility>
 
 #include "binary_file.h"
 #include "probe.h"
+#include "same_file.h"
 #include "temp_dir.h"
 #include "text_file.h"
 
@@ -49,6 +54,61 @@ TEST(BinaryFiles, ReportTheCodeOfEachKindOfUnusablePath) {
     EXPECT_EQ(TakeIoError(), 3);
     Create(created, dir / "folder", Unchecked);
     EXPECT_EQ(TakeIoError(), 5);
+}
+
+bool HandleIsOpen(int handle) { return handle >= 0 && fcntl(handle, F_GETFD) != -1; }
+
+TEST(FileRecords, OwnTheirHandleAndReleaseItWhenTheyGo) {
+    static_assert(!std::is_copy_constructible_v<BinaryFile> && std::is_nothrow_move_constructible_v<BinaryFile>);
+    static_assert(!std::is_copy_constructible_v<TextFile> && std::is_nothrow_move_constructible_v<TextFile>);
+    TempDir dir;
+    dir.Write("data.bin", "0123");
+    int binaryHandle = -1;
+    int textHandle = -1;
+    {
+        BinaryFile opened;
+        OpenReadOnly(opened, dir / "data.bin");
+        BinaryFile owner = std::move(opened);
+        EXPECT_FALSE(opened.isOpen);
+        binaryHandle = owner.handle;
+        TextFile text;
+        OpenForReading(text, dir / "data.bin");
+        textHandle = text.handle;
+        ASSERT_TRUE(HandleIsOpen(binaryHandle) && HandleIsOpen(textHandle));
+    }
+    // An early return leaves no handle behind.
+    EXPECT_FALSE(HandleIsOpen(binaryHandle));
+    EXPECT_FALSE(HandleIsOpen(textHandle));
+
+    // Taking over another record releases the handle held before.
+    BinaryFile first, second;
+    OpenReadOnly(first, dir / "data.bin");
+    OpenReadOnly(second, dir / "data.bin");
+    int replaced = first.handle;
+    first = std::move(second);
+    EXPECT_FALSE(HandleIsOpen(replaced));
+    EXPECT_TRUE(HandleIsOpen(first.handle));
+    EXPECT_EQ(TakeIoError(), 0);
+}
+
+TEST(BinaryFiles, APathOfMoreThan255CharactersNamesNoFile) {
+    TempDir dir;
+    const std::string whole = dir / dir.DeepPath(255 - dir.Path().size() - 1);
+    ASSERT_EQ(whole.size(), 255u);
+    // Both exist; the longer one would be the first one if it were cut to 255 characters.
+    const std::string longer = whole + "x";
+    WriteFileBytes(whole, "255");
+    WriteFileBytes(longer, "256");
+    EXPECT_EQ(OpenCode(whole, false), 0);
+    EXPECT_EQ(OpenCode(longer, false), 3);
+    EXPECT_EQ(OpenCode(longer, true), 3);
+    BinaryFile created;
+    Create(created, longer, Unchecked);
+    EXPECT_EQ(TakeIoError(), 3);
+    EXPECT_FALSE(created.isOpen);
+    EXPECT_FALSE(SameFile(IdentityOf(longer), IdentityOf(longer)));
+    EXPECT_EQ(ReadFileBytes(longer), "256");
+    EXPECT_EQ(ReadFileBytes(whole), "255");
 }
 
 TEST(BinaryFiles, MatchNamesIgnoringCaseAndTakeBothSeparators) {
@@ -136,6 +196,52 @@ TEST(ProbeFile, AcceptsReadableFilesAndRefusesDirectoriesAndMissingOnes) {
     EXPECT_FALSE(ProbeFile(dir / "missing.bin"));
     EXPECT_FALSE(ProbeFile(dir / "missing/plain.bin"));
     EXPECT_EQ(TakeIoError(), 0);
+}
+
+TEST(SameFile, TellsOneFileUnderEveryNameItGoesBy) {
+    TempDir dir;
+    dir.Write("Pack.txt", "p");
+    dir.Write("other.txt", "o");
+    ASSERT_EQ(link((dir / "Pack.txt").c_str(), (dir / "twin.txt").c_str()), 0);
+    ASSERT_EQ(symlink("Pack.txt", (dir / "alias.txt").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "Sub").c_str(), 0755), 0);
+    struct Case {
+        std::string a;
+        std::string b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Pack.txt", "PACK.TXT", true},
+        {"Pack.txt", "sub\\..\\pack.txt", true},
+        {"Pack.txt", "twin.txt", true},
+        {"Pack.txt", "alias.txt", true},
+        {"Pack.txt", "other.txt", false},
+        // Names not created yet: one file when their letters fold alike in one directory.
+        {"new.apk", "NEW.APK", true},
+        {"new.apk", "sub/../New.Apk", true},
+        {"new.apk", "Sub/new.apk", false},
+        {"new.apk", "new.lev", false},
+        {"Pack.txt", "Pack.txt.new", false},
+        // A name in a missing directory stands for no file, not even for itself.
+        {"nowhere/x.bin", "nowhere/x.bin", false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.a + " / " + row.b);
+        EXPECT_EQ(SameFile(IdentityOf(dir / row.a), IdentityOf(dir / row.b)), row.same);
+    }
+
+    BinaryFile pack;
+    OpenReadOnly(pack, dir / "pack.TXT");
+    TextFile twin;
+    OpenForReading(twin, dir / "twin.txt");
+    EXPECT_TRUE(SameFile(IdentityOf(pack), IdentityOf(twin)));
+    EXPECT_TRUE(SameFile(IdentityOf(dir / "ALIAS.TXT"), IdentityOf(pack)));
+    EXPECT_FALSE(SameFile(IdentityOf(dir / "other.txt"), IdentityOf(pack)));
+    Close(twin);
+    Close(pack);
+    // A closed file is no file.
+    EXPECT_FALSE(SameFile(IdentityOf(pack), IdentityOf(pack)));
+    EXPECT_FALSE(SameFile(IdentityOf(twin), IdentityOf(dir / "twin.txt")));
 }
 
 TEST(TextFiles, ReadLinesThroughTheBufferAndWriteWithCrLf) {

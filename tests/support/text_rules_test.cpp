@@ -36,6 +36,17 @@ TEST(ArgWords, ComeFromTheArgumentsJoinedWithSpaces) {
     EXPECT_EQ(ArgText(0), "");
 }
 
+TEST(ArgWords, NamesStayWholeWhereTextsAreCut) {
+    const std::string longWord = std::string(255, 'n') + ".orig";
+    const char* argv[] = {"tool", longWord.c_str(), "x"};
+    SetArgWords(CommandTail(3, argv));
+    EXPECT_EQ(ArgCount(), 2);
+    EXPECT_EQ(ArgText(1), std::string(255, 'n'));
+    EXPECT_EQ(ArgName(1), longWord);
+    EXPECT_EQ(ArgName(2), "x");
+    EXPECT_EQ(ArgName(3), "");
+}
+
 TEST(LineRule, EndsLinesAtCrCrLfAndLf) {
     EXPECT_EQ(Lines("a\r\n\rb\rc\nd"), (std::vector<std::string>{"a", "", "b", "c", "d"}));
     EXPECT_EQ(Lines("x\n\ny\r\n"), (std::vector<std::string>{"x", "", "y"}));
@@ -64,6 +75,16 @@ TEST(LineRule, KeepsTheFirst255CharactersOfALongLine) {
     EXPECT_EQ(lines[0].size(), 255u);
     EXPECT_EQ(lines[0].back(), 'E');
     EXPECT_EQ(lines[1], "next");
+
+    // Reading tells a cut line from one of exactly 255 characters.
+    const std::string text = std::string(256, 'c') + "\n" + std::string(255, 'w') + "\r\n" + std::string(255, 'z');
+    SpanSource source(text);
+    std::string line;
+    EXPECT_TRUE(ReadLineFrom(source, line));
+    EXPECT_FALSE(ReadLineFrom(source, line));
+    EXPECT_EQ(line, std::string(255, 'w'));
+    EXPECT_FALSE(ReadLineFrom(source, line));
+    EXPECT_EQ(line, std::string(255, 'z'));
 }
 
 struct SplitCase {

@@ -38,6 +38,38 @@ TEST(VlxBuildFailures, UnwritableImageStopsRightAfterTheCreatingLine) {
     }
 }
 
+TEST(VlxBuildFailures, ANameOfMoreThan255CharactersNamesNoFile) {
+    // The long name and the file its first 255 characters name both exist and are never touched.
+    TempDir dir;
+    const TempDir::LongNames names = dir.WriteLongNames(".x");
+    const std::string& cut = names.cut;
+    dir.Write("a.bin", "a");
+    dir.Write("list.txt", "a.bin\r\n");
+    dir.Write("long.txt", names.whole + "\r\na.bin\r\n");
+    const std::vector<std::string> listLines = {"- Adding a.bin to list", "Pre-processing header:",
+                                                "- Offset 00000020h: a.bin (1 bytes)", "Sorting files..."};
+    {
+        SCOPED_TRACE("a build list line: not found, the build goes on");
+        RunResult run = RunTool("vlxbuild", {"long.txt", "out.vlx"}, dir.Path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, CrLf({Banner, "Processing long.txt:", "- Adding " + cut + " to list",
+                                    "\tError: File not found", listLines[0], listLines[1], listLines[2],
+                                    listLines[3], "Creating out.vlx...", "Writing raw data: a.bin", "Done."}));
+    }
+    {
+        SCOPED_TRACE("the list word");
+        ExpectFatalStop(RunTool("vlxbuild", {names.whole, "out.vlx"}, dir.Path()), {Banner, "Processing " + cut + ":"}, 3);
+    }
+    {
+        SCOPED_TRACE("the image word");
+        std::vector<std::string> lines = {Banner, "Processing list.txt:"};
+        lines.insert(lines.end(), listLines.begin(), listLines.end());
+        lines.push_back("Creating " + cut + "...");
+        ExpectFatalStop(RunTool("vlxbuild", {"list.txt", names.whole}, dir.Path()), lines, 3);
+    }
+    EXPECT_TRUE(dir.Untouched(names));
+}
+
 TEST(VlxBuildFailures, AFullFileSystemLeavesAShortImage) {
     TempDir dir;
     dir.Write("a.bin", std::string(3000, 'a'));

@@ -52,7 +52,6 @@ TEST(NameOrder, SortsStablyAndRelinksTheChain) {
     EXPECT_EQ(ChainPaths(list), (std::vector<std::string>{"A.BIN", "AB.BIN", "one\\B.BIN", "two\\b.bin", "README",
                                                           "README.TXT", "Z"}));
     EXPECT_EQ(list.lastEntry->listedPath, "Z");
-    EXPECT_EQ(list.orderSlots, 7);
 
     BuildList sorted;
     for (const char* path : {"A", "B", "C"}) Add(sorted, path);

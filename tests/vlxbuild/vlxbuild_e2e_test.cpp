@@ -1,7 +1,14 @@
 // The image builder run end to end: console lines and image bytes.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
 
 #include "temp_dir.h"
 #include "tool_runner.h"
@@ -102,9 +109,58 @@ TEST(VlxBuild, ReportsUnusablePathsAndGoesOn) {
     EXPECT_EQ(image.substr(0x60, 1), "L");
 }
 
+// A socket file stays in its directory after its socket is closed.
+bool MakeSocketFile(const std::string& path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return close(fd), false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
+}
+
+TEST(VlxBuild, LeavesOutSocketsAndDevicesWithoutADriverAsNotFound) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        const char* needs;
+    };
+    const Case cases[] = {
+        {"a socket", MakeSocketFile, "a socket file in the scratch directory"},
+        // Character device 0:0 has no driver: opening it fails with ENXIO.
+        {"a device without a driver",
+         [](const std::string& path) { return mknod(path.c_str(), S_IFCHR | 0644, makedev(0, 0)) == 0; },
+         "mknod (root, on a file system that allows devices)"},
+    };
+    std::string skipped;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        if (!row.make(dir / "odd")) {
+            skipped += std::string(row.name) + " needs " + row.needs + "; ";
+            continue;
+        }
+        dir.Write("one.bin", "1");
+        dir.Write("list.txt", "one.bin\r\nodd\r\none.bin\r\n");
+        RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output,
+                  CrLf({"VLXBUILD v1.0 by Norvane", "Processing list.txt:", "- Adding one.bin to list",
+                        "- Adding odd to list", "\tError: File not found", "- Adding one.bin to list",
+                        "Pre-processing header:", "- Offset 00000030h: one.bin (1 bytes)",
+                        "- Offset 00000040h: one.bin (1 bytes)", "Sorting files...", "Creating out.vlx...",
+                        "Writing raw data: one.bin", "Writing raw data: one.bin", "Done."}));
+        EXPECT_EQ(dir.Read("out.vlx").size(), 16384u);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
 TEST(VlxBuild, PacksFilesThatMayOnlyBeRead) {
-    // Root may write any file, so the run drops to an unprivileged user for whom the listed file
-    // and the list are read-only.
+    // Root may write any file, so a run as root drops to an unprivileged user for whom the listed
+    // file and the list are read-only; any other user sees the permissions itself.
     TempDir dir;
     dir.Write("locked.bin", "read me");
     dir.Write("list.txt", "locked.bin\r\n");
@@ -112,7 +168,7 @@ TEST(VlxBuild, PacksFilesThatMayOnlyBeRead) {
     chmod((dir / "list.txt").c_str(), 0444);
     chmod(dir.Path().c_str(), 0777);
     RunOptions options;
-    options.uid = 65534;
+    if (geteuid() == 0) options.uid = 65534;
     RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), options);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;

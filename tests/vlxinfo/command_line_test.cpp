@@ -188,12 +188,17 @@ TEST(VlxInfoCommands, DepsGivesAMakeRuleOfTheResolvedFiles) {
     std::filesystem::create_directories(dir / "data/Art");
     dir.Write("data/Art/pal.bin", "p");
     dir.Write("data/my file$.txt", "t");
-    dir.Write("data/BUILD.LST", "/ comment\r\nART\\PAL.BIN\r\nMISSING.BIN\r\nmy file$.txt\r\n");
+    // A line past 255 characters names no file, even where its first 255 would name one.
+    std::string longName(255, 'L');
+    dir.Write("data/" + longName, "l");
+    dir.Write("data/BUILD.LST", "/ comment\r\nART\\PAL.BIN\r\nMISSING.BIN\r\nmy file$.txt\r\n" + longName + "X\r\n");
     ToolRun run = RunInProcess({"deps", dir / "data/BUILD.LST", "out.vlx"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "out.vlx: " + dir / "data/BUILD.LST" + " \\\n  " + dir / "data/Art/pal.bin" + " \\\n  " +
                            vlxinfo::MakeEscaped(dir / "data/my file$.txt") + "\n");
-    EXPECT_EQ(run.err, "vlxinfo: MISSING.BIN: listed in " + dir / "data/BUILD.LST" + " but not found; left out of the rule\n");
+    EXPECT_EQ(run.err, "vlxinfo: MISSING.BIN: listed in " + dir / "data/BUILD.LST" + " but not found; left out of the rule\n" +
+                           "vlxinfo: " + longName + "...: listed in " + dir / "data/BUILD.LST" +
+                           " on a line longer than 255 characters, so not found; left out of the rule\n");
 }
 
 TEST(VlxInfoCommands, ReportsMalformedAndCutLevelsWithStatusOne) {

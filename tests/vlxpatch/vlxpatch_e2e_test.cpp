@@ -184,6 +184,27 @@ TEST(VlxPatch, UnusableFilesEndByFatalStopAfterTheLinesSoFar) {
     }
 }
 
+TEST(VlxPatch, ANameOfMoreThan255CharactersNamesNoFile) {
+    // The long name and the file its first 255 characters name both exist; neither is touched, and
+    // the console shows the name cut as a text.
+    struct Case {
+        const char* what;
+        bool longBinary;
+    };
+    for (const Case& row : {Case{"the binary", true}, Case{"the image", false}}) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        const TempDir::LongNames names = dir.WriteLongNames(".orig");
+        dir.Write("game.bin", "ABCD");
+        dir.Write("data.vlx", "xy");
+        RunResult run = row.longBinary ? RunTool("vlxpatch", {names.whole, "0", "data.vlx"}, dir.Path())
+                                       : RunTool("vlxpatch", {"game.bin", "0", names.whole}, dir.Path());
+        ExpectFatalStop(run, {Banner, Target(row.longBinary ? names.cut : "game.bin", "0")}, 3);
+        EXPECT_TRUE(dir.Untouched(names));
+        EXPECT_EQ(dir.Read("game.bin"), "ABCD");
+    }
+}
+
 TEST(VlxPatch, AFailingStandardOutputEndsTheTool) {
     TempDir dir;
     RunOptions full;

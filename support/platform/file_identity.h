@@ -1,0 +1,27 @@
+// Which file on disk an open file or a name stands for, so that a tool can tell one file in two roles.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A file as the system knows it. A name that does not exist yet stands for the file that creating
+// it would make: the identity of its directory and the name with ASCII letters folded to upper case
+// (creating it under any case of the name makes that one file).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string newName;  // empty for an existing file
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+// Of an open file; false when the system cannot tell.
+bool IdentityOfHandle(int handle, FileIdentity& identity);
+// Of the file a path names once resolved case-blind, existing or yet to be created; false when it can
+// name none (its directory is missing, or the path cannot exist).
+bool IdentityOfPath(std::string_view path, FileIdentity& identity);
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// File identities of open files and names.
+#include "same_file.h"
+
+#include "binary_file.h"
+#include "text_file.h"
+
+namespace {
+
+std::optional<FileIdentity> IdentityOfOpenHandle(bool isOpen, int handle) {
+    FileIdentity identity;
+    if (!isOpen || !platform::IdentityOfHandle(handle, identity)) return std::nullopt;
+    return identity;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const BinaryFile& file) {
+    return IdentityOfOpenHandle(file.isOpen, file.handle);
+}
+
+std::optional<FileIdentity> IdentityOf(const TextFile& file) {
+    return IdentityOfOpenHandle(file.state != TextFile::State::Closed, file.handle);
+}
+
+std::optional<FileIdentity> IdentityOf(std::string_view name) {
+    FileIdentity identity;
+    if (!platform::IdentityOfPath(name, identity)) return std::nullopt;
+    return identity;
+}
+
+bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
+    return a.has_value() && b.has_value() && *a == *b;
+}

@@ -1,0 +1,23 @@
+// One file in two roles: the identity of open files and of names, resolved as the file operations
+// resolve them, so that a tool never writes over a file it reads or has just written.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/file_identity.h"
+
+struct BinaryFile;
+struct TextFile;
+
+using platform::FileIdentity;
+
+// Of an open file; none when it is closed or the system cannot tell.
+std::optional<FileIdentity> IdentityOf(const BinaryFile& file);
+std::optional<FileIdentity> IdentityOf(const TextFile& file);
+// Of the file a name stands for, resolved case-blind: the existing file, or the one that creating
+// the name would make; none when the name can stand for no file.
+std::optional<FileIdentity> IdentityOf(std::string_view name);
+
+// True when both are known and are one file.
+bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b);
