@@ -1,6 +1,8 @@
 // The usage text, the error and usage lines, and the text forms of the commands.
 #include "command_io.h"
 
+#include <filesystem>
+
 namespace vlxinfo {
 
 const char* const UsageText =
@@ -15,6 +17,22 @@ const char* const UsageText =
 int Io::Usage(std::string_view reason) {
     std::fprintf(err_, "vlxinfo: %.*s\n%s", static_cast<int>(reason.size()), reason.data(), UsageText);
     return StatusFailed;
+}
+
+bool NamesAreFree(const std::vector<std::string>& targets, const std::string& input, bool replace, Io& io) {
+    bool free = true;
+    for (const std::string& target : targets) {
+        std::error_code code;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(target, code))) continue;
+        if (std::filesystem::equivalent(target, input, code)) {
+            io.Error(target, "is the input itself; nothing written");
+            free = false;
+        } else if (!replace) {
+            io.Error(target, "exists (--force replaces it)");
+            free = false;
+        }
+    }
+    return free;
 }
 
 std::string Right(std::string text, std::size_t width) {

@@ -148,6 +148,7 @@ int RunMap(const Options& options, Io& io) {
     if (int status = ReadImage(path, options, io, image); status >= 0) return status;
     BankMap map = MakeBankMap(image.header, image.layout);
     if (options.svg) {
+        if (!NamesAreFree({*options.svg}, path, true, io)) return io.Finish(StatusFailed);
         std::string title = std::filesystem::path(path).filename().string();
         return io.Finish(WriteSvg(map, title, *options.svg, io));
     }
@@ -166,20 +167,9 @@ int RunExtract(const Options& options, Io& io) {
     std::error_code code;
     std::filesystem::create_directories(directory, code);
     if (!std::filesystem::is_directory(directory, code)) return io.Error(directory, "cannot be made a directory");
-    // Every name is tried before anything is written, so a refusal leaves the directory as it was.
-    if (!options.force) {
-        bool clash = false;
-        std::vector<std::string> names = {std::string(ListName)};
-        for (const ExtractItem& item : items) names.push_back(item.fileName);
-        for (const std::string& name : names) {
-            std::string target = directory + "/" + name;
-            if (std::filesystem::exists(std::filesystem::symlink_status(target, code))) {
-                io.Error(target, "exists (--force replaces it)");
-                clash = true;
-            }
-        }
-        if (clash) return io.Finish(StatusFailed);
-    }
+    std::vector<std::string> targets = {directory + "/" + std::string(ListName)};
+    for (const ExtractItem& item : items) targets.push_back(directory + "/" + item.fileName);
+    if (!NamesAreFree(targets, path, options.force, io)) return io.Finish(StatusFailed);
 
     int status = StatusOk;
     for (const ExtractItem& item : items) {

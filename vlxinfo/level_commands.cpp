@@ -30,18 +30,9 @@ int RunLevels(const Options& options, Io& io) {
         std::error_code code;
         std::filesystem::create_directories(*directory, code);
         if (!std::filesystem::is_directory(*directory, code)) return io.Error(*directory, "cannot be made a directory");
-        // As for extract, every name is tried before anything is written.
-        if (!options.force) {
-            bool clash = false;
-            ReadJoined(file, [&](const LevelEntry& level) {
-                std::string target = *directory + "/" + LevelName(level.index);
-                if (std::filesystem::exists(std::filesystem::symlink_status(target, code))) {
-                    io.Error(target, "exists (--force replaces it)");
-                    clash = true;
-                }
-            });
-            if (clash) return io.Finish(StatusFailed);
-        }
+        std::vector<std::string> targets;
+        ReadJoined(file, [&](const LevelEntry& level) { targets.push_back(*directory + "/" + LevelName(level.index)); });
+        if (!NamesAreFree(targets, path, options.force, io)) return io.Finish(StatusFailed);
     }
 
     JsonWriter json;

@@ -28,7 +28,11 @@ void Resolve(const std::string& directory, ListedFile& file) {
     if (platform::ResolvePath(path, file.resolved) != 0) return;
     std::error_code code;
     auto status = std::filesystem::status(file.resolved, code);
-    if (code || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) return;
+    // vlxbuild takes a directory or a socket as not found.
+    if (code || !std::filesystem::exists(status) || std::filesystem::is_directory(status) ||
+        std::filesystem::is_socket(status)) {
+        return;
+    }
     if (std::filesystem::is_regular_file(status)) {
         // vlxbuild opens the file to see that it can be read.
         if (std::FILE* opened = std::fopen(file.resolved.c_str(), "rb")) {

@@ -119,6 +119,20 @@ TEST(VlxInfoCommands, ExtractNeverWritesOutsideItsDirectoryNorThroughALink) {
     EXPECT_NE(run.out.find("a rebuild differs from the image: 6 entries not as stored"), std::string::npos) << run.out;
     // The image is only read.
     EXPECT_EQ(dir.Read("D.VLX"), image);
+
+    // Not even --force replaces the input: the image under an entry's name in DIR, or a link to it.
+    std::filesystem::create_directory(dir / "self");
+    dir.Write("self/GOOD.BIN", image);
+    std::filesystem::create_symlink(dir / "self/GOOD.BIN", dir / "self/BUILD.LST");
+    ToolRun self = RunInProcess({"extract", dir / "self/GOOD.BIN", dir / "self", "--force"});
+    EXPECT_EQ(self.status, 2);
+    EXPECT_EQ(self.err, "vlxinfo: " + dir / "self/BUILD.LST" + ": is the input itself; nothing written\n" + "vlxinfo: " +
+                            dir / "self/GOOD.BIN" + ": is the input itself; nothing written\n");
+    EXPECT_EQ(Names(dir / "self"), (std::vector<std::string>{"BUILD.LST", "GOOD.BIN"}));
+    EXPECT_EQ(dir.Read("self/GOOD.BIN"), image);
+    ToolRun svg = RunInProcess({"map", dir / "self/GOOD.BIN", "--svg", dir / "self/BUILD.LST"});
+    EXPECT_EQ(svg.status, 2);
+    EXPECT_EQ(dir.Read("self/GOOD.BIN"), image);
 }
 
 TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
