@@ -201,12 +201,12 @@ int RunExtract(const Options& options, Io& io) {
     for (const ExtractItem& item : items) unrebuilt += !item.rebuilds;
     std::string summary = Counted(static_cast<std::int64_t>(items.size()), "file", "files") + " and " +
                           std::string(ListName) + " written to " + directory;
-    if (problems == 0 && unrebuilt == 0 && image.whole) {
+    // Inside a larger file too, since a length that is not unique counts as an entry not as stored.
+    if (problems == 0 && unrebuilt == 0) {
         io.Line(summary + "; vlxbuild " + std::string(ListName) + " there builds the image byte for byte");
     } else {
         std::string why = unrebuilt > 0 ? Counted(static_cast<std::int64_t>(unrebuilt), "entry", "entries") + " not as stored"
-                          : problems > 0 ? "the image does not follow the format (vlxinfo check tells why)"
-                                         : "the image lies inside a larger file";
+                                        : "the image does not follow the format (vlxinfo check tells why)";
         io.Line(summary + "; a rebuild differs from the image: " + why);
     }
     return io.Finish(status);

@@ -53,6 +53,15 @@ TEST(VlxInfoCommands, ReadsAnImageInsideABinaryAtAnOffset) {
         EXPECT_EQ(lines[2], "    1  A.BIN         00000020h      0:0020h    100        100*");
         EXPECT_EQ(lines[3], "* the shortest of the lengths that fit: the image lies inside a larger file");
     }
+    // Extracted from the binary, the files build the image again when the lengths are unique.
+    dir.Write("SMALL.BIN", std::string(0x2000, '\x55') + image + std::string(100, '\x66'));
+    ToolRun unique = RunInProcess({"extract", dir / "SMALL.BIN", dir / "small", "--offset", "$2000"});
+    EXPECT_EQ(unique.status, 0) << unique.err;
+    EXPECT_TRUE(unique.out.ends_with("; vlxbuild BUILD.LST there builds the image byte for byte\n")) << unique.out;
+    ToolRun several = RunInProcess({"extract", dir / "GAME.BIN", dir / "several", "--offset", "8192"});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_TRUE(several.out.ends_with("; a rebuild differs from the image: 1 entry not as stored\n")) << several.out;
+
     ToolRun bad = RunInProcess({"list", dir / "GAME.BIN", "--offset", "0x2000"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(Lines(bad.err)[0], "vlxinfo: '0x2000' is not a valid number for --offset");
