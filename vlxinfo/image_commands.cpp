@@ -185,6 +185,18 @@ int RunExtract(const Options& options, Io& io) {
         for (const std::string& note : item.notes) io.Line("       not rebuilt as stored: " + note);
         if (!item.lengthFits) status = StatusProblems;
     }
+    // An entry whose offset lies outside the image has no bytes to write: said, never skipped silently.
+    std::vector<bool> planned(image.header.entries.size(), false);
+    for (const ExtractItem& item : items) planned[item.position] = true;
+    std::size_t unwritten = 0;
+    for (std::size_t position = 0; position < planned.size(); ++position) {
+        if (planned[position]) continue;
+        const DirectoryEntry& entry = image.header.entries[position];
+        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 14) +
+                " not written: its offset " + OffsetText(entry.offset) + " lies outside the image");
+        ++unwritten;
+        status = StatusProblems;
+    }
     std::string list = ExtractList(items);
     std::string listPath = directory + "/" + std::string(ListName);
     NewFile listFile;
@@ -197,7 +209,7 @@ int RunExtract(const Options& options, Io& io) {
     std::vector<Finding> findings = CheckImage(*image.source, image.whole);
     std::size_t problems = 0;
     for (const Finding& finding : findings) problems += finding.severity == Severity::Problem;
-    std::size_t unrebuilt = 0;
+    std::size_t unrebuilt = unwritten;
     for (const ExtractItem& item : items) unrebuilt += !item.rebuilds;
     std::string summary = Counted(static_cast<std::int64_t>(items.size()), "file", "files") + " and " +
                           std::string(ListName) + " written to " + directory;

@@ -48,14 +48,17 @@ ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
         const DirectoryEntry& entry = entries[layout.offsetOrder[place]];
         EntryLength& length = layout.lengths[layout.offsetOrder[place]];
         if (entry.offset < 0) continue;
-        if (place + 1 < layout.offsetOrder.size()) {
+        // A next region past the end of the input (a cut image) bounds nothing but the input does.
+        bool nextInside = place + 1 < layout.offsetOrder.size() &&
+                          entries[layout.offsetOrder[place + 1]].offset <= header.available;
+        if (nextInside) {
             const DirectoryEntry& next = entries[layout.offsetOrder[place + 1]];
             // The step moves at most 16 bytes and the bank move at most one bank further; no region
             // runs past the input.
             length = FitLengths(entry.offset, entry.storedSize, next.offset - BankSize - AlignStep,
                                 std::min(next.offset - 1, header.available),
                                 [&](std::int64_t end) { return PlacedOffset(end, next.storedSize) == next.offset; });
-        } else if (wholeInput && header.available % BankSize == 0) {
+        } else if (place + 1 == layout.offsetOrder.size() && wholeInput && header.available % BankSize == 0) {
             length = FitLengths(entry.offset, entry.storedSize, header.available - BankSize + 1, header.available,
                                 [](std::int64_t) { return true; });
         } else {

@@ -144,6 +144,21 @@ TEST(VlxInfoCommands, ExtractNeverWritesOutsideItsDirectoryNorThroughALink) {
     EXPECT_EQ(dir.Read("self/GOOD.BIN"), image);
 }
 
+TEST(VlxInfoCommands, ExtractSaysWhichEntriesItCannotWrite) {
+    TempDir dir;
+    std::string image = MakeImage({{"A       .BIN", "a"}, {"B       .BIN", "b"}});
+    image.replace(8 + 18 + 12, 4, Le32(0x7FFFFFF0));
+    dir.Write("D.VLX", image);
+    ToolRun run = RunInProcess({"extract", dir / "D.VLX", dir / "out"});
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0], "    1  A.BIN                   1 bytes");
+    EXPECT_EQ(lines[1], "    2  B.BIN          not written: its offset 7FFFFFF0h lies outside the image");
+    EXPECT_EQ(lines[2], "1 file and BUILD.LST written to " + dir / "out" + "; a rebuild differs from the image: 1 entry not as stored");
+    EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"A.BIN", "BUILD.LST"}));
+}
+
 TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
     TempDir dir;
     std::filesystem::create_directories(dir / "data/art");
