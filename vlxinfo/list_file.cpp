@@ -22,10 +22,8 @@ std::string ListDirectory(const std::string& listPath) {
 }
 
 void Resolve(const std::string& directory, ListedFile& file) {
-    std::string separated;
-    if (platform::SeparatedPath(file.line, separated) != 0) return;  // a drive letter names no directory here
-    std::string path = separated.starts_with('/') ? file.line : directory + file.line;
-    if (platform::ResolvePath(path, file.resolved) != 0) return;
+    // A drive letter or a line past 255 characters names no file; an absolute path ignores the directory.
+    if (platform::ResolvePath(file.line, file.resolved, directory) != 0) return;
     std::error_code code;
     auto status = std::filesystem::status(file.resolved, code);
     // vlxbuild takes a directory or a socket as not found.

@@ -229,11 +229,22 @@ TEST(VlxInfoCommands, DepsGivesAMakeRuleOfTheResolvedFiles) {
     // A line past 255 characters names no file, even where its first 255 would name one.
     std::string longName(255, 'L');
     dir.Write("data/" + longName, "l");
-    dir.Write("data/BUILD.LST", "/ comment\r\nART\\PAL.BIN\r\nMISSING.BIN\r\nmy file$.txt\r\n" + longName + "X\r\n");
+    // A line that begins with "/" is a comment, so an absolute path is written with backslashes;
+    // it is not taken from the list's directory.
+    auto Backslashed = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    };
+    // A line of 240 characters is found, however long the list's directory makes the whole path.
+    std::string wideName(240, 'W');
+    dir.Write("data/" + wideName, "w");
+    dir.Write("data/BUILD.LST",
+              "/ comment\r\nART\\PAL.BIN\r\nMISSING.BIN\r\nmy file$.txt\r\n" + longName + "X\r\n" + wideName + "\r\n" +
+                  Backslashed(dir / "DATA/art/PAL.BIN") + "\r\n");
     ToolRun run = RunInProcess({"deps", dir / "data/BUILD.LST", "out.vlx"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "out.vlx: " + dir / "data/BUILD.LST" + " \\\n  " + dir / "data/Art/pal.bin" + " \\\n  " +
-                           vlxinfo::MakeEscaped(dir / "data/my file$.txt") + "\n");
+                           vlxinfo::MakeEscaped(dir / "data/my file$.txt") + " \\\n  " + dir / "data" + "/" + wideName + " \\\n  " + dir / "data/Art/pal.bin" + "\n");
     EXPECT_EQ(run.err, "vlxinfo: MISSING.BIN: listed in " + dir / "data/BUILD.LST" + " but not found; left out of the rule\n" +
                            "vlxinfo: " + longName + "...: listed in " + dir / "data/BUILD.LST" +
                            " on a line longer than 255 characters, so not found; left out of the rule\n");
