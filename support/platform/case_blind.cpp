@@ -95,9 +95,10 @@ int SeparatedPath(std::string_view path, std::string& separated) {
     return 0;
 }
 
-int ResolvePath(std::string_view path, std::string& resolved) {
+int ResolvePath(std::string_view path, std::string& resolved, std::string_view base) {
     if (CannotExist(path)) return CodePathNotFound;
-    resolved.clear();
+    bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
+    resolved = absolute ? std::string_view{} : base;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find_first_of("/\\", start);

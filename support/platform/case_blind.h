@@ -30,7 +30,9 @@ inline constexpr std::size_t MaxPathLength = 255;
 // component that does not exist as written takes the name of its case-blind match, if there is one.
 // Gives 0 and the resolved path, or the code 3 for a path that cannot exist: one that starts with a
 // drive letter or is longer than MaxPathLength.
-int ResolvePath(std::string_view path, std::string& resolved);
+// A relative path is taken from base (a directory ending in "/") when one is given, as if that were
+// the current directory; the length rule applies to the path alone.
+int ResolvePath(std::string_view path, std::string& resolved, std::string_view base = {});
 // The path with every backslash turned into a slash, without looking at the directories; 3 for a
 // path that cannot exist.
 int SeparatedPath(std::string_view path, std::string& separated);
