@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-programs=(vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack)
+programs=(vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack vlxinfo)
 
 need() { command -v "$1" >/dev/null 2>&1; }
 install_packages() {
@@ -51,7 +51,7 @@ prefix=$work/usr
 DESTDIR=$work/stage cmake --install build-package --prefix "$prefix"
 [ ! -e "$prefix" ] || fail "cmake --install wrote to $prefix, not below DESTDIR"
 staged=$work/stage$prefix
-check_tree() {  # <root>/usr: the six programs, their pages and vlxtools(7) gzipped, the docs
+check_tree() {  # <root>/usr: the programs, their pages and vlxtools(7) gzipped, the docs
   local usr=$1 page
   for program in "${programs[@]}"; do
     [ -x "$usr/bin/$program" ] || fail "missing program $usr/bin/$program"

@@ -35,14 +35,21 @@ WINEPREFIX=$PWD/build-win/wine-prefix WINEDEBUG=-all DEMO_RUNNER=$wine DEMO_EXE=
   examples/demo.sh build-win/bin build-win/demo-windows > build-win/demo-windows.log
 # The compressor copied in as APACK.EXE is each system's own program; every other file must match.
 diff -r -x APACK.EXE build-win/demo-linux build-win/demo-windows
-# The console lines of the tools, without the script's command lines and its closing listing.
-console() { sed '/^\$ /d; /^Results in/,$d' "$1"; }
+# The console lines of the tools, without the script's command lines and its closing listing. The
+# DOS-era tools write CR LF on both systems; vlxinfo, a tool of our own, ends its lines as the
+# system does (CR LF on Windows), so its lines are compared without their CR.
+console() {
+  sed '/^Results in/,$d' "$1" | awk '/^\$ /{own = ($0 ~ /vlxinfo/); next} {if (own) sub(/\r$/, ""); print}'
+}
 diff <(console build-win/demo-linux.log) <(console build-win/demo-windows.log)
 files=$(cd build-win/demo-windows && find . -type f ! -name APACK.EXE | wc -l)
 echo "the Windows programs wrote the same $files files and console lines as the Linux programs"
 
 echo "== the Windows zip"
 (cd build-win && cpack -G ZIP >/dev/null)
-[ "$(cmake -E tar tf build-win/vlxtools-*-win64.zip | grep -c '/bin/[a-z]*\.exe$')" = 6 ] ||
-  { echo "FAILED: the Windows zip does not hold the six programs" >&2; exit 1; }
-echo "build-win/$(cd build-win && ls vlxtools-*-win64.zip) holds the six programs"
+listing=$(cmake -E tar tf build-win/vlxtools-*-win64.zip)
+for program in build-win/bin/*.exe; do
+  grep -qx "[^/]*/bin/$(basename "$program")" <<<"$listing" ||
+    { echo "FAILED: the Windows zip lacks $(basename "$program")" >&2; exit 1; }
+done
+echo "build-win/$(cd build-win && ls vlxtools-*-win64.zip) holds $(ls build-win/bin/*.exe | wc -l) programs"

@@ -1,7 +1,7 @@
 # The Debian package of the toolset: `cpack -G DEB` in a configured build directory (a zip for the
 # Windows build).
 # Included from the top-level CMakeLists.txt after every tool's folder, so that the install rules
-# of the six programs and the manual pages are all known; GNUInstallDirs is included there too.
+# of the programs and the manual pages are all known; GNUInstallDirs is included there too.
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -48,7 +48,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "banked VLX image, vlxpatch writes an image into the game binary at an\n"
   "offset, headcopy copies the head of a file, lvlcarve splits a level pack\n"
   "into numbered level files, and lvlmerge compresses them with apack, the\n"
-  "level compressor, and joins them into one file the game reads.\n"
+  "level compressor, and joins them into one file the game reads; vlxinfo\n"
+  "shows what images and joined level files hold: list, bank map, extract,\n"
+  "check and levels.\n"
   "\n"
   "The five DOS-era tools keep the console texts, exit statuses and file\n"
   "formats of the tools they replace, so existing build scripts keep working.\n")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The toolset's main job on the example data: split the level pack into level files, join them
-# with the compressor, build the data image, patch it into the game binary, and copy the head of
-# the patched binary. Usage: examples/demo.sh [BIN_DIR [OUT_DIR]] (defaults build/bin, demo-out).
+# with the compressor, build the data image and check it against its build list, patch it into the
+# game binary, and copy the head of the patched binary.
+# Usage: examples/demo.sh [BIN_DIR [OUT_DIR]] (defaults build/bin, demo-out).
 # DEMO_RUNNER runs each program (e.g. wine64 for the Windows build) and DEMO_EXE is the programs'
 # file suffix (.exe there).
 set -euo pipefail
@@ -27,6 +28,7 @@ cp "$bin/apack$exe" APACK.EXE
 step "$bin/lvlmerge" LEVELS.TSR
 cd ..
 step "$bin/vlxbuild" BUILD.LST DATA.VLX
+step "$bin/vlxinfo" check DATA.VLX BUILD.LST
 step "$bin/vlxpatch" GAME.BIN '$2000' DATA.VLX
 step "$bin/headcopy" GAME.BIN HEAD.BIN 8192
 

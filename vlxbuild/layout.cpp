@@ -11,14 +11,17 @@ namespace vlxbuild {
 
 std::int64_t HeaderSize(std::int32_t entryCount) { return 8 + 18 * std::int64_t{entryCount}; }
 
-std::int64_t LayoutCursor::Place(std::int64_t fullSize) {
-    auto dataSize = static_cast<std::uint16_t>(fullSize & 0xFFFF);
+std::int64_t PlacedOffset(std::int64_t cursor, std::uint16_t dataSize) {
     // A cursor already on a step still moves on by a full step.
-    cursor_ = (cursor_ / AlignStep + 1) * AlignStep;
+    cursor = (cursor / AlignStep + 1) * AlignStep;
     // Strictly greater: a file that ends exactly at the end of its bank stays.
-    if (cursor_ % BankSize + dataSize > BankSize) cursor_ = (cursor_ / BankSize + 1) * BankSize;
-    std::int64_t offset = cursor_;
-    cursor_ += fullSize;
+    if (cursor % BankSize + dataSize > BankSize) cursor = (cursor / BankSize + 1) * BankSize;
+    return cursor;
+}
+
+std::int64_t LayoutCursor::Place(std::int64_t fullSize) {
+    std::int64_t offset = PlacedOffset(cursor_, static_cast<std::uint16_t>(fullSize & 0xFFFF));
+    cursor_ = offset + fullSize;
     return offset;
 }
 

@@ -18,6 +18,8 @@ inline constexpr std::int64_t ImageLimit = std::int64_t{1} << 31;
 inline constexpr int ImageTooLargeStatus = 6;
 
 std::int64_t HeaderSize(std::int32_t entryCount);
+// Where a file of the given size modulo 65536 goes when the cursor stands at cursor: the bank rule.
+std::int64_t PlacedOffset(std::int64_t cursor, std::uint16_t dataSize);
 
 // The planning cursor: the first image position after everything planned so far.
 class LayoutCursor {

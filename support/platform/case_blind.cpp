@@ -67,11 +67,18 @@ int SeparatedPath(std::string_view path, std::string& separated) {
     return 0;
 }
 
-int ResolvePath(std::string_view path, std::string& resolved) {
+int ResolvePath(std::string_view path, std::string& resolved, std::string_view base) {
     if (CannotExist(path)) return CodePathNotFound;
+    // A drive letter that the system has (it passed CannotExist) starts a path of its own too.
+    bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' || StartsWithDriveLetter(path));
+    resolved = absolute ? std::string_view{} : base;
     // A file system that matches names without case needs only the separators.
-    if (SystemPathRules().namesFoldCase) return SeparatedPath(path, resolved);
-    resolved.clear();
+    if (SystemPathRules().namesFoldCase) {
+        std::string separated;
+        SeparatedPath(path, separated);
+        resolved += separated;
+        return 0;
+    }
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find_first_of("/\\", start);

@@ -31,7 +31,9 @@ inline constexpr std::size_t MaxPathLength = 255;
 // Gives 0 and the resolved path, or the code 3 for a path that cannot exist: one that is longer than
 // MaxPathLength, or starts with a drive letter where the system has no drives. Where the file system
 // itself ignores case, only the separators change.
-int ResolvePath(std::string_view path, std::string& resolved);
+// A relative path is taken from base (a directory ending in "/") when one is given, as if that were
+// the current directory; the length rule applies to the path alone.
+int ResolvePath(std::string_view path, std::string& resolved, std::string_view base = {});
 // The path with every backslash turned into a slash, without looking at the directories; 3 for a
 // path that cannot exist.
 int SeparatedPath(std::string_view path, std::string& separated);

@@ -1,0 +1,223 @@
+// MakeBankMap, the bank rows, and the text and SVG maps.
+#include "bank_map.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+
+#include "layout.h"
+#include "stored_names.h"
+
+namespace vlxinfo {
+
+namespace {
+
+constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char MoreMark = '+';
+
+std::string Padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// Covered bytes of a bank from pieces sorted by start, overlaps counted once.
+std::int64_t CoveredBytes(const std::vector<BankPiece>& pieces) {
+    std::int64_t covered = 0;
+    std::int64_t reached = 0;
+    for (const BankPiece& piece : pieces) {
+        std::int64_t from = std::max(piece.start, reached);
+        if (piece.end > from) covered += piece.end - from;
+        reached = std::max(reached, piece.end);
+    }
+    return covered;
+}
+
+std::string EscapedXml(std::string_view text) {
+    std::string escaped;
+    for (char c : ShownName(text)) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+BankMap MakeBankMap(const ImageHeader& header, const ImageLayout& layout) {
+    BankMap map;
+    map.imageBytes = layout.imageBytes;
+    map.banks = (layout.imageBytes + vlxbuild::BankSize - 1) / vlxbuild::BankSize;
+    map.regions.push_back({HeaderMark, "header", 0, std::min(header.headerBytes, layout.imageBytes)});
+    std::size_t letter = 0;
+    for (std::size_t position : layout.offsetOrder) {
+        const DirectoryEntry& entry = header.entries[position];
+        MapRegion region;
+        region.mark = letter < Letters.size() ? Letters[letter] : MoreMark;
+        ++letter;
+        region.name = TrimmedName(entry.name);
+        region.start = std::clamp<std::int64_t>(entry.offset, 0, layout.imageBytes);
+        std::int64_t length = layout.lengths[position].length.value_or(entry.storedSize);
+        region.end = std::clamp<std::int64_t>(entry.offset + length, region.start, layout.imageBytes);
+        map.regions.push_back(region);
+    }
+    return map;
+}
+
+void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& row) {
+    // The regions by start; those that reach into the current bank are the active ones.
+    std::vector<std::size_t> byStart(map.regions.size());
+    for (std::size_t i = 0; i < byStart.size(); ++i) byStart[i] = i;
+    std::ranges::stable_sort(byStart, {}, [&](std::size_t i) { return map.regions[i].start; });
+    std::vector<std::size_t> active;
+    std::size_t nextRegion = 0;
+    BankRow current;
+    for (std::int64_t bank = 0; bank < map.banks; ++bank) {
+        std::int64_t bankStart = bank * vlxbuild::BankSize;
+        std::int64_t bankEnd = std::min(bankStart + vlxbuild::BankSize, map.imageBytes);
+        while (nextRegion < byStart.size() && map.regions[byStart[nextRegion]].start < bankEnd) {
+            active.push_back(byStart[nextRegion++]);
+        }
+        std::erase_if(active, [&](std::size_t i) { return map.regions[i].end <= bankStart; });
+
+        current.bank = bank;
+        current.pieces.clear();
+        for (std::size_t i : active) {
+            const MapRegion& region = map.regions[i];
+            std::int64_t start = std::max(region.start, bankStart);
+            std::int64_t end = std::min(region.end, bankEnd);
+            if (end > start) current.pieces.push_back({i, start, end});
+        }
+        current.freeBytes = (bankEnd - bankStart) - CoveredBytes(current.pieces);
+        current.cells.assign(CellsPerBank, FreeMark);
+        std::array<std::int64_t, CellsPerBank> most{};
+        std::array<std::size_t, CellsPerBank> owner{};
+        auto cellsOf = [](const BankPiece& piece, std::int64_t bankStart) {
+            return std::pair((piece.start - bankStart) / CellBytes, (piece.end - 1 - bankStart) / CellBytes + 1);
+        };
+        for (const BankPiece& piece : current.pieces) {
+            auto [first, last] = cellsOf(piece, bankStart);
+            for (std::int64_t cell = first; cell < last; ++cell) {
+                std::int64_t cellStart = bankStart + cell * CellBytes;
+                std::int64_t bytes = std::min(piece.end, cellStart + CellBytes) - std::max(piece.start, cellStart);
+                if (bytes > most[cell]) {
+                    most[cell] = bytes;
+                    owner[cell] = piece.region;
+                    current.cells[cell] = map.regions[piece.region].mark;
+                }
+            }
+        }
+        // A small file that no cell shows takes a cell of its own from a region that keeps another.
+        std::map<std::size_t, int> shown;
+        for (int cell = 0; cell < CellsPerBank; ++cell) {
+            if (current.cells[cell] != FreeMark) ++shown[owner[cell]];
+        }
+        for (const BankPiece& piece : current.pieces) {
+            if (shown[piece.region] > 0) continue;
+            auto [first, last] = cellsOf(piece, bankStart);
+            for (std::int64_t cell = first; cell < last; ++cell) {
+                if (shown[owner[cell]] > 1) {
+                    --shown[owner[cell]];
+                    owner[cell] = piece.region;
+                    current.cells[cell] = map.regions[piece.region].mark;
+                    ++shown[piece.region];
+                    break;
+                }
+            }
+        }
+        row(current);
+    }
+}
+
+void WriteTextMap(const BankMap& map, const std::function<void(const std::string&)>& line) {
+    line("bank  offset     " + std::string(CellsPerBank / 2 - 14, ' ') + "one cell = 256 bytes" +
+         std::string(CellsPerBank / 2 - 4, ' ') + "free");
+    std::int64_t totalFree = 0;
+    ForEachBank(map, [&](const BankRow& row) {
+        totalFree += row.freeBytes;
+        line(Padded(std::to_string(row.bank), 4) + "  " + OffsetText(row.bank * vlxbuild::BankSize) + " |" + row.cells + "| " +
+             Padded(std::to_string(row.freeBytes), 5));
+    });
+    line("free " + std::to_string(totalFree) + " of " + std::to_string(map.imageBytes) + " bytes in " +
+         std::to_string(map.banks) + (map.banks == 1 ? " bank" : " banks"));
+    for (const MapRegion& region : map.regions) {
+        line(std::string(1, region.mark) + " " + ShownName(region.name) + " (" + std::to_string(region.end - region.start) +
+             " bytes at " + OffsetText(region.start) + ")");
+    }
+}
+
+void WriteSvgMap(const BankMap& map, const std::string& title, const std::function<void(const std::string&)>& line) {
+    constexpr int Left = 110;
+    constexpr int BarWidth = 768;
+    constexpr int RowHeight = 30;
+    constexpr int BarHeight = 22;
+    constexpr int Top = 40;
+    constexpr std::array<const char*, 8> Fills = {"#7fb3d5", "#f5b041", "#82e0aa", "#f1948a",
+                                                  "#bb8fce", "#76d7c4", "#f7dc6f", "#aeb6bf"};
+    constexpr int LegendHeight = 18;
+    std::int64_t height = Top + map.banks * RowHeight + 40 + static_cast<std::int64_t>((map.regions.size() + 1) / 2) * LegendHeight;
+    int width = Left + BarWidth + 110;
+    line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+         "\" font-family=\"monospace\" font-size=\"12\">");
+    line("<title>" + EscapedXml(title) + "</title>");
+    line("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
+    line("<text x=\"10\" y=\"22\" font-size=\"14\">" + EscapedXml(title) + ": " + std::to_string(map.imageBytes) +
+         " bytes, " + std::to_string(map.banks) + (map.banks == 1 ? " bank" : " banks") + " of 16384 bytes</text>");
+    std::int64_t totalFree = 0;
+    ForEachBank(map, [&](const BankRow& row) {
+        totalFree += row.freeBytes;
+        std::int64_t y = Top + row.bank * RowHeight;
+        std::int64_t bankStart = row.bank * vlxbuild::BankSize;
+        line("<text x=\"10\" y=\"" + std::to_string(y + 15) + "\">bank " + std::to_string(row.bank) + "</text>");
+        // Free space shows as the hatched bar behind the files.
+        line("<rect x=\"" + std::to_string(Left) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+             std::to_string(BarWidth) + "\" height=\"" + std::to_string(BarHeight) +
+             "\" fill=\"#f4f4f4\" stroke=\"#999999\" stroke-dasharray=\"3 2\"/>");
+        for (const BankPiece& piece : row.pieces) {
+            const MapRegion& region = map.regions[piece.region];
+            double x = Left + static_cast<double>(piece.start - bankStart) * BarWidth / vlxbuild::BankSize;
+            double w = std::max(1.0, static_cast<double>(piece.end - piece.start) * BarWidth / vlxbuild::BankSize);
+            const char* fill = piece.region == 0 ? "#555555" : Fills[(piece.region - 1) % Fills.size()];
+            char box[256];
+            std::snprintf(box, sizeof box, "<rect x=\"%.1f\" y=\"%lld\" width=\"%.1f\" height=\"%d\" fill=\"%s\" stroke=\"#333333\">",
+                          x, static_cast<long long>(y), w, BarHeight, fill);
+            line(std::string(box) + "<title>" + EscapedXml(region.name) + ": " +
+                 std::to_string(region.end - region.start) + " bytes at " + OffsetText(region.start) + "</title></rect>");
+            // A label where the box is wide enough for a few characters.
+            std::string label = piece.region == 0 ? "hdr" : ShownName(region.name);
+            auto fitting = static_cast<std::size_t>(w / 7.3);
+            if (fitting >= 3) {
+                if (label.size() > fitting) label = label.substr(0, fitting - 1) + "~";
+                char at[96];
+                std::snprintf(at, sizeof at, "<text x=\"%.1f\" y=\"%lld\" fill=\"%s\">", x + 3,
+                              static_cast<long long>(y + 15), piece.region == 0 ? "#ffffff" : "#000000");
+                line(std::string(at) + EscapedXml(label) + "</text>");
+            }
+        }
+        line("<text x=\"" + std::to_string(Left + BarWidth + 10) + "\" y=\"" + std::to_string(y + 15) + "\">" +
+             std::to_string(row.freeBytes) + " free</text>");
+    });
+    std::int64_t below = Top + map.banks * RowHeight;
+    line("<text x=\"10\" y=\"" + std::to_string(below + 15) + "\">free " + std::to_string(totalFree) + " of " +
+         std::to_string(map.imageBytes) + " bytes</text>");
+    // The legend: every region with its colour, two to a line.
+    for (std::size_t i = 0; i < map.regions.size(); ++i) {
+        const MapRegion& region = map.regions[i];
+        std::int64_t x = 10 + static_cast<std::int64_t>(i % 2) * (width / 2);
+        std::int64_t y = below + 30 + static_cast<std::int64_t>(i / 2) * LegendHeight;
+        line("<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"12\" height=\"12\" fill=\"" +
+             (i == 0 ? "#555555" : Fills[(i - 1) % Fills.size()]) + "\" stroke=\"#333333\"/>");
+        line("<text x=\"" + std::to_string(x + 18) + "\" y=\"" + std::to_string(y + 10) + "\">" + std::string(1, region.mark) +
+             " " + EscapedXml(region.name) + ": " + std::to_string(region.end - region.start) + " bytes at " +
+             OffsetText(region.start) + "</text>");
+    }
+    line("</svg>");
+}
+
+}  // namespace vlxinfo

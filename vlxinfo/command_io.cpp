@@ -1,0 +1,54 @@
+// The usage text, the error and usage lines, and the text forms of the commands.
+#include "command_io.h"
+
+#include <filesystem>
+
+namespace vlxinfo {
+
+const char* const UsageText =
+    "usage: vlxinfo list IMAGE [--offset N] [--json]\n"
+    "       vlxinfo map IMAGE [--offset N] [--svg FILE]\n"
+    "       vlxinfo extract IMAGE DIR [--offset N] [--force]\n"
+    "       vlxinfo check IMAGE [LISTFILE] [--offset N]\n"
+    "       vlxinfo deps LISTFILE TARGET\n"
+    "       vlxinfo levels JOINED [DIR] [--show N] [--json] [--force]\n"
+    "       vlxinfo --help | --version\n";
+
+int Io::Usage(std::string_view reason) {
+    std::fprintf(err_, "vlxinfo: %.*s\n%s", static_cast<int>(reason.size()), reason.data(), UsageText);
+    return StatusFailed;
+}
+
+bool NamesAreFree(const std::vector<std::string>& targets, const std::string& input, bool replace, Io& io) {
+    bool free = true;
+    for (const std::string& target : targets) {
+        std::error_code code;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(target, code))) continue;
+        if (std::filesystem::equivalent(target, input, code)) {
+            io.Error(target, "is the input itself; nothing written");
+            free = false;
+        } else if (!replace) {
+            io.Error(target, "exists (--force replaces it)");
+            free = false;
+        }
+    }
+    return free;
+}
+
+std::string Right(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string Left(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string Counted(std::int64_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The image of a command: the file, the window from --offset, header and layout.
+
+}  // namespace vlxinfo

@@ -1,0 +1,73 @@
+// What the commands share: their options, their output streams, and a few forms of text.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+
+namespace vlxinfo {
+
+extern const char* const UsageText;
+
+struct Options {
+    std::string command;
+    std::vector<std::string> operands;
+    std::optional<std::int64_t> offset;
+    bool json = false;
+    std::optional<std::string> svg;
+    bool force = false;
+    std::optional<std::int64_t> show;
+};
+
+
+class Io {
+public:
+    Io(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+    void Line(std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), out_);
+        std::fputc('\n', out_);
+    }
+    void Text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
+    int Error(std::string_view file, std::string_view reason, int status = StatusFailed) {
+        std::fprintf(err_, "vlxinfo: %.*s: %.*s\n", static_cast<int>(file.size()), file.data(),
+                     static_cast<int>(reason.size()), reason.data());
+        return status;
+    }
+    // The reason and the usage lines, on standard error.
+    int Usage(std::string_view reason);
+    // A result that could not be written is a failure, also when it was the last line.
+    int Finish(int status) {
+        if (std::fflush(out_) != 0 || std::ferror(out_)) return Error("standard output", "write error");
+        return status;
+    }
+
+private:
+    std::FILE* out_;
+    std::FILE* err_;
+};
+
+
+std::string Right(std::string text, std::size_t width);
+std::string Left(std::string text, std::size_t width);
+// "1 entry", "2 entries"
+std::string Counted(std::int64_t count, std::string_view one, std::string_view many);
+
+// Tries every output name before anything is written, so a refusal leaves the directory as it was:
+// a name that is the input itself (under any name or link) is always refused, one that exists
+// unless replace is set. Names each refused one and gives false when there is any.
+bool NamesAreFree(const std::vector<std::string>& targets, const std::string& input, bool replace, Io& io);
+
+// The commands, each with its operands checked by the command line.
+int RunList(const Options& options, Io& io);
+int RunMap(const Options& options, Io& io);
+int RunExtract(const Options& options, Io& io);
+int RunCheck(const Options& options, Io& io);
+int RunDeps(const Options& options, Io& io);
+int RunLevels(const Options& options, Io& io);
+
+}  // namespace vlxinfo

@@ -1,0 +1,184 @@
+// CheckImage.
+#include "image_check.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "layout.h"
+#include "name_order.h"
+#include "stored_names.h"
+
+namespace vlxinfo {
+
+namespace {
+
+constexpr std::size_t ScanChunk = 65536;
+constexpr std::string_view CutOff = ": cut off by an interrupted build";
+
+class Findings {
+public:
+    void Problem(std::string text) { list_.push_back({Severity::Problem, std::move(text)}); }
+    void Warning(std::string text) { list_.push_back({Severity::Warning, std::move(text)}); }
+    std::vector<Finding> Take() { return std::move(list_); }
+
+private:
+    std::vector<Finding> list_;
+};
+
+void CheckDirectoryOrder(const ImageHeader& header, Findings& findings) {
+    const auto& entries = header.entries;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        int order = vlxbuild::ComparePackedNames(entries[i - 1].name, entries[i].name);
+        if (order > 0) {
+            findings.Problem("directory not in name order: " + EntryLabel(entries[i - 1]) + " comes before " +
+                             EntryLabel(entries[i]));
+        } else if (order == 0 && entries[i - 1].offset > entries[i].offset) {
+            findings.Problem("directory not in list order for equal names: " + EntryLabel(entries[i - 1]) + " lies after " +
+                             EntryLabel(entries[i]));
+        }
+    }
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i - 1].name == entries[i].name) {
+            findings.Warning(EntryLabel(entries[i]) + " has the name of " + EntryLabel(entries[i - 1]) +
+                             ": a game finds only the first");
+        }
+    }
+}
+
+void CheckOffsets(const ImageHeader& header, bool wholeInput, Findings& findings) {
+    for (const DirectoryEntry& entry : header.entries) {
+        if (entry.offset % vlxbuild::AlignStep != 0) {
+            findings.Problem(EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " is not a multiple of 16");
+        }
+        if (entry.offset < header.headerBytes) {
+            findings.Problem(EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " lies inside the header (" +
+                             std::to_string(header.headerBytes) + " bytes)");
+        } else if (entry.offset > header.available) {
+            findings.Problem(EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " lies past the end of the " +
+                             (wholeInput ? "file" : "input") + " (" + std::to_string(header.available) + " bytes)" +
+                             (wholeInput ? std::string(CutOff) : ""));
+        }
+        std::string trouble = LookupProblem(TrimmedName(entry.name));
+        if (!trouble.empty()) findings.Warning(EntryLabel(entry) + ": the name " + trouble);
+    }
+}
+
+void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findings& findings) {
+    const auto& order = layout.offsetOrder;
+    const auto& entries = header.entries;
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        const DirectoryEntry& entry = entries[order[place]];
+        if (entry.offset < header.headerBytes || entry.offset % vlxbuild::AlignStep != 0 || entry.offset > header.available) continue;
+        if (place == 0) {
+            std::int64_t expected = vlxbuild::PlacedOffset(header.headerBytes, entry.storedSize);
+            if (entry.offset != expected) {
+                findings.Problem(EntryLabel(entry) + ": the first file lies at " + OffsetText(entry.offset) +
+                                 ", where vlxbuild places it at " + OffsetText(expected));
+            }
+        }
+        if (layout.lengths[order[place]].length) continue;
+        if (place + 1 < order.size()) {
+            const DirectoryEntry& next = entries[order[place + 1]];
+            // A next file past the end of the input has its own finding: the image was cut off.
+            if (next.offset > header.available) continue;
+            if (entry.offset + entry.storedSize > next.offset) {
+                findings.Problem("regions overlap: " + EntryLabel(entry) + " at " + OffsetText(entry.offset) + " (" +
+                                 std::to_string(entry.storedSize) + " bytes or more) runs into " + EntryLabel(next) +
+                                 " at " + OffsetText(next.offset));
+            } else {
+                findings.Problem(EntryLabel(entry) + " at " + OffsetText(entry.offset) + ": no length of " +
+                                 std::to_string(entry.storedSize) + " plus a multiple of 65536 puts " + EntryLabel(next) +
+                                 " at " + OffsetText(next.offset) + " by the layout rule");
+            }
+        } else if (layout.wholeInput) {
+            if (entry.offset + entry.storedSize > header.available) {
+                findings.Problem(EntryLabel(entry) + " at " + OffsetText(entry.offset) + " (" + std::to_string(entry.storedSize) +
+                                 " bytes or more) runs past the end of the file (" + std::to_string(header.available) +
+                                 " bytes)" + std::string(CutOff));
+            } else if (header.available % vlxbuild::BankSize == 0) {
+                findings.Problem("the image goes on past the bank in which the last file, " + EntryLabel(entry) +
+                                 ", ends: vlxbuild pads only to the next multiple of 16384");
+            }
+        }
+    }
+    if (order.empty() && layout.wholeInput && header.available > vlxbuild::BankSize && header.available % vlxbuild::BankSize == 0) {
+        findings.Problem("an image without files is one bank long, not " + std::to_string(header.available) + " bytes");
+    }
+}
+
+// The stretches between the header and the regions (by the fitted lengths, else the stored sizes).
+void CheckGaps(ByteSource& source, const ImageHeader& header, const ImageLayout& layout, Findings& findings) {
+    std::int64_t reached = std::min(header.headerBytes, layout.imageBytes);
+    std::string before = "the header";
+    auto scan = [&](std::int64_t to, const std::string& after) {
+        if (to > reached) {
+            std::int64_t at = FirstNonZero(source, reached, to);
+            if (at == -2) {
+                findings.Problem("cannot read bytes " + OffsetText(reached) + " to " + OffsetText(to) + ": " + source.Failure());
+            } else if (at >= 0) {
+                findings.Problem("non-zero byte at " + OffsetText(at) + " between " + before + " and " + after);
+            }
+        }
+    };
+    for (std::size_t position : layout.offsetOrder) {
+        const DirectoryEntry& entry = header.entries[position];
+        if (entry.offset < 0) continue;
+        std::int64_t start = std::min(entry.offset, layout.imageBytes);
+        scan(start, EntryLabel(entry));
+        std::int64_t end = std::min(start + layout.lengths[position].length.value_or(entry.storedSize), layout.imageBytes);
+        if (end >= reached) {
+            reached = end;
+            before = EntryLabel(entry);
+        }
+    }
+    scan(layout.imageBytes, "the image end");
+}
+
+}  // namespace
+
+std::string EntryLabel(const DirectoryEntry& entry) {
+    return "entry " + std::to_string(entry.index) + " (" + ShownName(TrimmedName(entry.name)) + ")";
+}
+
+std::int64_t FirstNonZero(ByteSource& source, std::int64_t from, std::int64_t to) {
+    std::vector<std::uint8_t> chunk(ScanChunk);
+    for (std::int64_t at = from; at < to;) {
+        std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(ScanChunk, to - at));
+        std::span<std::uint8_t> bytes(chunk.data(), count);
+        if (!source.Read(at, bytes)) return -2;
+        auto found = std::ranges::find_if(bytes, [](std::uint8_t b) { return b != 0; });
+        if (found != bytes.end()) return at + (found - bytes.begin());
+        at += static_cast<std::int64_t>(count);
+    }
+    return -1;
+}
+
+std::vector<Finding> CheckImage(ByteSource& source, bool wholeInput) {
+    Findings findings;
+    ImageHeader header;
+    HeaderStatus status = ReadImageHeader(source, header);
+    if (status == HeaderStatus::TooShort || status == HeaderStatus::ReadFailed) {
+        findings.Problem(HeaderStatusText(status, header));
+        return findings.Take();
+    }
+    if (header.magicKind == MagicKind::Other) {
+        findings.Problem("bad magic " + MagicText(header.magic) + ": not a VLX image");
+        return findings.Take();
+    }
+    if (header.magicKind == MagicKind::Zero) findings.Problem("the magic is four zero bytes" + std::string(CutOff));
+    if (wholeInput && header.available % vlxbuild::BankSize != 0) {
+        findings.Problem("length " + std::to_string(header.available) + " is not a multiple of 16384" + std::string(CutOff));
+    }
+    if (status != HeaderStatus::Ok) {
+        findings.Problem(HeaderStatusText(status, header));
+        return findings.Take();
+    }
+    CheckDirectoryOrder(header, findings);
+    CheckOffsets(header, wholeInput, findings);
+    ImageLayout layout = InferLayout(header, wholeInput);
+    CheckPlacement(header, layout, findings);
+    CheckGaps(source, header, layout, findings);
+    return findings.Take();
+}
+
+}  // namespace vlxinfo

@@ -1,0 +1,283 @@
+// The image commands list, map, extract and check, and deps for an image's build list.
+#include <filesystem>
+#include <memory>
+
+#include "bank_map.h"
+#include "byte_source.h"
+#include "command_io.h"
+#include "extraction.h"
+#include "hex_text.h"
+#include "image_check.h"
+#include "image_reader.h"
+#include "json_text.h"
+#include "layout.h"
+#include "layout_inference.h"
+#include "list_compare.h"
+#include "list_file.h"
+#include "stored_names.h"
+
+namespace vlxinfo {
+
+namespace {
+
+struct OpenedImage {
+    FileSource file;
+    std::unique_ptr<SourceWindow> window;
+    ByteSource* source = nullptr;
+    ImageHeader header;
+    ImageLayout layout;
+    bool whole = true;
+};
+
+int OpenImage(const std::string& path, const Options& options, Io& io, OpenedImage& image) {
+    if (!image.file.Open(path)) return io.Error(path, image.file.Failure());
+    image.source = &image.file;
+    if (options.offset) {
+        if (*options.offset > image.file.Size()) {
+            return io.Error(path, "offset " + std::to_string(*options.offset) + " lies past the end of the file (" +
+                                      std::to_string(image.file.Size()) + " bytes)");
+        }
+        image.window = std::make_unique<SourceWindow>(image.file, *options.offset);
+        image.source = image.window.get();
+        image.whole = false;
+    }
+    return -1;
+}
+
+// Reads header and layout for list, map and extract, which need a readable image.
+int ReadImage(const std::string& path, const Options& options, Io& io, OpenedImage& image) {
+    if (int status = OpenImage(path, options, io, image); status >= 0) return status;
+    HeaderStatus status = ReadImageHeader(*image.source, image.header);
+    if (status == HeaderStatus::ReadFailed) return io.Error(path, image.source->Failure());
+    if (image.header.magicKind == MagicKind::Other && status != HeaderStatus::TooShort) {
+        return io.Error(path, "not a VLX image (magic " + MagicText(image.header.magic) + ")");
+    }
+    if (status != HeaderStatus::Ok) return io.Error(path, HeaderStatusText(status, image.header));
+    if (image.header.magicKind == MagicKind::Zero) {
+        io.Error(path, "warning: the magic is four zero bytes: cut off by an interrupted build");
+    }
+    image.layout = InferLayout(image.header, image.whole);
+    return -1;
+}
+
+// Writes the SVG beside its target under a temporary name and renames it over the target when done.
+int WriteSvg(const BankMap& map, const std::string& title, const std::string& target, Io& io) {
+    std::string temporary = target + ".vlxinfo-tmp";
+    NewFile file;
+    if (!file.Create(temporary, true)) return io.Error(temporary, file.Failure());
+    bool written = true;
+    WriteSvgMap(map, title, [&](const std::string& line) {
+        std::string text = line + "\n";
+        written = written && file.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    });
+    std::error_code code;
+    if (!written || !file.Close()) {
+        std::filesystem::remove(temporary, code);
+        return io.Error(target, file.Failure());
+    }
+    std::filesystem::rename(temporary, target, code);
+    if (code) {
+        std::filesystem::remove(temporary, code);
+        return io.Error(target, code.message());
+    }
+    return StatusOk;
+}
+
+void PrintFindings(const std::string& path, const std::vector<Finding>& findings, Io& io, std::size_t& problems,
+                   std::size_t& warnings) {
+    for (const Finding& finding : findings) {
+        bool warning = finding.severity == Severity::Warning;
+        io.Line(path + ": " + (warning ? "warning: " : "") + finding.text);
+        (warning ? warnings : problems) += 1;
+    }
+}
+
+}  // namespace
+
+int RunList(const Options& options, Io& io) {
+    const std::string& path = options.operands[0];
+    OpenedImage image;
+    if (int status = ReadImage(path, options, io, image); status >= 0) return status;
+    const ImageHeader& header = image.header;
+    const ImageLayout& layout = image.layout;
+    std::int64_t banks = (layout.imageBytes + vlxbuild::BankSize - 1) / vlxbuild::BankSize;
+    if (options.json) {
+        JsonWriter json;
+        json.BeginObject().Key("image").String(path).Key("offset").Number(options.offset.value_or(0));
+        json.Key("entries").Number(header.count).Key("headerBytes").Number(header.headerBytes);
+        json.Key("imageBytes").Number(layout.imageBytes).Key("banks").Number(banks).Key("files").BeginArray();
+        for (std::size_t i = 0; i < header.entries.size(); ++i) {
+            const DirectoryEntry& entry = header.entries[i];
+            const EntryLength& length = layout.lengths[i];
+            json.BeginObject().Key("index").Number(entry.index).Key("name").String(TrimmedName(entry.name));
+            json.Key("offset").Number(entry.offset).Key("bank").Number(entry.offset / vlxbuild::BankSize);
+            json.Key("bankOffset").Number(entry.offset % vlxbuild::BankSize).Key("storedSize").Number(entry.storedSize);
+            json.Key("length");
+            length.length ? json.Number(*length.length) : json.Null();
+            json.Key("lengthAmbiguous").Bool(length.ambiguous).EndObject();
+        }
+        json.EndArray().EndObject();
+        io.Line(json.Text());
+        return io.Finish(StatusOk);
+    }
+    io.Line(path + ": " + Counted(header.count, "entry", "entries") + ", header " +
+            std::to_string(header.headerBytes) + " bytes, image " + std::to_string(layout.imageBytes) + " bytes, " +
+            Counted(banks, "bank", "banks"));
+    io.Line("index  name          offset      bank:offset   size      length");
+    bool marked = false;
+    bool unfitted = false;
+    for (std::size_t i = 0; i < header.entries.size(); ++i) {
+        const DirectoryEntry& entry = header.entries[i];
+        const EntryLength& length = layout.lengths[i];
+        std::string lengthText = length.length ? std::to_string(*length.length) + (length.ambiguous ? "*" : "") : "?";
+        marked = marked || length.ambiguous;
+        unfitted = unfitted || !length.length;
+        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 12) + "  " +
+                OffsetText(entry.offset) + "  " + Right(std::to_string(entry.offset / vlxbuild::BankSize), 5) + ":" +
+                HexWord(static_cast<std::uint16_t>(entry.offset % vlxbuild::BankSize)) + "h  " + Right(std::to_string(entry.storedSize), 5) + "  " +
+                Right(lengthText, 10));
+    }
+    if (marked) io.Line("* the shortest of the lengths that fit: the image lies inside a larger file");
+    if (unfitted) io.Line("? no length fits the layout rule (vlxinfo check tells why)");
+    return io.Finish(StatusOk);
+}
+
+int RunMap(const Options& options, Io& io) {
+    const std::string& path = options.operands[0];
+    OpenedImage image;
+    if (int status = ReadImage(path, options, io, image); status >= 0) return status;
+    BankMap map = MakeBankMap(image.header, image.layout);
+    if (options.svg) {
+        if (!NamesAreFree({*options.svg}, path, true, io)) return io.Finish(StatusFailed);
+        std::string title = std::filesystem::path(path).filename().string();
+        return io.Finish(WriteSvg(map, title, *options.svg, io));
+    }
+    io.Line(path + ":");
+    WriteTextMap(map, [&](const std::string& line) { io.Line(line); });
+    return io.Finish(StatusOk);
+}
+
+int RunExtract(const Options& options, Io& io) {
+    const std::string& path = options.operands[0];
+    const std::string& directory = options.operands[1];
+    OpenedImage image;
+    if (int status = ReadImage(path, options, io, image); status >= 0) return status;
+    std::vector<ExtractItem> items = PlanExtraction(image.header, image.layout);
+
+    std::error_code code;
+    std::filesystem::create_directories(directory, code);
+    if (!std::filesystem::is_directory(directory, code)) return io.Error(directory, "cannot be made a directory");
+    std::vector<std::string> targets = {directory + "/" + std::string(ListName)};
+    for (const ExtractItem& item : items) targets.push_back(directory + "/" + item.fileName);
+    if (!NamesAreFree(targets, path, options.force, io)) return io.Finish(StatusFailed);
+
+    int status = StatusOk;
+    for (const ExtractItem& item : items) {
+        const DirectoryEntry& entry = image.header.entries[item.position];
+        std::string target = directory + "/" + item.fileName;
+        NewFile file;
+        std::string failure;
+        if (!file.Create(target, options.force)) return io.Finish(io.Error(target, file.Failure()));
+        if (!CopyOut(*image.source, item.offset, item.length, file, failure)) return io.Finish(io.Error(path, failure));
+        if (!file.Close()) return io.Finish(io.Error(target, file.Failure()));
+        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(item.fileName, 14) + " " +
+                Right(std::to_string(item.length), 10) + " bytes");
+        for (const std::string& note : item.notes) io.Line("       not rebuilt as stored: " + note);
+        if (!item.lengthFits) status = StatusProblems;
+    }
+    // An entry whose offset lies outside the image has no bytes to write: said, never skipped silently.
+    std::vector<bool> planned(image.header.entries.size(), false);
+    for (const ExtractItem& item : items) planned[item.position] = true;
+    std::size_t unwritten = 0;
+    for (std::size_t position = 0; position < planned.size(); ++position) {
+        if (planned[position]) continue;
+        const DirectoryEntry& entry = image.header.entries[position];
+        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 14) +
+                " not written: its offset " + OffsetText(entry.offset) + " lies outside the image");
+        ++unwritten;
+        status = StatusProblems;
+    }
+    std::string list = ExtractList(items);
+    std::string listPath = directory + "/" + std::string(ListName);
+    NewFile listFile;
+    if (!listFile.Create(listPath, options.force) ||
+        !listFile.Write({reinterpret_cast<const std::uint8_t*>(list.data()), list.size()}) || !listFile.Close()) {
+        return io.Finish(io.Error(listPath, listFile.Failure()));
+    }
+
+    // The rebuild gives this image back only when it is exactly what vlxbuild makes.
+    std::vector<Finding> findings = CheckImage(*image.source, image.whole);
+    std::size_t problems = 0;
+    for (const Finding& finding : findings) problems += finding.severity == Severity::Problem;
+    std::size_t unrebuilt = unwritten;
+    for (const ExtractItem& item : items) unrebuilt += !item.rebuilds;
+    std::string summary = Counted(static_cast<std::int64_t>(items.size()), "file", "files") + " and " +
+                          std::string(ListName) + " written to " + directory;
+    // Inside a larger file too, since a length that is not unique counts as an entry not as stored.
+    if (problems == 0 && unrebuilt == 0) {
+        io.Line(summary + "; vlxbuild " + std::string(ListName) + " there builds the image byte for byte");
+    } else {
+        std::string why = unrebuilt > 0 ? Counted(static_cast<std::int64_t>(unrebuilt), "entry", "entries") + " not as stored"
+                                        : "the image does not follow the format (vlxinfo check tells why)";
+        io.Line(summary + "; a rebuild differs from the image: " + why);
+    }
+    return io.Finish(status);
+}
+
+int RunCheck(const Options& options, Io& io) {
+    const std::string& path = options.operands[0];
+    OpenedImage image;
+    if (int status = OpenImage(path, options, io, image); status >= 0) return status;
+    std::vector<ListedFile> listed;
+    if (options.operands.size() == 2) {
+        std::string reason;
+        if (!ReadListedFiles(options.operands[1], listed, reason)) return io.Error(options.operands[1], reason);
+    }
+    std::size_t problems = 0;
+    std::size_t warnings = 0;
+    PrintFindings(path, CheckImage(*image.source, image.whole), io, problems, warnings);
+    if (options.operands.size() == 2) {
+        const std::string& list = options.operands[1];
+        HeaderStatus status = ReadImageHeader(*image.source, image.header);
+        if (status != HeaderStatus::Ok || image.header.magicKind == MagicKind::Other) {
+            io.Line(path + ": not compared with " + list + ": the directory cannot be read");
+            ++problems;
+        } else {
+            image.layout = InferLayout(image.header, image.whole);
+            std::size_t before = problems;
+            PrintFindings(path, CompareWithList(*image.source, image.header, image.layout, listed), io, problems, warnings);
+            if (problems == before) {
+                io.Line(path + ": " + (problems == 0 ? "is what vlxbuild builds from " + list
+                                                     : "holds what vlxbuild builds from " + list + ", apart from the problems above"));
+            }
+        }
+    }
+    if (problems == 0) {
+        io.Line(path + ": ok" + (warnings > 0 ? ", " + Counted(static_cast<std::int64_t>(warnings), "warning", "warnings") : ""));
+    } else {
+        io.Line(path + ": " + Counted(static_cast<std::int64_t>(problems), "problem", "problems") +
+                (warnings > 0 ? ", " + Counted(static_cast<std::int64_t>(warnings), "warning", "warnings") : ""));
+    }
+    return io.Finish(problems == 0 ? StatusOk : StatusProblems);
+}
+
+
+int RunDeps(const Options& options, Io& io) {
+    const std::string& list = options.operands[0];
+    std::vector<ListedFile> listed;
+    std::string reason;
+    if (!ReadListedFiles(list, listed, reason)) return io.Error(list, reason);
+    for (const ListedFile& file : listed) {
+        if (!file.found) {
+            io.Error(file.cut ? file.line + "..." : file.line,
+                     "listed in " + list + (file.cut ? " on a line longer than 255 characters, so" : " but") +
+                         " not found; left out of the rule",
+                     0);
+        }
+    }
+    io.Text(MakeRule(options.operands[1], list, listed));
+    return io.Finish(StatusOk);
+}
+
+
+}  // namespace vlxinfo

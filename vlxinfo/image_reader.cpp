@@ -1,0 +1,83 @@
+// ReadImageHeader.
+#include "image_reader.h"
+
+#include <algorithm>
+
+#include "hex_text.h"
+
+namespace vlxinfo {
+
+namespace {
+
+constexpr std::size_t DirectoryChunkEntries = 1024;
+
+std::uint32_t LittleEndian(const std::uint8_t* at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
+    return value;
+}
+
+}  // namespace
+
+HeaderStatus ReadImageHeader(ByteSource& source, ImageHeader& header) {
+    header = ImageHeader{};
+    header.available = source.Size();
+    std::array<std::uint8_t, HeaderStart> start{};
+    if (header.available < HeaderStart) return HeaderStatus::TooShort;
+    if (!source.Read(0, start)) return HeaderStatus::ReadFailed;
+    std::copy_n(start.begin(), 4, header.magic.begin());
+    header.magicKind = header.magic == ImageMagic                               ? MagicKind::Valid
+                       : std::ranges::all_of(header.magic, [](auto b) { return b == 0; }) ? MagicKind::Zero
+                                                                                          : MagicKind::Other;
+    header.count = static_cast<std::int32_t>(LittleEndian(start.data() + 4, 4));
+    if (header.count < 0) return HeaderStatus::NegativeCount;
+    header.headerBytes = HeaderStart + DirectoryEntryBytes * header.count;
+    if (header.headerBytes > header.available) return HeaderStatus::DirectoryPastEnd;
+
+    header.entries.reserve(static_cast<std::size_t>(header.count));
+    std::vector<std::uint8_t> chunk(DirectoryChunkEntries * DirectoryEntryBytes);
+    for (std::int64_t first = 0; first < header.count; first += DirectoryChunkEntries) {
+        std::int64_t entries = std::min<std::int64_t>(DirectoryChunkEntries, header.count - first);
+        std::span<std::uint8_t> bytes(chunk.data(), static_cast<std::size_t>(entries * DirectoryEntryBytes));
+        if (!source.Read(HeaderStart + first * DirectoryEntryBytes, bytes)) return HeaderStatus::ReadFailed;
+        for (std::int64_t i = 0; i < entries; ++i) {
+            const std::uint8_t* record = bytes.data() + i * DirectoryEntryBytes;
+            DirectoryEntry& entry = header.entries.emplace_back();
+            entry.index = static_cast<int>(first + i + 1);
+            std::copy_n(record, entry.name.size(), entry.name.begin());
+            entry.offset = static_cast<std::int32_t>(LittleEndian(record + 12, 4));
+            entry.storedSize = static_cast<std::uint16_t>(LittleEndian(record + 16, 2));
+        }
+    }
+    return HeaderStatus::Ok;
+}
+
+std::string HeaderStatusText(HeaderStatus status, const ImageHeader& header) {
+    switch (status) {
+        case HeaderStatus::Ok: return {};
+        case HeaderStatus::TooShort:
+            return header.available == 0 ? "empty file: cut off by an interrupted build"
+                                         : std::to_string(header.available) +
+                                               " bytes, shorter than magic and entry count: cut off by an interrupted build";
+        case HeaderStatus::NegativeCount: return "entry count " + std::to_string(header.count) + " is negative";
+        case HeaderStatus::DirectoryPastEnd:
+            return "entry count " + std::to_string(header.count) + " needs a header of " +
+                   std::to_string(header.headerBytes) + " bytes, past the end of the file (" +
+                   std::to_string(header.available) + " bytes)";
+        case HeaderStatus::ReadFailed: return "cannot be read";
+    }
+    return {};
+}
+
+std::string MagicText(const std::array<std::uint8_t, 4>& magic) {
+    std::string text;
+    for (std::uint8_t b : magic) {
+        if (!text.empty()) text += ' ';
+        text += HexByte(b);
+    }
+    return text;
+}
+
+std::string OffsetText(std::int64_t offset) { return HexLong(static_cast<std::int32_t>(offset)) + "h"; }
+
+}  // namespace vlxinfo

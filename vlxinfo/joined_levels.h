@@ -1,0 +1,67 @@
+// Reading a joined level file as lvlmerge writes it: "TSRL", then per compressed level a 16-bit
+// little-endian size and its bytes, then four zero bytes as the end marker. Every entry is unpacked
+// with the compressor's own decoder and its level read: the "; " title line and the board's rows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_source.h"
+#include "decoder.h"
+
+namespace vlxinfo {
+
+inline constexpr std::array<std::uint8_t, 4> JoinedMagic = {'T', 'S', 'R', 'L'};
+// Level files are a few KiB; an entry that unpacks to more is taken as malformed, which keeps the
+// memory of the reader bounded whatever an entry holds.
+inline constexpr std::size_t LevelLimit = std::size_t{1} << 20;
+
+struct Board {
+    bool hasTitle = false;
+    std::string title;
+    std::vector<std::string> rows;
+    std::size_t columns = 0;
+};
+
+// Reads a level's text: lines end at CR LF, LF or CR; a first line beginning with ";" gives the
+// title (after "; "), every other line is a row of the board.
+Board ReadBoard(std::string_view level);
+
+struct LevelEntry {
+    int index = 0;               // from 1
+    std::int64_t at = 0;         // the place of its size word in the file
+    std::size_t packedSize = 0;  // the size word
+    apack::DecodeStatus status = apack::DecodeStatus::Ok;
+    std::size_t streamOffset = 0;  // where the decoder stopped, when it refused the stream
+    std::vector<std::uint8_t> unpacked;
+    Board board;
+};
+
+enum class JoinedEnd {
+    Complete,    // the end marker closes the file
+    NoMagic,     // the file does not begin with "TSRL"
+    CutMagic,    // the file holds a part of the magic only: cut off
+    NoEndMarker, // the file ends after an entry, without the end marker: cut off
+    CutEntry,    // an entry's size word or bytes run past the end of the file: cut off
+    ReadFailed,
+};
+
+struct JoinedSummary {
+    JoinedEnd end = JoinedEnd::Complete;
+    int entries = 0;
+    std::int64_t endAt = 0;  // where the reading stopped
+    std::array<std::uint8_t, 4> magic{};
+    std::size_t cutSize = 0;  // with CutEntry: the size word, or 0 when the word itself is cut
+};
+
+// Calls entry for every complete entry in order, one at a time.
+JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const LevelEntry&)>& entry);
+
+// The problem with the file's end, or empty for a complete file.
+std::string JoinedEndText(const JoinedSummary& summary, std::int64_t fileBytes);
+
+}  // namespace vlxinfo

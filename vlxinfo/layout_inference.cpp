@@ -1,0 +1,83 @@
+// InferLayout.
+#include "layout_inference.h"
+
+#include <algorithm>
+
+#include "layout.h"
+
+namespace vlxinfo {
+
+namespace {
+
+constexpr std::int64_t SizeModulus = 65536;
+
+// The lengths s + k * 65536 whose ends fall in [low, high] and that pass the test: the shortest
+// one, and whether there is another.
+template <class Fits>
+EntryLength FitLengths(std::int64_t offset, std::uint16_t storedSize, std::int64_t low, std::int64_t high, Fits fits) {
+    EntryLength result;
+    std::int64_t first = offset + storedSize;
+    std::int64_t k = low > first ? (low - first + SizeModulus - 1) / SizeModulus : 0;
+    for (std::int64_t end = first + k * SizeModulus; end <= high; end += SizeModulus) {
+        if (!fits(end)) continue;
+        if (result.length) {
+            result.ambiguous = true;
+            break;
+        }
+        result.length = end - offset;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::int64_t PaddedLength(std::int64_t dataEnd) {
+    return dataEnd % vlxbuild::BankSize == 0 ? dataEnd : (dataEnd / vlxbuild::BankSize + 1) * vlxbuild::BankSize;
+}
+
+ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
+    ImageLayout layout;
+    layout.wholeInput = wholeInput;
+    const auto& entries = header.entries;
+    layout.offsetOrder.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) layout.offsetOrder[i] = i;
+    std::ranges::stable_sort(layout.offsetOrder, {}, [&](std::size_t i) { return entries[i].offset; });
+    layout.lengths.resize(entries.size());
+
+    for (std::size_t place = 0; place < layout.offsetOrder.size(); ++place) {
+        const DirectoryEntry& entry = entries[layout.offsetOrder[place]];
+        EntryLength& length = layout.lengths[layout.offsetOrder[place]];
+        if (entry.offset < 0) continue;
+        // A next region past the end of the input (a cut image) bounds nothing but the input does.
+        bool nextInside = place + 1 < layout.offsetOrder.size() &&
+                          entries[layout.offsetOrder[place + 1]].offset <= header.available;
+        if (nextInside) {
+            const DirectoryEntry& next = entries[layout.offsetOrder[place + 1]];
+            // The step moves at most 16 bytes and the bank move at most one bank further; no region
+            // runs past the input.
+            length = FitLengths(entry.offset, entry.storedSize, next.offset - vlxbuild::BankSize - vlxbuild::AlignStep,
+                                std::min(next.offset - 1, header.available),
+                                [&](std::int64_t end) { return vlxbuild::PlacedOffset(end, next.storedSize) == next.offset; });
+        } else if (place + 1 == layout.offsetOrder.size() && wholeInput && header.available % vlxbuild::BankSize == 0) {
+            length = FitLengths(entry.offset, entry.storedSize, header.available - vlxbuild::BankSize + 1, header.available,
+                                [](std::int64_t) { return true; });
+        } else {
+            length = FitLengths(entry.offset, entry.storedSize, 0, header.available, [](std::int64_t) { return true; });
+        }
+    }
+
+    if (wholeInput) {
+        layout.imageBytes = header.available;
+    } else {
+        std::int64_t dataEnd = header.headerBytes;
+        if (!layout.offsetOrder.empty()) {
+            const DirectoryEntry& last = entries[layout.offsetOrder.back()];
+            const EntryLength& length = layout.lengths[layout.offsetOrder.back()];
+            dataEnd = std::max(dataEnd, last.offset + length.length.value_or(last.storedSize));
+        }
+        layout.imageBytes = std::min(PaddedLength(dataEnd), header.available);
+    }
+    return layout;
+}
+
+}  // namespace vlxinfo

@@ -1,0 +1,38 @@
+// The full length of every file in an image, which the directory holds only modulo 65536. vlxbuild
+// placed the files one after another in list order (the next 16-byte step, then the next bank start
+// when the file would run past its bank), so a length fits when the next region in offset order,
+// or the image end with its padding, lies where that rule puts it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "image_reader.h"
+
+namespace vlxinfo {
+
+struct EntryLength {
+    std::optional<std::int64_t> length;  // the shortest length that fits; none when none does
+    bool ambiguous = false;              // more than one length fits
+};
+
+struct ImageLayout {
+    // Directory positions (0-based) in offset order, equal offsets in directory order: the list
+    // order the layout came from.
+    std::vector<std::size_t> offsetOrder;
+    std::vector<EntryLength> lengths;  // by directory position
+    // The image's length: the input's when it is the whole image, else the end of the data (the
+    // shortest lengths) padded to a bank.
+    std::int64_t imageBytes = 0;
+    bool wholeInput = true;  // the input is the image alone (not an image inside a binary)
+};
+
+// The length of an image whose data ends at dataEnd: padded to a multiple of the bank size.
+std::int64_t PaddedLength(std::int64_t dataEnd);
+
+// wholeInput: the input ends where the image ends, so its length bounds the last file from both
+// sides. Otherwise (an image inside a binary) every length that stays inside the input fits.
+ImageLayout InferLayout(const ImageHeader& header, bool wholeInput);
+
+}  // namespace vlxinfo
