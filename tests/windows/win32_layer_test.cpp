@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "binary_file.h"
+#include "platform/case_blind.h"
 #include "open_code.h"
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
@@ -76,6 +77,28 @@ TEST(Win32ProgramStart, QuotesEachArgumentSoThatItArrivesWhole) {
         {L"", L"\"\""},
     };
     for (auto [argument, quoted] : cases) EXPECT_EQ(platform::QuotedArgument(argument), quoted);
+}
+
+TEST(Win32Paths, ResolveWithBothSlashesAndFromABaseUnlessTheyStartADriveOrTheRoot) {
+    struct Case {
+        std::string path;
+        std::string base;
+        std::string resolved;
+    };
+    const Case cases[] = {
+        {"art\\TILES.CHR", "", "art/TILES.CHR"},
+        {"art\\TILES.CHR", "C:/game/", "C:/game/art/TILES.CHR"},
+        {"C:\\GAME\\ART\\TILES.CHR", "D:/elsewhere/", "C:/GAME/ART/TILES.CHR"},
+        {"\\GAME\\TILES.CHR", "D:/elsewhere/", "/GAME/TILES.CHR"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.path);
+        std::string resolved;
+        EXPECT_EQ(platform::ResolvePath(row.path, resolved, row.base), 0);
+        EXPECT_EQ(resolved, row.resolved);
+    }
+    std::string resolved;
+    EXPECT_EQ(platform::ResolvePath(std::string(256, 'n'), resolved), 3);
 }
 
 TEST(Win32Files, ReportTheCodeOfEachKindOfUnusablePath) {
