@@ -38,6 +38,7 @@ constexpr std::string_view TooBigMiddle = " is too big to join (";
 constexpr std::string_view TooBigEnd = " bytes, at most 65535)";
 constexpr std::string_view IsLevelMiddle = " is the level file ";
 constexpr std::string_view IsPackedMiddle = " is the compressed file of ";
+constexpr std::string_view IsCompressorMiddle = " is the compressor ";
 constexpr std::string_view BothMiddle = " and ";
 constexpr std::string_view BothEnd = " compress into the same file ";
 
@@ -68,6 +69,11 @@ std::vector<std::string> FindLevelFiles() {
 // otherwise phase 2 would write over a level or a level would be lost from the joined file.
 int RefuseSharedFiles(std::string_view destination, const std::vector<std::string>& levels) {
     const std::optional<FileIdentity> joined = IdentityOf(destination);
+    // Phase 2 would replace the compressor with the joined file.
+    if (SameFile(IdentityOf(CompressorName), joined)) {
+        ConsoleLine({ErrorStart, destination, IsCompressorMiddle, CompressorName});
+        return FailureStatus;
+    }
     std::map<FileIdentity, std::size_t> packedBy;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const std::string& level = levels[i];

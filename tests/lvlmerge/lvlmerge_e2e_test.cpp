@@ -225,6 +225,8 @@ TEST(LvlMerge, RefusesOneFileInTwoRolesBeforeAnythingRuns) {
          "Error: A.apk is the compressed file of a.lev"},
         {"a destination that is a level file", {{"a.lev", "a"}, {"b.lev", "b"}}, "B.LEV",
          "Error: B.LEV is the level file b.lev"},
+        {"a destination that is the compressor", {{"a.lev", "a"}}, "apack.exe", "Error: apack.exe is the compressor APACK.EXE"},
+        {"the compressor, with no level to compress", {}, "APACK.EXE", "Error: APACK.EXE is the compressor APACK.EXE"},
         {"two level files that differ in the case of their extension", {{"a.LEV", "A"}, {"a.lev", "a"}}, Joined,
          "Error: a.LEV and a.lev compress into the same file a.APK"},
         {"two level files whose compressed names differ in case only", {{"A.lev", "A"}, {"b.lev", "b"}, {"a.LEV", "a"}},
@@ -242,6 +244,7 @@ TEST(LvlMerge, RefusesOneFileInTwoRolesBeforeAnythingRuns) {
         // Nothing ran (no calls.txt) and nothing was written.
         EXPECT_EQ(Names(dir), before);
         for (const auto& [name, bytes] : row.files) EXPECT_EQ(dir.Read(name), bytes) << name;
+        EXPECT_EQ(dir.Read("APACK.EXE"), FakeCompressor);
     }
 }
 
