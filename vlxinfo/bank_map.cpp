@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr char MoreMark = '+';
+constexpr std::size_t HeaderRegion = 0;  // the first of the map's regions
 
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -112,7 +113,8 @@ void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& 
                 }
             }
         }
-        // A small file that no cell shows takes a cell of its own from a region that keeps another.
+        // A small file that no cell shows takes a cell of its own from a region that keeps another,
+        // or from the header, which always starts the image and is named in the legend.
         std::map<std::size_t, int> shown;
         for (int cell = 0; cell < CellsPerBank; ++cell) {
             if (current.cells[cell] != FreeMark) ++shown[owner[cell]];
@@ -121,7 +123,7 @@ void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& 
             if (shown[piece.region] > 0) continue;
             auto [first, last] = cellsOf(piece, bankStart);
             for (std::int64_t cell = first; cell < last; ++cell) {
-                if (shown[owner[cell]] > 1) {
+                if (shown[owner[cell]] > 1 || owner[cell] == HeaderRegion) {
                     --shown[owner[cell]];
                     owner[cell] = piece.region;
                     current.cells[cell] = map.regions[piece.region].mark;

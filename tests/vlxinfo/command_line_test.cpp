@@ -89,6 +89,13 @@ TEST(VlxInfoCommands, MapsEveryBankWithItsFreeBytes) {
     EXPECT_NE(picture.find(">A.BIN</text>"), std::string::npos);
     EXPECT_NE(picture.find("15340 free"), std::string::npos);
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"D.VLX", "map.svg"}));
+
+    // A file that lies in the header's cell is shown there: the header is named in the legend.
+    dir.Write("S.VLX", MakeImage({{"A       .BIN", Pattern(48, 3)}, {"B       .BIN", Pattern(2048, 4)}}));
+    ToolRun small = RunInProcess({"map", dir / "S.VLX"});
+    EXPECT_EQ(small.status, 0) << small.err;
+    ASSERT_GE(Lines(small.out).size(), 3u);
+    EXPECT_EQ(Lines(small.out)[2], "   0  00000000h |A" + std::string(8, 'B') + std::string(55, '.') + "| 14244");
 }
 
 TEST(VlxInfoCommands, ExtractNeverWritesOutsideItsDirectoryNorThroughALink) {
