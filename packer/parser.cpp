@@ -280,7 +280,7 @@ ParseLimits LimitsForSize(std::size_t size) {
     return limits;
 }
 
-std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits) {
+std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const ProgressHook& progress) {
     std::vector<Token> tokens;
     if (data.size() < 2) return tokens;
     MatchFinder finder(data, limits.finder);
@@ -294,6 +294,7 @@ std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& 
         std::uint32_t end = start + std::min(blockLength, size - start);
         state = parser.Run(start, end, state, tokens);
         start = end;
+        if (progress) progress(start, size);
     }
     return tokens;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match_finder.h"
+#include "progress.h"
 #include "token.h"
 
 namespace apack {
@@ -26,7 +27,8 @@ inline constexpr std::size_t ExhaustiveSize = 4096;
 ParseLimits LimitsForSize(std::size_t size);
 
 // Tokens for everything after the first byte, which the stream holds as it is.
-std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits);
+std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits,
+                         const ProgressHook& progress = {});
 std::vector<Token> Parse(std::span<const std::uint8_t> data);
 
 }  // namespace apack
