@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "exact_parser.h"
 #include "format.h"
 
 namespace apack {
@@ -12,6 +13,10 @@ namespace apack {
 namespace {
 
 constexpr std::uint32_t Unreachable = std::numeric_limits<std::uint32_t>::max();
+
+// Steps of the exact search before it gives way to the bounded one, which bounds its time and memory
+// (about 0.4 s and 80 MB): a level file takes a few hundred thousand, 4 KiB of text about five million.
+constexpr std::uint64_t ExactSearchBudget = 12'000'000;
 
 // One way of reaching a position: its cost from the block start, the last offset it leaves, and the token
 // that led here from the predecessor slot `from` at position - length.
@@ -262,9 +267,10 @@ private:
 ParseLimits LimitsForSize(std::size_t size) {
     ParseLimits limits;
     if (size <= ExhaustiveSize) {
-        // Every earlier position is a candidate and every cut of it is weighed. Only the number of last
-        // offsets kept per position and the longest matches, taken whole, bound the search; on level files
-        // neither binds, and the parse is the cheapest stream the format allows.
+        // The exact search; where it would take too long (long runs at many offsets at once), every
+        // earlier position is a candidate and every cut of it is weighed, bounded only by the number of
+        // last offsets kept per position and the longest matches, taken whole.
+        limits.exact = true;
         limits.arrivals = 64;
         limits.blockLength = ExhaustiveSize;
         limits.longMatch = 128;
@@ -281,6 +287,9 @@ ParseLimits LimitsForSize(std::size_t size) {
 }
 
 std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const ProgressHook& progress) {
+    if (limits.exact) {
+        if (std::optional<std::vector<Token>> exact = ParseExact(data, ExactSearchBudget)) return std::move(*exact);
+    }
     std::vector<Token> tokens;
     if (data.size() < 2) return tokens;
     MatchFinder finder(data, limits.finder);
