@@ -51,10 +51,11 @@ std::FILE* CreateBeside(const fs::path& target, fs::path& created, int& error) {
         char name[32];
         std::snprintf(name, sizeof name, ".apack-%08x", static_cast<unsigned>(random()));
         created = target.parent_path() / name;
+        std::string createdName = created.string();
         std::FILE* file = nullptr;
         errno = 0;
-        platform::SignalCleanup::CreateGuarded(created.c_str(), [&] {
-            file = std::fopen(created.c_str(), "wbx");
+        platform::SignalCleanup::CreateGuarded(createdName.c_str(), [&] {
+            file = std::fopen(createdName.c_str(), "wbx");
             return file != nullptr;
         });
         if (file != nullptr) return file;
@@ -124,8 +125,8 @@ FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> by
     if (result.ok && fs::exists(status)) {
         fs::permissions(temporary, status.permissions(), code);
     }
-    if (result.ok && std::rename(temporary.c_str(), target.c_str()) != 0) result = Failure(errno);
-    if (!result.ok) std::remove(temporary.c_str());
+    if (result.ok && std::rename(temporary.string().c_str(), target.string().c_str()) != 0) result = Failure(errno);
+    if (!result.ok) std::remove(temporary.string().c_str());
     platform::SignalCleanup::Disarm();
     return result;
 }
