@@ -33,13 +33,14 @@ namespace {
 constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t NoBound = std::numeric_limits<std::uint32_t>::max();
 
+// A state and the token that reached it: of length 1 a literal-type token, longer a match whose offset is
+// the last offset it leaves.
 struct Node {
     std::uint32_t cost;
     std::uint32_t from;    // the node this token left, or None for the start
     std::uint16_t rep;     // last offset, 0 while none
-    std::uint16_t offset;  // of the arriving match; 0 for a literal-type token
-    std::uint16_t length;
-    bool afterMatch;
+    std::uint16_t length;  // 0 for the start
+    bool AfterMatch() const { return length >= MinGamma; }
 };
 
 class ExactSearch {
@@ -62,7 +63,7 @@ public:
 
     bool Run(std::vector<Token>& tokens) {
         Chain(0);
-        Push(1, false, Node{0, None, 0, 0, 0, false});
+        Push(1, false, Node{0, None, 0, 0});
         for (std::uint32_t pos = 1; pos < size_; ++pos) {
             if (!Settle(pos)) return false;
             if (pos + 1 < size_) Chain(pos);
@@ -212,13 +213,13 @@ private:
             if (!Spend(end - begin)) return false;
             for (std::uint32_t i = begin; i < end; ++i) {
                 const Node& node = nodes_[i];
-                Push(pos + 1, false, Node{node.cost + literalBits, i, node.rep, 0, 1, false});
+                Push(pos + 1, false, Node{node.cost + literalBits, i, node.rep, 1});
                 if (node.cost < cheapest[afterMatch]) cheapest[afterMatch] = node.cost, cheapestNode[afterMatch] = i;
                 if (afterMatch || node.rep == 0 || lastUse_[node.rep] <= pos) continue;
                 std::uint32_t length = CommonLength(pos, node.rep);
                 if (!Spend(length)) return false;
                 for (std::uint32_t l = MinGamma; l <= length; ++l) {
-                    Push(pos + l, true, Node{node.cost + RepeatBits(l), i, node.rep, node.rep, static_cast<std::uint16_t>(l), true});
+                    Push(pos + l, true, Node{node.cost + RepeatBits(l), i, node.rep, static_cast<std::uint16_t>(l)});
                 }
             }
         }
@@ -232,8 +233,7 @@ private:
             std::uint32_t length = CommonLength(pos, offset);
             if (!Spend(length)) return false;
             for (std::uint32_t l = MinGamma; l <= length; ++l) {
-                Node best{None, None, static_cast<std::uint16_t>(offset), static_cast<std::uint16_t>(offset),
-                          static_cast<std::uint16_t>(l), true};
+                Node best{None, None, static_cast<std::uint16_t>(offset), static_cast<std::uint16_t>(l)};
                 for (bool afterMatch : {false, true}) {
                     if (cheapest[afterMatch] == None) continue;
                     std::uint32_t bits = offset <= ShortMaxOffset && l <= ShortMaxLength
@@ -263,19 +263,19 @@ private:
             const Node& arrival = nodes_[node];
             const Node& previous = nodes_[arrival.from];
             pos -= arrival.length;
-            if (arrival.offset == 0) {
+            if (!arrival.AfterMatch()) {
                 int source = data_[pos] == 0 ? 0 : -1;
                 for (std::uint32_t d = 1; d <= NibbleMaxOffset && d <= pos && source < 0; ++d) {
                     if (data_[pos - d] == data_[pos]) source = static_cast<int>(d);
                 }
                 tokens.push_back(source >= 0 ? Token{TokenKind::Nibble, static_cast<std::uint32_t>(source), 1}
                                              : Token{TokenKind::Literal, 0, 1});
-            } else if (!previous.afterMatch && previous.rep == arrival.offset) {
-                tokens.push_back({TokenKind::RepeatMatch, arrival.offset, arrival.length});
-            } else if (arrival.offset <= ShortMaxOffset && arrival.length <= ShortMaxLength) {
-                tokens.push_back({TokenKind::ShortMatch, arrival.offset, arrival.length});
+            } else if (!previous.AfterMatch() && previous.rep == arrival.rep) {
+                tokens.push_back({TokenKind::RepeatMatch, arrival.rep, arrival.length});
+            } else if (arrival.rep <= ShortMaxOffset && arrival.length <= ShortMaxLength) {
+                tokens.push_back({TokenKind::ShortMatch, arrival.rep, arrival.length});
             } else {
-                tokens.push_back({TokenKind::NormalMatch, arrival.offset, arrival.length});
+                tokens.push_back({TokenKind::NormalMatch, arrival.rep, arrival.length});
             }
         }
         std::reverse(tokens.begin(), tokens.end());

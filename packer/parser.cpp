@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint32_t Unreachable = std::numeric_limits<std::uint32_t>::max();
 
 // Steps of the exact search before it gives way to the bounded one, which bounds its time and memory
-// (about 0.4 s and 80 MB): a level file takes a few hundred thousand, 4 KiB of text about five million.
-constexpr std::uint64_t ExactSearchBudget = 12'000'000;
+// (about 0.3 s and 30 MB): a level file takes a few hundred thousand, 4 KiB of text about five million.
+constexpr std::uint64_t ExactSearchBudget = 8'000'000;
 
 // One way of reaching a position: its cost from the block start, the last offset it leaves, and the token
 // that led here from the predecessor slot `from` at position - length. A token of length 1 is of the

@@ -53,7 +53,8 @@ private:
         for (std::size_t d = 1; d <= 15 && d <= pos; ++d) nibble = nibble || data_[pos - d] == data_[pos];
         std::uint32_t best = std::min((nibble ? 7 : 9) + Best(pos + 1, false, rep), BestMatch(pos, afterMatch));
         if (!afterMatch && rep != 0) {
-            for (std::size_t length = 2; length <= Common(pos, rep); ++length) {
+            std::size_t common = Common(pos, rep);
+            for (std::size_t length = 2; length <= common; ++length) {
                 best = std::min(best, 4 + Gamma(static_cast<std::uint32_t>(length)) + Best(pos + length, true, rep));
             }
         }
