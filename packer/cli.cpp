@@ -97,6 +97,14 @@ int Convert(bool decompress, const std::string& inputPath, const std::string& ou
     if (inputPath == StandardStreamName && (closedHandles & platform::StandardInputClosed) != 0) {
         return Fail(StatusInputFailed, "cannot read", inputShown, "it was closed");
     }
+    // The second before a progress line shows counts from the start, as a slow input is part of the wait.
+    std::optional<ProgressLine> progress;
+    if (!decompress && platform::StandardErrorIsTerminal()) {
+        progress.emplace(Seconds, [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            std::fflush(stderr);
+        });
+    }
     std::vector<std::uint8_t> input;
     FileResult read = ReadWholeFile(inputPath, decompress ? StreamLimit : SizeLimit, input);
     if (!read.ok) return Fail(StatusInputFailed, "cannot read", inputShown, read.reason);
@@ -111,13 +119,6 @@ int Convert(bool decompress, const std::string& inputPath, const std::string& ou
         }
         output = std::move(decoded.bytes);
     } else {
-        std::optional<ProgressLine> progress;
-        if (platform::StandardErrorIsTerminal()) {
-            progress.emplace(Seconds, [](std::string_view text) {
-                std::fwrite(text.data(), 1, text.size(), stderr);
-                std::fflush(stderr);
-            });
-        }
         output = Compress(input, progress ? progress->Hook() : ProgressHook{});
         if (progress) progress->Finish();
         // The stream goes to a decoder that cannot be patched, so it is checked before it is written.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -369,6 +372,54 @@ TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
         EXPECT_EQ(dir.Read("zeros.lev"), "kept");
         EXPECT_EQ(Entries(dir), (std::vector<std::string>{"zeros.apk", "zeros.lev"}));
     }
+}
+
+// On a terminal, a compression that has taken more than a second shows its percentage on standard
+// error and blanks the line at the end. The second is made sure of by an input that arrives late.
+TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) GTEST_SKIP() << "no pseudo-terminal here";
+    std::string terminalName = ptsname(terminal);
+    Bytes level = MixedBytes(40000, 5);
+    TempDir dir;
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    std::string program = ToolPath("apack");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int errors = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
+        if (errors < 0 || dup2(errors, 2) < 0 || dup2(input[0], 0) < 0 || chdir(dir.Path().c_str()) != 0) _exit(126);
+        close(input[1]);
+        char* argv[] = {program.data(), const_cast<char*>("-"), const_cast<char*>("out.apk"), nullptr};
+        execv(program.c_str(), argv);
+        _exit(127);
+    }
+    close(input[0]);
+    ASSERT_EQ(write(input[1], level.data(), level.size()), static_cast<ssize_t>(level.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    close(input[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(shown.starts_with("\rapack: ")) << testing::PrintToString(shown);
+    EXPECT_NE(shown.find("\rapack: 100%"), std::string::npos) << testing::PrintToString(shown);
+    EXPECT_TRUE(shown.ends_with("\r           \r")) << testing::PrintToString(shown);
+    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
+
+    // A short run on the same terminal shows nothing.
+    dir.Write("in.lev", AsText(level));
+    int again = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_TRUE(again >= 0 && grantpt(again) == 0 && unlockpt(again) == 0);
+    RunResult quick = RunProgram("/bin/sh", {"-c", "\"$0\" in.lev quick.apk 2>\"$1\"", program, ptsname(again)}, dir.Path());
+    EXPECT_EQ(quick.status, 0);
+    int flags = fcntl(again, F_GETFL);
+    fcntl(again, F_SETFL, flags | O_NONBLOCK);
+    EXPECT_LE(read(again, buffer, sizeof buffer), 0);
+    close(again);
 }
 
 // The temporary output has a short name of its own, so any output name the directory takes works.
