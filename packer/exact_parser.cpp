@@ -16,7 +16,8 @@
 // - Same future. Two last offsets r and r' whose bytes from pos - r and pos - r' on are the same up to
 //   the end (as in a run, or in rows that repeat) allow the same repeats everywhere after: one state of
 //   the two is enough. For the same reason a match whose offset is the same in this sense as a nearer
-//   one is not tried: it copies as much, costs no less, and leaves the same kind of state.
+//   one is not tried: it copies as much, costs no less (on the same side of offset 1280), and leaves
+//   the same kind of state.
 #include "exact_parser.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ public:
     ExactSearch(std::span<const std::uint8_t> data, std::uint64_t budget)
         : data_(data), size_(static_cast<std::uint32_t>(data.size())), budget_(budget), pending_(2 * (size_ + 1)),
           pendingMin_(2 * (size_ + 1), None), range_(2 * (size_ + 1), {0, 0}), lastUse_(size_ + 1, 0),
-          slotOf_(size_ + 1, None), seenAt_(size_ + 1, None), chainHead_(1u << 16, None), chain_(size_, None) {
+          slotOf_(size_ + 1, None), seenAt_(2 * (size_ + 1), None), chainHead_(1u << 16, None), chain_(size_, None) {
         BuildSuffixOrder();
         // lastUse_[r]: the last position a repeat of offset r can start at, plus one; 0 if none.
         for (std::uint32_t r = 1; r < size_; ++r) {
@@ -227,7 +228,10 @@ private:
         if (pos + 1 >= size_) return true;
         for (std::uint32_t earlier = chain_[pos]; earlier != None; earlier = chain_[earlier]) {
             std::uint32_t offset = pos - earlier;
-            std::uint32_t& seen = seenAt_[ClassOf(earlier, size_ - pos)];
+            // Within the offsets below 1280, and within those above, a farther offset never costs less
+            // for the same length; across that edge it can (right after a match, a far offset of length
+            // 4 takes 2 bits fewer than one of 1024 to 1279), so each side is tried once.
+            std::uint32_t& seen = seenAt_[std::size_t{ClassOf(earlier, size_ - pos)} * 2 + (offset >= FarOffsetStart)];
             if (seen == pos) continue;
             seen = pos;
             std::uint32_t length = CommonLength(pos, offset);
@@ -291,7 +295,7 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> range_;  // settled nodes of each (position, flag)
     std::vector<std::uint32_t> lastUse_;
     std::vector<std::uint32_t> slotOf_;        // while settling: the node of each class of last offset
-    std::vector<std::uint32_t> seenAt_;        // the position at which a class of offset was last tried
+    std::vector<std::uint32_t> seenAt_;        // the position at which a class of offset was last tried, by side of 1280
     std::vector<std::uint32_t> rank_;          // of each suffix in suffix order
     std::vector<std::vector<std::uint32_t>> minima_;
     std::vector<std::uint32_t> chainHead_;

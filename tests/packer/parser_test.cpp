@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <random>
 
 #include "decoder.h"
 #include "encoder.h"
@@ -172,6 +173,29 @@ TEST(ApackParser, IsShortestOnCheckerboards) {
                 ExpectShortest(Checkerboard(width, alternateWidth, shift, walls));
             }
         }
+    }
+}
+
+// A pattern of 520 to 1219 bytes over four symbols, repeated, and broken every few bytes from where two
+// periods reach 1280 back: one period back (below 1280) and two back (1280 and more) copy the same, and
+// right after a match the farther offset with a length of 4 costs 2 bits fewer than the nearer one.
+Bytes BrokenRepeats(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::size_t period = 520 + random() % 700;
+    std::size_t size = std::min<std::size_t>(2 * period + 100 + random() % 400, 4096);
+    Bytes data(size);
+    for (std::size_t i = 0; i < period; ++i) data[i] = static_cast<std::uint8_t>(random() % 4);
+    for (std::size_t i = period; i < size; ++i) data[i] = data[i - period];
+    for (std::size_t i = period + 1280 % period; i < size; i += 3 + random() % 4) {
+        data[i] = static_cast<std::uint8_t>(4 + random() % 3);
+    }
+    return data;
+}
+
+TEST(ApackParser, IsShortestWhereAFarOffsetCopiesAsANearerOne) {
+    for (std::uint32_t seed : {84u, 115u}) {
+        SCOPED_TRACE(seed);
+        ExpectShortest(BrokenRepeats(seed));
     }
 }
 
