@@ -1,6 +1,6 @@
 // The exact search, forward over positions. What a state costs from here on depends only on its
 // position, its after-match flag and its last offset, so each such state keeps its cheapest way in.
-// Two rules drop states, each because another state kept at the same position and flag is provably
+// Three rules drop states, each because another state kept at the same position and flag is provably
 // at least as good:
 //
 // - Dead offset. A last offset r that no later position can repeat (no two bytes at q, q + 1 equal to
