@@ -1,11 +1,14 @@
-// File access through the standard library only: stdio for the bytes, filesystem for names and modes.
+// File access through the standard library, and the platform's guard for the temporary output.
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
+
+#include "platform/packer_system.h"
 
 namespace apack {
 
@@ -16,29 +19,46 @@ namespace fs = std::filesystem;
 FileResult Failure(int error) { return FileResult{false, std::strerror(error)}; }
 FileResult Failure(const char* reason) { return FileResult{false, reason}; }
 
+// Writes in blocks and flushes, so a stream written as it goes reports the first failed block.
+bool WriteAll(std::FILE* file, std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t Block = std::size_t{1} << 16;
+    for (std::size_t at = 0; at < bytes.size(); at += Block) {
+        std::size_t count = std::min(Block, bytes.size() - at);
+        if (std::fwrite(bytes.data() + at, 1, count, file) != count) return false;
+    }
+    return std::fflush(file) == 0;
+}
+
+FileResult WriteFailure(int error) { return error != 0 ? Failure(error) : Failure("write failed"); }
+
 // Writes and closes; the close is checked too, since a full device may only say so when flushed.
 FileResult WriteAndClose(std::FILE* file, std::span<const std::uint8_t> bytes) {
     errno = 0;
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
+    bool written = WriteAll(file, bytes);
     int error = errno;
     bool closed = std::fclose(file) == 0;
     if (!closed && error == 0) error = errno;
     if (written && closed) return FileResult{};
-    return error != 0 ? Failure(error) : Failure("write failed");
+    return WriteFailure(error);
 }
 
-// Opens a new file with a fresh name in the directory of `target`; never reuses an existing name.
+// Opens a new file with a fresh short name in the directory of `target` (whatever the length of the
+// target's own name), never reusing an existing name; a signal from then on removes it.
 std::FILE* CreateBeside(const fs::path& target, fs::path& created, int& error) {
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".apack-%08x", static_cast<unsigned>(random()));
-        created = target;
-        created += suffix;
+        char name[32];
+        std::snprintf(name, sizeof name, ".apack-%08x", static_cast<unsigned>(random()));
+        created = target.parent_path() / name;
+        std::string createdName = created.string();
+        std::FILE* file = nullptr;
         errno = 0;
-        if (std::FILE* file = std::fopen(created.c_str(), "wbx")) return file;
+        platform::SignalCleanup::CreateGuarded(createdName.c_str(), [&] {
+            file = std::fopen(createdName.c_str(), "wbx");
+            return file != nullptr;
+        });
+        if (file != nullptr) return file;
         error = errno;
         if (error != EEXIST) return nullptr;
     }
@@ -49,13 +69,14 @@ std::FILE* CreateBeside(const fs::path& target, fs::path& created, int& error) {
 
 FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
+    bool standardInput = path == StandardStreamName;
     // A regular file says its size up front, so one that is too large is refused before it is read.
     std::error_code sizeError;
-    if (fs::is_regular_file(path, sizeError) && fs::file_size(path, sizeError) > limit && !sizeError) {
+    if (!standardInput && fs::is_regular_file(path, sizeError) && fs::file_size(path, sizeError) > limit && !sizeError) {
         return Failure("file is too large");
     }
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
     if (file == nullptr) return Failure(errno);
     std::uint8_t block[1 << 16];
     FileResult result;
@@ -71,11 +92,15 @@ FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector
             break;
         }
     }
-    std::fclose(file);
+    if (!standardInput) std::fclose(file);
     return result;
 }
 
 FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    if (path == StandardStreamName) {
+        errno = 0;
+        return WriteAll(stdout, bytes) && !std::ferror(stdout) ? FileResult{} : WriteFailure(errno);
+    }
     std::error_code code;
     fs::path target(path);
     fs::file_status status = fs::status(target, code);
@@ -100,8 +125,9 @@ FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> by
     if (result.ok && fs::exists(status)) {
         fs::permissions(temporary, status.permissions(), code);
     }
-    if (result.ok && std::rename(temporary.c_str(), target.c_str()) != 0) result = Failure(errno);
-    if (!result.ok) std::remove(temporary.c_str());
+    if (result.ok && std::rename(temporary.string().c_str(), target.string().c_str()) != 0) result = Failure(errno);
+    if (!result.ok) std::remove(temporary.string().c_str());
+    platform::SignalCleanup::Disarm();
     return result;
 }
 

@@ -132,6 +132,12 @@ constexpr SourceRow SourceRows[] = {
     {0x0077, "vlxinfo/main.cpp"},
     {0x0078, "vlxinfo/stored_names.cpp"},
     {0x0079, "vlxinfo/stored_names.h"},
+    {0x007A, "packer/exact_parser.cpp"},
+    {0x007B, "packer/exact_parser.h"},
+    {0x007C, "packer/progress.cpp"},
+    {0x007D, "packer/progress.h"},
+    {0x007E, "support/platform/packer_system.cpp"},
+    {0x007F, "support/platform/packer_system.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.
