@@ -1,8 +1,10 @@
 // The apack driver: arguments, the two directions, and one line on standard error for any failure.
 #include "cli.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,72 +12,146 @@
 #include "decoder.h"
 #include "encoder.h"
 #include "file_io.h"
+#include "platform/packer_system.h"
+#include "progress.h"
+
+#ifndef APACK_VERSION
+#error "APACK_VERSION comes from the project's version in CMake"
+#endif
 
 namespace apack {
 
 namespace {
 
-constexpr const char* UsageText = "usage: apack <input> <output>  |  apack -d <input> <output>";
+constexpr const char* UsageText = "usage: apack [-d] <input> <output>  (- for standard input or output)";
 constexpr const char* HelpText =
     "usage: apack <input> <output>      compress a level file\n"
     "       apack -d <input> <output>   decompress it\n"
-    "The output is replaced only once it is complete. Files up to 64 MiB.\n";
-constexpr const char* VersionText = "apack 1.0\n";
+    "       apack -h | --help | --version\n"
+    "A name - is standard input or standard output; -- ends the options.\n"
+    "An output file is replaced only once it is complete. Inputs up to 64 MiB.\n";
+constexpr const char* VersionText = "apack " APACK_VERSION "\n";
 
-// Both directions refuse more than this, which keeps memory bounded whatever a stream claims.
+// Both directions refuse more than this, which keeps memory bounded whatever a stream claims. A stream
+// may be as long as the longest one written for an input of the limit, so every written stream reads back.
 constexpr std::size_t SizeLimit = std::size_t{64} << 20;
+constexpr std::size_t StreamLimit = StreamSizeBound(SizeLimit);
 
-int Fail(int status, const std::string& what, const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "apack: %s '%s': %s\n", what.c_str(), path.c_str(), reason.c_str());
+std::string Shown(const std::string& path, const char* standardName) {
+    return path == StandardStreamName ? standardName : "'" + path + "'";
+}
+
+int Fail(int status, const std::string& what, const std::string& shownPath, const std::string& reason) {
+    std::fprintf(stderr, "apack: %s %s: %s\n", what.c_str(), shownPath.c_str(), reason.c_str());
     return status;
 }
 
-int Convert(bool decompress, const std::string& inputPath, const std::string& outputPath) {
+struct Command {
+    bool decompress = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> names;
+    std::string unknown;  // the first word that looked like an option but is none
+};
+
+Command ParseWords(int argc, const char* const* argv) {
+    Command command;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view word = argv[i];
+        if (options && word == "--") {
+            options = false;
+        } else if (!options || word.size() < 2 || word[0] != '-') {
+            command.names.emplace_back(word);
+        } else if (word == "-d") {
+            command.decompress = true;
+        } else if (word == "-h" || word == "--help") {
+            command.help = true;
+        } else if (word == "--version") {
+            command.version = true;
+        } else if (command.unknown.empty()) {
+            command.unknown = word;
+        }
+    }
+    return command;
+}
+
+// Text for standard output; it fails the run when standard output was closed, as the text is then lost.
+int Print(const char* text, unsigned closedHandles) {
+    std::fputs(text, stdout);
+    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written && (closedHandles & platform::StandardOutputClosed) == 0) return StatusOk;
+    return Fail(StatusOutputFailed, "cannot write", "standard output", written ? "it was closed" : "write failed");
+}
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int Convert(bool decompress, const std::string& inputPath, const std::string& outputPath, unsigned closedHandles) {
+    std::string inputShown = Shown(inputPath, "standard input");
+    std::string outputShown = Shown(outputPath, "standard output");
+    if (outputPath == StandardStreamName && (closedHandles & platform::StandardOutputClosed) != 0) {
+        return Fail(StatusOutputFailed, "cannot write", outputShown, "it was closed");
+    }
+    if (inputPath == StandardStreamName && (closedHandles & platform::StandardInputClosed) != 0) {
+        return Fail(StatusInputFailed, "cannot read", inputShown, "it was closed");
+    }
+    // The second before a progress line shows counts from the start, as a slow input is part of the wait.
+    std::optional<ProgressLine> progress;
+    if (!decompress && platform::StandardErrorIsTerminal()) {
+        progress.emplace(Seconds, [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            std::fflush(stderr);
+        });
+    }
     std::vector<std::uint8_t> input;
-    FileResult read = ReadWholeFile(inputPath, SizeLimit, input);
-    if (!read.ok) return Fail(StatusInputFailed, "cannot read", inputPath, read.reason);
+    FileResult read = ReadWholeFile(inputPath, decompress ? StreamLimit : SizeLimit, input);
+    if (!read.ok) return Fail(StatusInputFailed, "cannot read", inputShown, read.reason);
 
     std::vector<std::uint8_t> output;
     if (decompress) {
         DecodeResult decoded = Decode(input, SizeLimit);
         if (decoded.status != DecodeStatus::Ok) {
-            return Fail(StatusBadStream, "cannot decompress", inputPath,
+            return Fail(StatusBadStream, "cannot decompress", inputShown,
                         std::string(DecodeStatusText(decoded.status)) + " (at byte " +
                             std::to_string(decoded.streamOffset) + ")");
         }
         output = std::move(decoded.bytes);
     } else {
-        output = Compress(input);
+        output = Compress(input, progress ? progress->Hook() : ProgressHook{});
+        if (progress) progress->Finish();
         // The stream goes to a decoder that cannot be patched, so it is checked before it is written.
         DecodeResult check = Decode(output, input.size());
         if (check.status != DecodeStatus::Ok || check.bytes != input) {
-            return Fail(StatusInputFailed, "internal error compressing", inputPath, "the stream does not decode back");
+            return Fail(StatusInputFailed, "internal error compressing", inputShown, "the stream does not decode back");
         }
     }
 
     FileResult written = ReplaceFile(outputPath, output);
-    if (!written.ok) return Fail(StatusOutputFailed, "cannot write", outputPath, written.reason);
+    if (!written.ok) return Fail(StatusOutputFailed, "cannot write", outputShown, written.reason);
     return StatusOk;
 }
 
 }  // namespace
 
-int RunApack(int argc, const char* const* argv) {
-    std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (words.size() == 1 && (words[0] == "--help" || words[0] == "--version")) {
-        std::fputs(words[0] == "--help" ? HelpText : VersionText, stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? StatusOk : StatusOutputFailed;
+int RunApack(int argc, const char* const* argv, unsigned closedHandles) {
+    Command command = ParseWords(argc, argv);
+    if (!command.unknown.empty()) {
+        std::fprintf(stderr, "apack: unknown option '%s'; %s\n", command.unknown.c_str(), UsageText);
+        return StatusUsage;
     }
-    bool decompress = !words.empty() && words[0] == "-d";
-    if (decompress) words.erase(words.begin());
-    if (words.size() != 2) {
+    if (command.help) return Print(HelpText, closedHandles);
+    if (command.version) return Print(VersionText, closedHandles);
+    if (command.names.size() != 2) {
         std::fprintf(stderr, "apack: expected two file names; %s\n", UsageText);
         return StatusUsage;
     }
+    const std::string& inputPath = command.names[0];
     try {
-        return Convert(decompress, std::string(words[0]), std::string(words[1]));
+        return Convert(command.decompress, inputPath, command.names[1], closedHandles);
     } catch (const std::exception& error) {
-        return Fail(StatusInputFailed, "cannot convert", std::string(words[0]), error.what());
+        return Fail(StatusInputFailed, "cannot convert", Shown(inputPath, "standard input"), error.what());
     }
 }
 

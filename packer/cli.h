@@ -10,7 +10,9 @@ inline constexpr int StatusInputFailed = 2;
 inline constexpr int StatusOutputFailed = 3;
 inline constexpr int StatusBadStream = 4;
 
-// Runs `apack <in> <out>`, `apack -d <in> <out>`, or `--help`/`--version` alone; returns the exit status.
-int RunApack(int argc, const char* const* argv);
+// Runs `apack [-d] <in> <out>` ("-" for standard input or output), or `-h`/`--help`/`--version`;
+// returns the exit status. `closedHandles` tells which standard handles were closed at the start
+// (platform::SecureStandardHandles), since text sent to one of them is lost and fails the run.
+int RunApack(int argc, const char* const* argv, unsigned closedHandles = 0);
 
 }  // namespace apack

@@ -23,6 +23,7 @@ public:
             bitsLeft_ = 8;
         }
         --bitsLeft_;
+        ++bits_;
         if (bit) out_[tag_] = static_cast<std::uint8_t>(out_[tag_] | (1u << bitsLeft_));
     }
     void Bits(unsigned value, unsigned count) {
@@ -35,12 +36,17 @@ public:
             Bit(digit > 0);
         }
     }
-    void Byte(std::uint8_t value) { out_.push_back(value); }
+    void Byte(std::uint8_t value) {
+        out_.push_back(value);
+        bits_ += 8;
+    }
+    std::uint64_t BitCount() const { return bits_; }
 
 private:
     std::vector<std::uint8_t>& out_;
     std::size_t tag_ = 0;
     unsigned bitsLeft_ = 0;
+    std::uint64_t bits_ = 0;
 };
 
 [[noreturn]] void Reject(std::size_t pos, const char* why) {
@@ -49,8 +55,10 @@ private:
 
 }  // namespace
 
-std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> data, std::span<const Token> tokens) {
+std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> data, std::span<const Token> tokens,
+                                 std::uint64_t* bits) {
     std::vector<std::uint8_t> out;
+    if (bits != nullptr) *bits = 0;
     if (data.empty()) {
         if (!tokens.empty()) Reject(0, "tokens for an empty input");
         return out;
@@ -118,11 +126,12 @@ std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> data, std::span<c
     if (pos != data.size()) Reject(pos, "tokens end before the input");
     writer.Bits(0b110, 3);
     writer.Byte(EndMarkerByte);
+    if (bits != nullptr) *bits = writer.BitCount();
     return out;
 }
 
-std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data) {
-    std::vector<Token> tokens = Parse(data);
+std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, const ProgressHook& progress) {
+    std::vector<Token> tokens = Parse(data, LimitsForSize(data.size()), progress);
     return Encode(data, tokens);
 }
 

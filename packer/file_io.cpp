@@ -1,6 +1,7 @@
-// File access through the standard library only: stdio for the bytes, filesystem for names and modes.
+// File access through the standard library, and the platform's guard for the temporary output.
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "platform/c_streams.h"
+#include "platform/packer_system.h"
 
 namespace apack {
 
@@ -23,29 +25,48 @@ FileResult Failure(const std::error_code& code) { return FileResult{false, code.
 // The names inside are UTF-8; a path made from them holds the same characters on every system.
 fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
+// Writes in blocks and flushes, so a stream written as it goes reports the first failed block.
+bool WriteAll(std::FILE* file, std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t Block = std::size_t{1} << 16;
+    for (std::size_t at = 0; at < bytes.size(); at += Block) {
+        std::size_t count = std::min(Block, bytes.size() - at);
+        if (std::fwrite(bytes.data() + at, 1, count, file) != count) return false;
+    }
+    return std::fflush(file) == 0;
+}
+
+FileResult WriteFailure(int error) { return error != 0 ? Failure(error) : Failure("write failed"); }
+
 // Writes and closes; the close is checked too, since a full device may only say so when flushed.
 FileResult WriteAndClose(std::FILE* file, std::span<const std::uint8_t> bytes) {
     errno = 0;
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
+    bool written = WriteAll(file, bytes);
     int error = errno;
     bool closed = std::fclose(file) == 0;
     if (!closed && error == 0) error = errno;
     if (written && closed) return FileResult{};
-    return error != 0 ? Failure(error) : Failure("write failed");
+    return WriteFailure(error);
 }
 
-// Opens a new file with a fresh name in the directory of `target`; never reuses an existing name.
+// Opens a new file with a fresh short name in the directory of `target` (whatever the length of the
+// target's own name), never reusing an existing name; a signal from then on removes it.
 std::FILE* CreateBeside(const fs::path& target, fs::path& created, int& error) {
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".apack-%08x", static_cast<unsigned>(random()));
-        created = target;
-        created += suffix;
+        char name[32];
+        std::snprintf(name, sizeof name, ".apack-%08x", static_cast<unsigned>(random()));
+        created = target.parent_path() / name;
+        // UTF-8, as the platform layer takes names.
+        std::u8string created8 = created.u8string();
+        std::string createdName(created8.begin(), created8.end());
+        std::FILE* file = nullptr;
         errno = 0;
-        if (std::FILE* file = platform::OpenStream(created, "wbx")) return file;
+        platform::SignalCleanup::CreateGuarded(createdName.c_str(), [&] {
+            file = platform::OpenStream(created, "wbx");
+            return file != nullptr;
+        });
+        if (file != nullptr) return file;
         error = errno;
         if (error != EEXIST) return nullptr;
     }
@@ -56,14 +77,16 @@ std::FILE* CreateBeside(const fs::path& target, fs::path& created, int& error) {
 
 FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
+    bool standardInput = path == StandardStreamName;
     // A regular file says its size up front, so one that is too large is refused before it is read.
     std::error_code sizeError;
     fs::path source = PathOf(path);
-    if (fs::is_regular_file(source, sizeError) && fs::file_size(source, sizeError) > limit && !sizeError) {
+    if (!standardInput && fs::is_regular_file(source, sizeError) && fs::file_size(source, sizeError) > limit &&
+        !sizeError) {
         return Failure("file is too large");
     }
     errno = 0;
-    std::FILE* file = platform::OpenStream(source, "rb");
+    std::FILE* file = standardInput ? stdin : platform::OpenStream(source, "rb");
     if (file == nullptr) return Failure(errno);
     std::uint8_t block[1 << 16];
     FileResult result;
@@ -79,11 +102,15 @@ FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector
             break;
         }
     }
-    std::fclose(file);
+    if (!standardInput) std::fclose(file);
     return result;
 }
 
 FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    if (path == StandardStreamName) {
+        errno = 0;
+        return WriteAll(stdout, bytes) && !std::ferror(stdout) ? FileResult{} : WriteFailure(errno);
+    }
     std::error_code code;
     fs::path target = PathOf(path);
     fs::file_status status = fs::status(target, code);
@@ -113,6 +140,7 @@ FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> by
     if (result.ok) fs::rename(temporary, target, renamed);
     if (renamed) result = Failure(renamed);
     if (!result.ok) fs::remove(temporary, code);
+    platform::SignalCleanup::Disarm();
     return result;
 }
 

@@ -1,4 +1,5 @@
-// Whole-file reading and replacing, with the reason of any failure as text.
+// Whole-file reading and replacing, with the reason of any failure as text. The name "-" stands for
+// standard input or standard output.
 #pragma once
 
 #include <cstddef>
@@ -9,16 +10,21 @@
 
 namespace apack {
 
+inline constexpr const char* StandardStreamName = "-";
+
 struct FileResult {
     bool ok = true;
     std::string reason;  // why it failed, e.g. "No such file or directory"
 };
 
-// Reads the whole file; fails on files larger than `limit` bytes.
+// Reads the whole file, or standard input to its end; fails on more than `limit` bytes, which a regular
+// file is refused for before it is read and standard input as soon as the limit is passed.
 FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes);
 
-// Writes the bytes to a new file beside `path` and renames it over `path`, so the file is either the old
-// one or complete; on failure the new file is removed. A path naming a device or pipe is written in place.
+// Writes the bytes to a new file beside `path` (a short name in its directory) and renames it over
+// `path`, so the file is either the old one or complete; on failure, or when a signal ends the program
+// while it is written, the new file is removed. A path naming a device or pipe is written in place, and
+// "-" is standard output, written as it goes and flushed.
 FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace apack

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "exact_parser.h"
 #include "format.h"
 
 namespace apack {
@@ -13,12 +14,17 @@ namespace {
 
 constexpr std::uint32_t Unreachable = std::numeric_limits<std::uint32_t>::max();
 
+// Steps of the exact search before it gives way to the bounded one, which bounds its time and memory
+// (about 0.3 s and 30 MB): a level file takes a few hundred thousand, 4 KiB of text about five million.
+constexpr std::uint64_t ExactSearchBudget = 8'000'000;
+
 // One way of reaching a position: its cost from the block start, the last offset it leaves, and the token
-// that led here from the predecessor slot `from` at position - length.
+// that led here from the predecessor slot `from` at position - length. A token of length 1 is of the
+// literal type; a longer one is a match, whose offset is the last offset it leaves. Twelve bytes, as
+// every position of a block holds a row of them.
 struct Arrival {
     std::uint32_t cost;
-    std::uint32_t rep;     // 0 while no match has set it
-    std::uint32_t offset;  // of the arriving match; 0 for a literal-type token
+    std::uint32_t rep;  // 0 while no match has set it
     std::uint16_t length;
     std::uint16_t from;
 };
@@ -45,7 +51,7 @@ public:
         std::size_t positions = std::size_t{end} - start + 1;
         arrivals_.assign(positions * 2 * width_, Arrival{});
         lists_.assign(positions * 2, List{0, 0});
-        Slots(start, initial.afterMatch)[0] = Arrival{0, initial.rep, 0, 0, 0};
+        Slots(start, initial.afterMatch)[0] = Arrival{0, initial.rep, 0, 0};
         Lists(start, initial.afterMatch).count = 1;
 
         std::uint32_t skipUntil = start;
@@ -146,7 +152,7 @@ private:
         for (bool afterMatch : {false, true}) {
             const Arrival* slots = Slots(pos, afterMatch);
             for (std::uint32_t i = 0; i < Count(pos, afterMatch); ++i) {
-                Relax(pos + 1, false, Arrival{slots[i].cost + bits, slots[i].rep, 0, 1, SlotIndex(afterMatch, i)});
+                Relax(pos + 1, false, Arrival{slots[i].cost + bits, slots[i].rep, 1, SlotIndex(afterMatch, i)});
                 if (slots[i].cost < cheapest.cost[afterMatch]) {
                     cheapest.cost[afterMatch] = slots[i].cost;
                     cheapest.slot[afterMatch] = SlotIndex(afterMatch, i);
@@ -168,7 +174,7 @@ private:
             std::uint32_t first = length >= limits_.longMatch ? length : ShortMinLength;
             for (std::uint32_t l = first; l <= length; ++l) {
                 Relax(pos + l, true,
-                      Arrival{slots[i].cost + RepeatBits(l), rep, rep, static_cast<std::uint16_t>(l), SlotIndex(false, i)});
+                      Arrival{slots[i].cost + RepeatBits(l), rep, static_cast<std::uint16_t>(l), SlotIndex(false, i)});
             }
         }
         return longest;
@@ -190,7 +196,7 @@ private:
             covered = std::max(covered, length);
             for (std::uint32_t l = first; l <= length; ++l) {
                 if (closed_[l]) continue;
-                Arrival arrival{Unreachable, match.offset, match.offset, static_cast<std::uint16_t>(l), 0};
+                Arrival arrival{Unreachable, match.offset, static_cast<std::uint16_t>(l), 0};
                 for (bool afterMatch : {false, true}) {
                     if (cheapest.cost[afterMatch] == Unreachable) continue;
                     std::uint32_t bits = MatchBits(match.offset, l, afterMatch);
@@ -206,16 +212,16 @@ private:
     }
 
     Token TokenFor(std::uint32_t pos, const Arrival& arrival, const Arrival& previous, bool previousAfterMatch) const {
-        if (arrival.offset == 0) {
+        if (arrival.length == 1) {
             int source = NibbleSource(pos);
             if (source >= 0) return {TokenKind::Nibble, static_cast<std::uint32_t>(source), 1};
             return {TokenKind::Literal, 0, 1};
         }
-        if (!previousAfterMatch && previous.rep == arrival.offset) return {TokenKind::RepeatMatch, arrival.offset, arrival.length};
-        if (arrival.offset <= ShortMaxOffset && arrival.length <= ShortMaxLength) {
-            return {TokenKind::ShortMatch, arrival.offset, arrival.length};
+        if (!previousAfterMatch && previous.rep == arrival.rep) return {TokenKind::RepeatMatch, arrival.rep, arrival.length};
+        if (arrival.rep <= ShortMaxOffset && arrival.length <= ShortMaxLength) {
+            return {TokenKind::ShortMatch, arrival.rep, arrival.length};
         }
-        return {TokenKind::NormalMatch, arrival.offset, arrival.length};
+        return {TokenKind::NormalMatch, arrival.rep, arrival.length};
     }
 
     ParseState Trace(std::uint32_t end, std::vector<Token>& tokens) {
@@ -260,11 +266,13 @@ private:
 }  // namespace
 
 ParseLimits LimitsForSize(std::size_t size) {
+    constexpr std::size_t MidSize = std::size_t{1} << 16;
     ParseLimits limits;
     if (size <= ExhaustiveSize) {
-        // Every earlier position is a candidate and every cut of it is weighed. Only the number of last
-        // offsets kept per position and the longest matches, taken whole, bound the search; on level files
-        // neither binds, and the parse is the cheapest stream the format allows.
+        // The exact search; where it would take too long (long runs at many offsets at once), every
+        // earlier position is a candidate and every cut of it is weighed, bounded only by the number of
+        // last offsets kept per position and the longest matches, taken whole.
+        limits.exact = true;
         limits.arrivals = 64;
         limits.blockLength = ExhaustiveSize;
         limits.longMatch = 128;
@@ -276,11 +284,17 @@ ParseLimits LimitsForSize(std::size_t size) {
         limits.everyLength = false;
         limits.finder.maxDepth = 32;
         limits.finder.niceLength = 256;
+        // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
+        // two bytes are candidates too: the offsets they leave pay in later repeat matches.
+        if (size <= MidSize) limits.finder.chainDepth = 16;
     }
     return limits;
 }
 
-std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits) {
+std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const ProgressHook& progress) {
+    if (limits.exact) {
+        if (std::optional<std::vector<Token>> exact = ParseExact(data, ExactSearchBudget)) return std::move(*exact);
+    }
     std::vector<Token> tokens;
     if (data.size() < 2) return tokens;
     MatchFinder finder(data, limits.finder);
@@ -294,6 +308,7 @@ std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& 
         std::uint32_t end = start + std::min(blockLength, size - start);
         state = parser.Run(start, end, state, tokens);
         start = end;
+        if (progress) progress(start, size);
     }
     return tokens;
 }

@@ -1,107 +1,78 @@
 #!/usr/bin/env python3
-"""Compressed sizes of apack beside raw deflate (zlib -9) and zopfli --deflate, each file compressed on
-its own and the sizes added up, on three corpora: the level corpus of ../shared/levels.py, a corpus of
-hand-drawn-looking levels made here from a fixed seed, and a few of the project's own source files.
+"""apack's compressed sizes, time and peak memory, each file compressed on its own and the sizes added
+up, beside raw deflate (zlib -9) and zopfli --deflate, on:
+
+- the project's own level corpus (bench/corpus/levels.py, 100 levels of seed 2024);
+- 11 files of a Debian system, their first 65,536 bytes each: the GPL-2 and Apache-2.0 licence texts
+  (base-files), stdio.h, string.h and errno.h (libc6-dev), textwrap.py, json/decoder.py, csv.py and
+  argparse.py of Python 3.11, the services list (netbase) and /usr/bin/true (coreutils). Files that
+  are missing are named and left out; the goal (72,139 bytes for all 11) is judged only when all are
+  there;
+- with LEVELS_PY=<path of a level generator> set, also its corpus (`<generator> <dir>` writes the
+  levels); a path that does not exist is an error.
+
 Every apack stream is also decompressed and compared with its file.
 
-Usage: ratio.py [APACK]   (default: build/bin/apack of the repository)
-Environment: LEVELS_PY overrides the path of levels.py."""
+Usage: ratio.py [APACK]   (default: build/bin/apack of the repository)"""
+import glob
 import os
-import random
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
-REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
-LEVELS_PY = os.environ.get('LEVELS_PY', os.path.join(REPO, '..', 'shared', 'levels.py'))
-
-NAMES = ['Cellar', 'Attic', 'Maze', 'Corner', 'Garden', 'Harbour', 'Mill', 'Vault', 'Tower', 'Crossing',
-         'Alley', 'Court', 'Bridge', 'Stairs', 'Loft', 'Depot', 'Yard', 'Hall', 'Gate', 'Well']
-
-
-def hand_drawn_level(rng, number):
-    """A level as people draw them: an irregular room whose wall hugs the floor, blank outside, goals
-    in a cluster, boxes spread out, the odd box already on a goal, and a title line."""
-    h, w = rng.randint(7, 14), rng.randint(8, 19)
-    floor = set()
-    for _ in range(rng.randint(2, 5)):                      # overlapping rooms and corridors
-        y0, x0 = rng.randint(1, h - 3), rng.randint(1, w - 3)
-        y1, x1 = min(h - 2, y0 + rng.randint(0, 4)), min(w - 2, x0 + rng.randint(1, 7))
-        floor |= {(y, x) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)}
-    y, x = rng.choice(sorted(floor))
-    for _ in range(rng.randint(5, 25)):                     # a winding passage
-        dy, dx = rng.choice([(0, 1), (0, -1), (1, 0), (-1, 0)])
-        if 1 <= y + dy <= h - 2 and 1 <= x + dx <= w - 2:
-            y, x = y + dy, x + dx
-            floor.add((y, x))
-    cells = sorted(floor)
-    for cell in rng.sample(cells, len(cells) // 12):        # pillars
-        floor.discard(cell)
-    grid = [[' '] * w for _ in range(h)]
-    for yy in range(h):
-        for xx in range(w):
-            if (yy, xx) in floor:
-                grid[yy][xx] = ' '
-            elif any((yy + a, xx + b) in floor for a in (-1, 0, 1) for b in (-1, 0, 1)):
-                grid[yy][xx] = '#'
-    cells = sorted(floor)
-    k = max(1, min(len(cells) // 5, rng.randint(2, 8)))
-    gy, gx = rng.choice(cells)
-    goals = sorted(cells, key=lambda c: (abs(c[0] - gy) + abs(c[1] - gx), c))[:k]
-    rest = [c for c in cells if c not in goals]
-    boxes = rng.sample(rest, min(k, len(rest)))
-    for c in goals:
-        grid[c[0]][c[1]] = '.'
-    for i, c in enumerate(boxes):
-        grid[c[0]][c[1]] = '$'
-    if rng.random() < 0.3:                                   # one box starts on its goal
-        c = goals[0]
-        grid[c[0]][c[1]] = '*'
-    free = [c for c in cells if grid[c[0]][c[1]] in ' .']
-    if free:
-        c = rng.choice(free)
-        grid[c[0]][c[1]] = '+' if grid[c[0]][c[1]] == '.' else '@'
-    rows = [''.join(r).rstrip() for r in grid]
-    rows = [r for r in rows if r.strip()]
-    indent = min(len(r) - len(r.lstrip()) for r in rows)
-    rows = [r[indent:] for r in rows]
-    title = '; %d %s' % (number, rng.choice(NAMES)) if rng.random() < 0.8 else '; %d' % number
-    lines = [title, ''] + rows if rng.random() < 0.5 else rows + ['', title]
-    return ('\r\n'.join(lines) + '\r\n').encode()
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.abspath(os.path.join(HERE, '..', '..'))
+GENERATOR = os.path.join(REPO, 'bench', 'corpus', 'levels.py')
+GOAL = 72139
+CUT = 65536
+TIME = '/usr/bin/time'
 
 
-def write_hand_drawn(out, count=100, seed=2024):
-    rng = random.Random(seed)
-    os.makedirs(out, exist_ok=True)
-    for n in range(1, count + 1):
-        with open(os.path.join(out, 'h%04d.lev' % n), 'wb') as f:
-            f.write(hand_drawn_level(rng, n))
+def python311(name):
+    """Python 3.11's standard library file: Debian's, else a pyenv install of 3.11."""
+    places = ['/usr/lib/python3.11'] + sorted(glob.glob(os.path.expanduser('~/.pyenv/versions/3.11*/lib/python3.11')))
+    for place in places:
+        if os.path.isfile(os.path.join(place, name)):
+            return os.path.join(place, name)
+    return os.path.join(places[0], name)
 
 
-def project_sources():
-    """The project's own source files of 1 to 64 KiB in the packer and support folders."""
-    found = []
-    for folder in ('packer', 'support', 'support/platform', 'tests/packer'):
-        path = os.path.join(REPO, folder)
-        if not os.path.isdir(path):
-            continue
-        for name in sorted(os.listdir(path)):
-            full = os.path.join(path, name)
-            if os.path.isfile(full) and 1024 <= os.path.getsize(full) <= 65536 and name.endswith(('.cpp', '.h')):
-                found.append(full)
-    return found
+DEBIAN_FILES = [
+    ('GPL-2', '/usr/share/common-licenses/GPL-2', 'base-files'),
+    ('Apache-2.0', '/usr/share/common-licenses/Apache-2.0', 'base-files'),
+    ('stdio.h', '/usr/include/stdio.h', 'libc6-dev'),
+    ('string.h', '/usr/include/string.h', 'libc6-dev'),
+    ('errno.h', '/usr/include/errno.h', 'libc6-dev'),
+    ('textwrap.py', python311('textwrap.py'), 'python3.11'),
+    ('json/decoder.py', python311('json/decoder.py'), 'python3.11'),
+    ('csv.py', python311('csv.py'), 'python3.11'),
+    ('argparse.py', python311('argparse.py'), 'python3.11'),
+    ('services', '/etc/services', 'netbase'),
+    ('true', '/usr/bin/true', 'coreutils'),
+]
+
+
+def run_measured(command):
+    """Runs a command under GNU time; returns its wall time and its peak resident size (KiB)."""
+    start = time.perf_counter()
+    result = subprocess.run([TIME, '-f', '%M'] + command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    seconds = time.perf_counter() - start
+    if result.returncode != 0:
+        sys.exit('ratio.py: %s failed: %s' % (' '.join(command), result.stderr.strip()))
+    return seconds, int(result.stderr.strip().splitlines()[-1])
 
 
 def apack_size(apack, path, work):
     packed, back = os.path.join(work, 'packed.apk'), os.path.join(work, 'back.bin')
-    subprocess.run([apack, path, packed], check=True)
-    subprocess.run([apack, '-d', packed, back], check=True)
+    seconds, peak = run_measured([apack, path, packed])
+    run_measured([apack, '-d', packed, back])
     with open(path, 'rb') as a, open(back, 'rb') as b:
         if a.read() != b.read():
-            sys.exit('apack round trip failed on ' + path)
-    return os.path.getsize(packed)
+            sys.exit('ratio.py: apack round trip failed on ' + path)
+    return os.path.getsize(packed), seconds, peak
 
 
 def deflate_size(data):
@@ -110,38 +81,89 @@ def deflate_size(data):
 
 
 def zopfli_size(path):
+    if not shutil.which('zopfli'):
+        return 0
     return len(subprocess.run(['zopfli', '--deflate', '-c', path], check=True, capture_output=True).stdout)
 
 
 def measure(apack, files, work):
-    total = {'files': len(files), 'input': 0, 'apack': 0, 'zlib': 0, 'zopfli': 0}
+    total = {'files': len(files), 'input': 0, 'apack': 0, 'zlib': 0, 'zopfli': 0, 'seconds': 0.0, 'peak': 0}
     for path in files:
         with open(path, 'rb') as f:
             data = f.read()
+        size, seconds, peak = apack_size(apack, path, work)
         total['input'] += len(data)
-        total['apack'] += apack_size(apack, path, work)
+        total['apack'] += size
         total['zlib'] += deflate_size(data)
-        total['zopfli'] += zopfli_size(path) if shutil.which('zopfli') else 0
+        total['zopfli'] += zopfli_size(path)
+        total['seconds'] += seconds
+        total['peak'] = max(total['peak'], peak)
     return total
 
 
+def generated(work, name, command):
+    out = os.path.join(work, name)
+    subprocess.run(command + [out], check=True, stdout=subprocess.DEVNULL)
+    return sorted(os.path.join(out, n) for n in os.listdir(out))
+
+
 def main():
-    apack = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, 'build', 'bin', 'apack')
+    apack = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, 'build', 'bin', 'apack'))
+    if not os.access(apack, os.X_OK):
+        sys.exit('ratio.py: no apack at %s (build it first, or name it)' % apack)
+    if not os.access(TIME, os.X_OK):
+        sys.exit('ratio.py: %s is missing (apt-get install time)' % TIME)
+    outside = os.environ.get('LEVELS_PY')
+    if outside and not os.path.isfile(outside):
+        sys.exit('ratio.py: LEVELS_PY names %s, which does not exist' % outside)
     if not shutil.which('zopfli'):
-        print('zopfli not found (apt-get install zopfli); its column shows 0', file=sys.stderr)
+        print('ratio.py: zopfli not found (apt-get install zopfli); its column shows 0', file=sys.stderr)
+
     with tempfile.TemporaryDirectory() as work:
-        levels, hand = os.path.join(work, 'levels'), os.path.join(work, 'hand')
-        subprocess.run([sys.executable, LEVELS_PY, levels], check=True)
-        write_hand_drawn(hand)
-        corpora = [
-            ('levels.py corpus', sorted(os.path.join(levels, n) for n in os.listdir(levels))),
-            ('hand-drawn levels', sorted(os.path.join(hand, n) for n in os.listdir(hand))),
-            ('project sources', project_sources()),
-        ]
-        print('%-18s %6s %9s %9s %9s %9s' % ('corpus', 'files', 'input', 'apack', 'zlib -9', 'zopfli'))
+        cut_dir = os.path.join(work, 'debian')
+        os.makedirs(cut_dir)
+        present, missing = [], []
+        for label, path, package in DEBIAN_FILES:
+            if not os.path.isfile(path):
+                missing.append('%s (%s, package %s)' % (label, path, package))
+                continue
+            cut = os.path.join(cut_dir, label.replace('/', '_'))
+            with open(path, 'rb') as f, open(cut, 'wb') as g:
+                g.write(f.read(CUT))
+            present.append((label, cut))
+
+        print('Debian files, first %d bytes each, each compressed on its own:' % CUT)
+        print('| file | bytes | apack | time | peak RSS |')
+        print('|---|---|---|---|---|')
+        total = {'input': 0, 'apack': 0, 'seconds': 0.0, 'peak': 0}
+        for label, cut in present:
+            size, seconds, peak = apack_size(apack, cut, work)
+            total['input'] += os.path.getsize(cut)
+            total['apack'] += size
+            total['seconds'] += seconds
+            total['peak'] = max(total['peak'], peak)
+            print('| %s | %s | %s | %.2f s | %.1f MiB |' % (label, f'{os.path.getsize(cut):,}', f'{size:,}', seconds, peak / 1024))
+        print('| all %d | %s | **%s** | %.2f s | %.1f MiB |' % (len(present), f"{total['input']:,}", f"{total['apack']:,}",
+                                                           total['seconds'], total['peak'] / 1024))
+        if missing:
+            print('missing, so the goal is not judged: ' + '; '.join(missing))
+        else:
+            verdict = 'met' if total['apack'] < GOAL else 'not met'
+            print('goal: below %s bytes for the 11 files: %s (%+d)' % (f'{GOAL:,}', verdict, total['apack'] - GOAL))
+
+        corpora = [('hand-drawn-style levels (bench/corpus, seed 2024)',
+                    generated(work, 'hand', [sys.executable, GENERATOR, '--count', '100']))]
+        if outside:
+            corpora.append(('LEVELS_PY corpus (%s)' % os.path.basename(outside), generated(work, 'outside', [sys.executable, outside])))
+        corpora.append(('the 11 Debian files above', [cut for _, cut in present]))
+        print()
+        print('| corpus, each file compressed on its own | files | bytes | apack | zlib -9 raw deflate | zopfli --deflate | apack time | peak RSS |')
+        print('|---|---|---|---|---|---|---|---|')
         for name, files in corpora:
             t = measure(apack, files, work)
-            print('%-18s %6d %9d %9d %9d %9d' % (name, t['files'], t['input'], t['apack'], t['zlib'], t['zopfli']))
+            print('| %s | %d | %s | %s | %s | %s | %.2f s | %.1f MiB |' % (
+                name, t['files'], f"{t['input']:,}", f"{t['apack']:,}", f"{t['zlib']:,}", f"{t['zopfli']:,}",
+                t['seconds'], t['peak'] / 1024))
 
 
 if __name__ == '__main__':

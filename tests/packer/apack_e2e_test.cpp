@@ -2,12 +2,25 @@
 // standard error and a nonzero status for every failure.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "decoder.h"
+#include "encoder.h"
+#include "format.h"
 #include "packer_test_data.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
@@ -20,11 +33,13 @@ struct ApackRun {
     std::string errors;  // standard error
 };
 
-// Runs apack in `dir` through the shell only to catch its standard error in a file.
-ApackRun RunApack(const TempDir& dir, const std::vector<std::string>& words) {
-    std::vector<std::string> shellWords = {"-c", "\"$0\" \"$@\" 2>.errors", ToolPath("apack")};
+// Runs apack in `dir` through the shell only to catch its standard error in a file; `redirect` adds
+// the shell's redirections (such as closing a handle), and standard input comes from `options`.
+ApackRun RunApack(const TempDir& dir, const std::vector<std::string>& words, const std::string& redirect = "",
+                  const RunOptions& options = {}) {
+    std::vector<std::string> shellWords = {"-c", "\"$0\" \"$@\" 2>.errors " + redirect, ToolPath("apack")};
     shellWords.insert(shellWords.end(), words.begin(), words.end());
-    RunResult run = RunProgram("/bin/sh", shellWords, dir.Path());
+    RunResult run = RunProgram("/bin/sh", shellWords, dir.Path(), options);
     std::string errors = dir.Read(".errors");
     std::filesystem::remove(dir / ".errors");
     return {run.status, run.output, errors};
@@ -84,11 +99,12 @@ TEST(ApackProgram, FailsCleanly) {
         {"one name", {"in.lev"}, 1, "usage"},
         {"three names", {"in.lev", "a", "b"}, 1, "usage"},
         {"-d with one name", {"-d", "in.apk"}, 1, "usage"},
+        {"unknown option before two names", {"-x", "in.lev", "out.apk"}, 1, "unknown option '-x'; usage"},
+        {"unknown long option", {"in.lev", "--fast", "out.apk"}, 1, "unknown option '--fast'; usage"},
         {"missing input", {"missing.lev", "out.apk"}, 2, "missing.lev"},
         {"input is a directory", {"sub", "out.apk"}, 2, "sub"},
         {"output in a missing directory", {"in.lev", "nowhere/out.apk"}, 3, "nowhere/out.apk"},
         {"output is a directory", {"in.lev", "sub"}, 3, "sub"},
-        {"output device is full", {"in.lev", "/dev/full"}, 3, "/dev/full"},
         {"truncated stream", {"-d", "cut.apk", "out.lev"}, 4, "cut.apk"},
         {"stream with a bad offset", {"-d", "bad.apk", "out.lev"}, 4, "bad.apk"},
         {"stream with trailing bytes", {"-d", "long.apk", "keep.lev"}, 4, "long.apk"},
@@ -113,19 +129,309 @@ TEST(ApackProgram, FailsCleanly) {
         EXPECT_EQ(Entries(dir), before);
         EXPECT_EQ(dir.Read("keep.lev"), "old contents");
     }
-    struct stat info;
-    ASSERT_EQ(stat("/dev/full", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
-TEST(ApackProgram, AnswersHelpAndVersionAlone) {
+// Whether writing to /dev/full fails as a full device does; some containers bind another file there.
+bool DevFullBehaves() {
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    if (full == nullptr) return false;
+    errno = 0;
+    bool failed = std::fputc('x', full) == EOF || std::fflush(full) != 0;
+    bool noSpace = errno == ENOSPC;
+    std::fclose(full);
+    return failed && noSpace;
+}
+
+TEST(ApackProgram, FailsOnAFullDevice) {
+    if (!DevFullBehaves()) GTEST_SKIP() << "/dev/full here does not fail writes with ENOSPC";
     TempDir dir;
-    for (const char* word : {"--help", "--version"}) {
-        SCOPED_TRACE(word);
-        ApackRun run = RunApack(dir, {word});
+    dir.Write("in.lev", "#####\r\n#@$.#\r\n#####\r\n");
+    dir.Write("in.apk", AsText(apack::Compress(FromText("#####\r\n#@$.#\r\n#####\r\n"))));
+    ApackRun named = RunApack(dir, {"in.lev", "/dev/full"});
+    EXPECT_EQ(named.status, 3);
+    EXPECT_EQ(named.errors, "apack: cannot write '/dev/full': No space left on device\n");
+    RunOptions full;
+    full.stdoutPath = "/dev/full";
+    ApackRun standard = RunApack(dir, {"-d", "in.apk", "-"}, "", full);
+    EXPECT_EQ(standard.status, 3);
+    EXPECT_EQ(standard.errors, "apack: cannot write standard output: No space left on device\n");
+}
+
+TEST(ApackProgram, AnswersHelpAndVersion) {
+    TempDir dir;
+    ApackRun help = RunApack(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("usage: apack"), std::string::npos);
+    EXPECT_EQ(help.errors, "");
+    // -h is --help, and asking for help wins over names.
+    for (std::vector<std::string> words : {std::vector<std::string>{"-h"}, {"-h", "in.lev", "out.apk"}, {"a", "--help"}}) {
+        ApackRun run = RunApack(dir, words);
         EXPECT_EQ(run.status, 0);
-        EXPECT_NE(run.output.find("apack"), std::string::npos);
+        EXPECT_EQ(run.output, help.output);
         EXPECT_EQ(run.errors, "");
+    }
+    ApackRun version = RunApack(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("apack ") + PROJECT_VERSION_TEXT + "\n");
+    EXPECT_EQ(version.errors, "");
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{});
+}
+
+// "-" is standard input or standard output, in either place and either direction; "--" makes a name
+// that starts with "-" a file name.
+TEST(ApackProgram, UsesStandardStreamsForDash) {
+    Bytes level = MixedBytes(5000, 9);
+    std::string stream = AsText(apack::Compress(level));
+    TempDir dir;
+    dir.Write("in.lev", AsText(level));
+    dir.Write("in.apk", stream);
+    dir.Write("-x.lev", AsText(level));
+    RunOptions fromLevel, fromStream;
+    fromLevel.stdinPath = dir / "in.lev";
+    fromStream.stdinPath = dir / "in.apk";
+
+    ApackRun pack = RunApack(dir, {"-", "out.apk"}, "", fromLevel);
+    EXPECT_EQ(pack.status, 0) << pack.errors;
+    EXPECT_EQ(dir.Read("out.apk"), stream);
+    ApackRun toOutput = RunApack(dir, {"in.lev", "-"});
+    EXPECT_EQ(toOutput.status, 0) << toOutput.errors;
+    EXPECT_EQ(toOutput.output, stream);
+    ApackRun unpack = RunApack(dir, {"-d", "-", "-"}, "", fromStream);
+    EXPECT_EQ(unpack.status, 0) << unpack.errors;
+    EXPECT_EQ(unpack.output, AsText(level));
+    ApackRun named = RunApack(dir, {"--", "-x.lev", "-"});
+    EXPECT_EQ(named.status, 0) << named.errors;
+    EXPECT_EQ(named.output, stream);
+    EXPECT_FALSE(dir.Has("-"));
+}
+
+// Standard input is read to its end and refused as soon as it passes the limit, whatever it is.
+TEST(ApackProgram, RefusesTooMuchOnStandardInput) {
+    TempDir dir;
+    dir.Write("big", "");
+    std::filesystem::resize_file(dir / "big", (std::size_t{64} << 20) + 1);
+    RunOptions big;
+    big.stdinPath = dir / "big";
+    ApackRun run = RunApack(dir, {"-", "out.apk"}, "", big);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "apack: cannot read standard input: file is too large\n");
+    EXPECT_FALSE(dir.Has("out.apk"));
+}
+
+// Handles closed at the start are opened on /dev/null before any file is opened, so no file takes
+// their place; text that would have gone to a closed standard output fails the run.
+TEST(ApackProgram, ClosedStandardHandles) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        const char* redirect;
+        int status;
+        const char* errors;
+    } cases[] = {
+        {"version, output closed", {"--version"}, ">&-", 3, "apack: cannot write standard output: it was closed\n"},
+        {"stream to a closed output", {"in.lev", "-"}, ">&-", 3, "apack: cannot write standard output: it was closed\n"},
+        {"stream from a closed input", {"-", "out.apk"}, "<&-", 2, "apack: cannot read standard input: it was closed\n"},
+        {"files, output closed", {"in.lev", "out.apk"}, ">&-", 0, ""},
+        {"files, every handle closed", {"in.lev", "out.apk"}, "<&- >&-", 0, ""},
+    };
+    Bytes level = FromText("#####\r\n#@$.#\r\n#####\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write("in.lev", AsText(level));
+        ApackRun run = RunApack(dir, c.words, c.redirect);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(dir.Read("in.lev"), AsText(level));
+        if (c.status == 0) EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), 100).bytes, level);
+        else EXPECT_FALSE(dir.Has("out.apk"));
+    }
+}
+
+// Every byte after the first as a literal, then the end marker: the longest stream apack writes for
+// an input of this size.
+std::string LiteralStream(std::size_t size) {
+    std::string stream(1, 'L');
+    std::size_t tag = 0;
+    int bitsLeft = 0;
+    auto bit = [&](bool one) {
+        if (bitsLeft == 0) {
+            tag = stream.size();
+            stream.push_back(0);
+            bitsLeft = 8;
+        }
+        --bitsLeft;
+        if (one) stream[tag] = static_cast<char>(stream[tag] | (1 << bitsLeft));
+    };
+    for (std::size_t i = 1; i < size; ++i) {
+        bit(false);
+        stream.push_back(static_cast<char>(i * 7));
+    }
+    for (bool one : {true, true, false}) bit(one);
+    stream.push_back(0);
+    return stream;
+}
+
+// An input at the size limit can give a stream longer than the limit; apack -d takes it back.
+TEST(ApackProgram, DecompressesTheLongestStreamOfTheLargestInput) {
+    constexpr std::size_t Limit = std::size_t{64} << 20;
+    TempDir dir;
+    std::string stream = LiteralStream(Limit);
+    ASSERT_EQ(stream.size(), apack::StreamSizeBound(Limit));
+    ASSERT_GT(stream.size(), Limit);
+    dir.Write("big.apk", stream);
+    stream.clear();
+    ApackRun run = RunApack(dir, {"-d", "big.apk", "big.lev"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    std::string level = dir.Read("big.lev");
+    ASSERT_EQ(level.size(), Limit);
+    EXPECT_EQ(level[0], 'L');
+    EXPECT_EQ(level[Limit - 1], static_cast<char>((Limit - 1) * 7));
+}
+
+// Starts apack with default signal handling, stops it as soon as its temporary output appears in `dir`
+// and tells whether that file was still there once it stood still (it may have been renamed already).
+struct StoppedRun {
+    pid_t pid = -1;
+    std::string temporary;  // the temporary file, when apack was stopped while writing it
+};
+
+StoppedRun StopWhileWriting(const TempDir& dir, const std::vector<std::string>& words) {
+    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE) < 0) return {};
+    std::string program = ToolPath("apack");
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(number, SIG_DFL);
+        std::vector<char*> argv{program.data()};
+        std::vector<std::string> copies(words);
+        for (std::string& word : copies) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        if (chdir(dir.Path().c_str()) == 0) execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    StoppedRun run{pid, ""};
+    // The watch, or the end of apack, whichever comes first.
+    int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    alignas(inotify_event) char events[4096];
+    while (run.temporary.empty()) {
+        pollfd waits[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+        poll(waits, ended >= 0 ? 2 : 1, -1);
+        ssize_t got = read(watch, events, sizeof events);
+        if (got <= 0 && (waits[1].revents & POLLIN) != 0) break;
+        if (got <= 0) continue;
+        for (char* at = events; at < events + got;) {
+            auto* event = reinterpret_cast<inotify_event*>(at);
+            if (event->len > 0 && std::string_view(event->name).find(".apack-") != std::string_view::npos) {
+                run.temporary = event->name;
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    if (ended >= 0) close(ended);
+    kill(pid, SIGSTOP);
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) return {-1, ""};
+    if (!dir.Has(run.temporary)) run.temporary.clear();
+    return run;
+}
+
+// A signal that ends apack while it writes the output removes the temporary file; the output keeps
+// what it held before.
+TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
+    TempDir dir;
+    // A short stream of a long output: zeros, as copies of the byte before.
+    Bytes zeros(std::size_t{48} << 20, 0);
+    std::vector<apack::Token> tokens;
+    for (std::size_t at = 1; at < zeros.size(); at += tokens.back().length) {
+        std::size_t length = std::min<std::size_t>(apack::MaxMatchLength, zeros.size() - at);
+        tokens.emplace_back(length < 4 ? apack::TokenKind::Nibble : apack::TokenKind::NormalMatch, length < 4 ? 0 : 1,
+                            length < 4 ? 1 : length);
+    }
+    dir.Write("zeros.apk", AsText(apack::Encode(zeros, tokens)));
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        dir.Write("zeros.lev", "kept");
+        StoppedRun run;
+        for (int attempt = 0; attempt < 20 && run.temporary.empty(); ++attempt) {
+            if (run.pid > 0) kill(run.pid, SIGCONT), waitpid(run.pid, nullptr, 0);
+            run = StopWhileWriting(dir, {"-d", "zeros.apk", "zeros.lev"});
+            ASSERT_GT(run.pid, 0);
+            if (run.temporary.empty()) dir.Write("zeros.lev", "kept");
+        }
+        ASSERT_FALSE(run.temporary.empty()) << "apack was never caught while writing its output";
+        kill(run.pid, signal);
+        kill(run.pid, SIGCONT);
+        int status = 0;
+        waitpid(run.pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_FALSE(dir.Has(run.temporary));
+        EXPECT_EQ(dir.Read("zeros.lev"), "kept");
+        EXPECT_EQ(Entries(dir), (std::vector<std::string>{"zeros.apk", "zeros.lev"}));
+    }
+}
+
+// On a terminal, a compression that has taken more than a second shows its percentage on standard
+// error and blanks the line at the end. The second is made sure of by an input that arrives late.
+TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) GTEST_SKIP() << "no pseudo-terminal here";
+    std::string terminalName = ptsname(terminal);
+    Bytes level = MixedBytes(40000, 5);
+    TempDir dir;
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    std::string program = ToolPath("apack");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int errors = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
+        if (errors < 0 || dup2(errors, 2) < 0 || dup2(input[0], 0) < 0 || chdir(dir.Path().c_str()) != 0) _exit(126);
+        close(input[1]);
+        char* argv[] = {program.data(), const_cast<char*>("-"), const_cast<char*>("out.apk"), nullptr};
+        execv(program.c_str(), argv);
+        _exit(127);
+    }
+    close(input[0]);
+    ASSERT_EQ(write(input[1], level.data(), level.size()), static_cast<ssize_t>(level.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    close(input[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(shown.starts_with("\rapack: ")) << testing::PrintToString(shown);
+    EXPECT_NE(shown.find("\rapack: 100%"), std::string::npos) << testing::PrintToString(shown);
+    EXPECT_TRUE(shown.ends_with("\r           \r")) << testing::PrintToString(shown);
+    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
+
+    // A short run on the same terminal shows nothing.
+    dir.Write("in.lev", AsText(level));
+    int again = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_TRUE(again >= 0 && grantpt(again) == 0 && unlockpt(again) == 0);
+    RunResult quick = RunProgram("/bin/sh", {"-c", "\"$0\" in.lev quick.apk 2>\"$1\"", program, ptsname(again)}, dir.Path());
+    EXPECT_EQ(quick.status, 0);
+    int flags = fcntl(again, F_GETFL);
+    fcntl(again, F_SETFL, flags | O_NONBLOCK);
+    EXPECT_LE(read(again, buffer, sizeof buffer), 0);
+    close(again);
+}
+
+// The temporary output has a short name of its own, so any output name the directory takes works.
+TEST(ApackProgram, WritesAnOutputWithTheLongestName) {
+    TempDir dir;
+    dir.Write("in.lev", "abcabcabc");
+    for (std::size_t length : {242u, 255u}) {
+        std::string name(length - 4, 'n');
+        name += ".APK";
+        ApackRun run = RunApack(dir, {"in.lev", name});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(apack::Decode(FromText(dir.Read(name)), 100).bytes, FromText("abcabcabc"));
     }
 }
 

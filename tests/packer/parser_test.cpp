@@ -1,13 +1,18 @@
 // The parse against an exhaustive search over every token sequence: on small inputs the stream must be
-// exactly as short as the shortest one the format allows.
+// exactly as short, bit for bit, as the shortest one the format allows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <random>
 
 #include "decoder.h"
 #include "encoder.h"
 #include "packer_test_data.h"
+#include "parser.h"
+#include "temp_dir.h"
+#include "tool_runner.h"
 
 namespace {
 
@@ -18,20 +23,28 @@ std::uint32_t Gamma(std::uint32_t value) {
     return bits;
 }
 
-// The cheapest cost in bits of everything after the first byte, over the whole state: position,
-// after-match flag and last offset, trying every offset, every length and every token kind.
+// The reference: the cheapest stream in bits over every state (position, after-match flag, last
+// offset), each one searched, trying every offset, every length and every token kind. Only the best
+// short or normal match from a position is kept aside, since it does not depend on the last offset.
 class Exhaustive {
 public:
     explicit Exhaustive(const Bytes& data)
-        : data_(data), memo_(data.size() * 2 * (data.size() + 1), Unknown) {}
+        : data_(data), memo_(data.size() * 2 * (data.size() + 1), Unknown), matchMemo_(data.size() * 2, Unknown) {}
 
-    std::size_t StreamSize() {
+    // The first byte, every token and the end marker.
+    std::uint64_t StreamBits() {
         if (data_.empty()) return 0;
-        return 1 + (Best(1, false, 0) + 3 + 8 + 7) / 8;  // first byte, then tokens and end marker in bytes
+        return 8 + Best(1, false, 0) + 3 + 8;
     }
 
 private:
     static constexpr std::uint32_t Unknown = std::numeric_limits<std::uint32_t>::max();
+
+    std::size_t Common(std::size_t pos, std::size_t offset) const {
+        std::size_t length = 0;
+        while (pos + length < data_.size() && data_[pos + length] == data_[pos + length - offset]) ++length;
+        return length;
+    }
 
     std::uint32_t Best(std::size_t pos, bool afterMatch, std::size_t rep) {
         if (pos == data_.size()) return 0;
@@ -39,15 +52,27 @@ private:
         if (memo != Unknown) return memo;
         bool nibble = data_[pos] == 0;
         for (std::size_t d = 1; d <= 15 && d <= pos; ++d) nibble = nibble || data_[pos - d] == data_[pos];
-        std::uint32_t best = (nibble ? 7 : 9) + Best(pos + 1, false, rep);
+        std::uint32_t best = std::min((nibble ? 7 : 9) + Best(pos + 1, false, rep), BestMatch(pos, afterMatch));
+        if (!afterMatch && rep != 0) {
+            std::size_t common = Common(pos, rep);
+            for (std::size_t length = 2; length <= common; ++length) {
+                best = std::min(best, 4 + Gamma(static_cast<std::uint32_t>(length)) + Best(pos + length, true, rep));
+            }
+        }
+        return memo = best;
+    }
+
+    // The cheapest way on from `pos` that starts with a short or normal match.
+    std::uint32_t BestMatch(std::size_t pos, bool afterMatch) {
+        std::uint32_t& memo = matchMemo_[pos * 2 + afterMatch];
+        if (memo != Unknown) return memo;
+        std::uint32_t best = Unknown;
         for (std::size_t offset = 1; offset <= pos; ++offset) {
             std::uint32_t adjust = offset < 128 ? 2 : offset < 1280 ? 0 : offset < 32000 ? 1 : 2;
             std::uint32_t high = Gamma(static_cast<std::uint32_t>(offset >> 8) + (afterMatch ? 2 : 3));
-            for (std::size_t length = 1; pos + length <= data_.size(); ++length) {
-                if (data_[pos + length - 1] != data_[pos + length - 1 - offset]) break;
-                if (length < 2) continue;
+            std::size_t common = Common(pos, offset);
+            for (std::size_t length = 2; length <= common; ++length) {
                 std::uint32_t tail = Best(pos + length, true, offset);
-                if (!afterMatch && rep == offset) best = std::min(best, 4 + Gamma(static_cast<std::uint32_t>(length)) + tail);
                 if (offset < 128 && length <= 3) best = std::min(best, 11 + tail);
                 if (length >= adjust + 2) {
                     best = std::min(best, 2 + high + 8 + Gamma(static_cast<std::uint32_t>(length - adjust)) + tail);
@@ -59,11 +84,15 @@ private:
 
     const Bytes& data_;
     std::vector<std::uint32_t> memo_;
+    std::vector<std::uint32_t> matchMemo_;
 };
 
 void ExpectShortest(const Bytes& input) {
     Bytes stream = apack::Compress(input);
-    ASSERT_EQ(stream.size(), Exhaustive(input).StreamSize());
+    std::uint64_t bits = 0;
+    ASSERT_EQ(apack::Encode(input, apack::Parse(input), &bits), stream);
+    ASSERT_EQ(bits, Exhaustive(input).StreamBits());
+    ASSERT_EQ(stream.size(), (bits + 7) / 8);
     ASSERT_EQ(apack::Decode(stream, input.size()).bytes, input);
 }
 
@@ -119,6 +148,85 @@ TEST(ApackParser, IsShortestOnMixedData) {
         SCOPED_TRACE(seed);
         ExpectShortest(MixedBytes(40 + seed, seed));
     }
+}
+
+// Rows of "." and "$" in turn, cut to 539 bytes, rows of one width or of two widths in turn, each row
+// shifted against the one before or not: offsets of one row, two rows and two bytes compete, and
+// chains that reuse the last offset pay.
+Bytes Checkerboard(std::size_t width, bool alternateWidth, std::size_t shift, bool walls) {
+    std::string text;
+    for (std::size_t row = 0; text.size() < 539; ++row) {
+        std::string line;
+        for (std::size_t x = 0; x < width + (alternateWidth ? row % 2 : 0); ++x) line += (x + row * shift) % 2 == 0 ? '.' : '$';
+        text += walls ? "#" + line + "#\r\n" : line + "\r\n";
+    }
+    return FromText(text.substr(0, 539));
+}
+
+TEST(ApackParser, IsShortestOnCheckerboards) {
+    for (std::size_t width = 7; width <= 11; ++width) {
+        for (bool alternateWidth : {false, true}) {
+            for (bool walls : {false, true}) {
+                std::size_t shift = width % 2;
+                SCOPED_TRACE(testing::Message() << width << (alternateWidth ? " and one more" : "") << " wide, shift "
+                                                << shift << (walls ? ", walls" : ""));
+                ExpectShortest(Checkerboard(width, alternateWidth, shift, walls));
+            }
+        }
+    }
+}
+
+// A pattern of 520 to 1219 bytes over four symbols, repeated, and broken every few bytes from where two
+// periods reach 1280 back: one period back (below 1280) and two back (1280 and more) copy the same, and
+// right after a match the farther offset with a length of 4 costs 2 bits fewer than the nearer one.
+Bytes BrokenRepeats(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::size_t period = 520 + random() % 700;
+    std::size_t size = std::min<std::size_t>(2 * period + 100 + random() % 400, 4096);
+    Bytes data(size);
+    for (std::size_t i = 0; i < period; ++i) data[i] = static_cast<std::uint8_t>(random() % 4);
+    for (std::size_t i = period; i < size; ++i) data[i] = data[i - period];
+    for (std::size_t i = period + 1280 % period; i < size; i += 3 + random() % 4) {
+        data[i] = static_cast<std::uint8_t>(4 + random() % 3);
+    }
+    return data;
+}
+
+TEST(ApackParser, IsShortestWhereAFarOffsetCopiesAsANearerOne) {
+    for (std::uint32_t seed : {84u, 115u}) {
+        SCOPED_TRACE(seed);
+        ExpectShortest(BrokenRepeats(seed));
+    }
+}
+
+TEST(ApackParser, IsShortestOnShortRandomStrings) {
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        unsigned symbols = 2 + seed % 3;
+        Bytes input = RandomBytes(8 + seed % 120, seed, symbols);
+        for (std::uint8_t& b : input) b = static_cast<std::uint8_t>("$.# "[b]);
+        SCOPED_TRACE(testing::PrintToString(input));
+        ExpectShortest(input);
+    }
+}
+
+// Levels of the project's own generator (bench/corpus/levels.py), 700 of them.
+TEST(ApackParser, IsShortestOnGeneratedLevels) {
+    TempDir dir;
+    RunResult made = RunProgram("/bin/sh", {"-c", "command -v python3 >/dev/null || exit 77; python3 \"$0\" --seed 1 --count 700 levels",
+                                            std::string(SUITE_SOURCE_DIR) + "/bench/corpus/levels.py"},
+                                dir.Path());
+    // 127: no shell to run it (the Windows build's runner cannot start /bin/sh).
+    if (made.status == 77 || made.status == 127) {
+        GTEST_SKIP() << "python3 or a shell to run it is not here, so the level generator cannot run";
+    }
+    ASSERT_EQ(made.status, 0);
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "levels")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ExpectShortest(FromText(ReadFileBytes(entry.path().string())));
+        ++count;
+    }
+    EXPECT_EQ(count, 700u);
 }
 
 }  // namespace

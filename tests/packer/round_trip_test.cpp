@@ -41,6 +41,7 @@ void ExpectRoundTrip(const Bytes& input) {
     ASSERT_EQ(result.status, apack::DecodeStatus::Ok);
     ASSERT_EQ(result.bytes, input);
     ASSERT_LE(stream.size(), input.size() + input.size() / 8 + 3);
+    ASSERT_LE(stream.size(), apack::StreamSizeBound(input.size()));
 }
 
 TEST(ApackRoundTrip, EdgeInputs) {

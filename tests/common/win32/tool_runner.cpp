@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 
@@ -48,6 +49,15 @@ RunResult RunTool(const std::string& tool, const std::vector<std::string>& words
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
                      const RunOptions& options) {
     RefuseWhatWindowsCannotMake(options);
+    // Windows programs only: wine would start a program of the host (/bin/sh) as well, which tells
+    // nothing about Windows. Such a program does not start, as when exec fails on POSIX.
+    std::string extension = fs::path(program).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".exe") {
+        RunResult failed;
+        failed.status = 127;
+        return failed;
+    }
     // The words as a build script's command line has them: joined with spaces, nothing quoted.
     std::string line = "\"" + program + "\"";
     for (const std::string& word : words) line += " " + word;
@@ -84,8 +94,11 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     if (output != writeEnd) CloseHandle(output);
     CloseHandle(writeEnd);
     if (!started) {
+        // As the POSIX runner's child ends when exec fails.
         if (readEnd != nullptr) CloseHandle(readEnd);
-        throw std::runtime_error("CreateProcessW failed for " + program);
+        RunResult failed;
+        failed.status = 127;
+        return failed;
     }
     CloseHandle(child.hThread);
 

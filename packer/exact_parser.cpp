@@ -1,0 +1,316 @@
+// The exact search, forward over positions. What a state costs from here on depends only on its
+// position, its after-match flag and its last offset, so each such state keeps its cheapest way in.
+// Three rules drop states, each because another state kept at the same position and flag is provably
+// at least as good:
+//
+// - Dead offset. A last offset r that no later position can repeat (no two bytes at q, q + 1 equal to
+//   those r back) only differs from any other last offset in what it can never be used for: a state
+//   with it is no better than the cheapest state of its flag.
+// - Bounded gain. Let A have last offset r and B, of the same flag, any other. B can take A's tokens
+//   one by one at the same cost, until A's first repeat of r; there B writes the same copy as a short
+//   or normal match of offset r, after which both states are the same. That match costs at most
+//   Gain(r) bits more than the repeat: 8 for r < 128 (short match against a repeat of 2 or 3, normal
+//   match of H = 3 and L - 2 against a repeat of L), 10 for r < 1280 (H up to 7). So A is dropped when
+//   it costs at least Gain(r) more than the cheapest state B. For r of 1280 and more a repeat of two
+//   bytes has no such match, and no bound holds: those states are kept.
+// - Same future. Two last offsets r and r' whose bytes from pos - r and pos - r' on are the same up to
+//   the end (as in a run, or in rows that repeat) allow the same repeats everywhere after: one state of
+//   the two is enough. For the same reason a match whose offset is the same in this sense as a nearer
+//   one is not tried: it copies as much, costs no less (on the same side of offset 1280), and leaves
+//   the same kind of state.
+#include "exact_parser.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "format.h"
+#include "parser.h"
+
+namespace apack {
+
+namespace {
+
+constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t NoBound = std::numeric_limits<std::uint32_t>::max();
+
+// A state and the token that reached it: of length 1 a literal-type token, longer a match whose offset is
+// the last offset it leaves.
+struct Node {
+    std::uint32_t cost;
+    std::uint32_t from;    // the node this token left, or None for the start
+    std::uint16_t rep;     // last offset, 0 while none
+    std::uint16_t length;  // 0 for the start
+    bool AfterMatch() const { return length >= MinGamma; }
+};
+
+class ExactSearch {
+public:
+    ExactSearch(std::span<const std::uint8_t> data, std::uint64_t budget)
+        : data_(data), size_(static_cast<std::uint32_t>(data.size())), budget_(budget), pending_(2 * (size_ + 1)),
+          pendingMin_(2 * (size_ + 1), None), range_(2 * (size_ + 1), {0, 0}), lastUse_(size_ + 1, 0),
+          slotOf_(size_ + 1, None), seenAt_(2 * (size_ + 1), None), chainHead_(1u << 16, None), chain_(size_, None) {
+        BuildSuffixOrder();
+        // lastUse_[r]: the last position a repeat of offset r can start at, plus one; 0 if none.
+        for (std::uint32_t r = 1; r < size_; ++r) {
+            for (std::uint32_t q = size_ - 1; q-- > r;) {
+                if (data_[q] == data_[q - r] && data_[q + 1] == data_[q + 1 - r]) {
+                    lastUse_[r] = q + 1;
+                    break;
+                }
+            }
+        }
+    }
+
+    bool Run(std::vector<Token>& tokens) {
+        Chain(0);
+        Push(1, false, Node{0, None, 0, 0});
+        for (std::uint32_t pos = 1; pos < size_; ++pos) {
+            if (!Settle(pos)) return false;
+            if (pos + 1 < size_) Chain(pos);
+            if (!Expand(pos)) return false;
+        }
+        if (!Settle(size_)) return false;
+        Trace(tokens);
+        return true;
+    }
+
+private:
+    // Suffix array, longest common prefixes of neighbours, and a table of their minima over 2^k neighbours.
+    void BuildSuffixOrder() {
+        std::vector<std::uint32_t> order(size_), rank(size_), next(size_);
+        for (std::uint32_t i = 0; i < size_; ++i) order[i] = i, rank[i] = data_[i];
+        for (std::uint32_t width = 1;; width *= 2) {
+            auto key = [&](std::uint32_t i) {
+                return std::pair<std::uint32_t, std::int64_t>{rank[i], i + width < size_ ? rank[i + width] : -1};
+            };
+            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+            next[order[0]] = 0;
+            for (std::uint32_t i = 1; i < size_; ++i) next[order[i]] = next[order[i - 1]] + (key(order[i - 1]) < key(order[i]));
+            rank.swap(next);
+            if (rank[order[size_ - 1]] == size_ - 1 || width >= size_) break;
+        }
+        rank_ = rank;
+        std::vector<std::uint32_t> common(size_, 0);  // common[i]: of the suffixes order[i - 1] and order[i]
+        for (std::uint32_t i = 0, h = 0; i < size_; ++i) {
+            if (rank_[i] == 0) {
+                h = 0;
+                continue;
+            }
+            std::uint32_t j = order[rank_[i] - 1];
+            while (i + h < size_ && j + h < size_ && data_[i + h] == data_[j + h]) ++h;
+            common[rank_[i]] = h;
+            if (h > 0) --h;
+        }
+        minima_.push_back(std::move(common));
+        for (std::uint32_t span = 2; span <= size_; span *= 2) {
+            const std::vector<std::uint32_t>& half = minima_.back();
+            std::vector<std::uint32_t> level(size_ - span + 1);
+            for (std::uint32_t i = 0; i < level.size(); ++i) level[i] = std::min(half[i], half[i + span / 2]);
+            minima_.push_back(std::move(level));
+        }
+    }
+
+    // A name for the bytes [start, start + length): equal for two starts exactly when those bytes are
+    // the same. It is the first suffix, in suffix order, that begins with them.
+    std::uint32_t ClassOf(std::uint32_t start, std::uint32_t length) const {
+        std::uint32_t at = rank_[start];
+        for (std::size_t k = minima_.size(); k-- > 0;) {
+            std::uint32_t span = 1u << k;
+            if (at >= span && minima_[k][at - span + 1] >= length) at -= span;
+        }
+        return at;
+    }
+    // The class of a last offset at `pos`; every state without one shares the class `size_`.
+    std::uint32_t RepClass(std::uint32_t rep, std::uint32_t pos) const {
+        return rep == 0 ? size_ : ClassOf(pos - rep, size_ - pos);
+    }
+
+    std::uint32_t Gain(std::uint32_t rep, std::uint32_t pos) const {
+        if (rep == 0 || lastUse_[rep] <= pos) return 0;
+        if (rep < MidOffsetStart) return 8;
+        if (rep < FarOffsetStart) return 10;
+        return NoBound;
+    }
+
+    // Whether a state of this cost and last offset is dropped next to the cheapest of its list.
+    bool Dominated(std::uint32_t cost, std::uint32_t rep, std::uint32_t pos, std::uint32_t cheapest) const {
+        std::uint32_t gain = Gain(rep, pos);
+        return gain != NoBound && cheapest != None && cost >= cheapest + gain;
+    }
+
+    void Push(std::uint32_t pos, bool afterMatch, const Node& node) {
+        ++pushes_;
+        std::size_t list = std::size_t{pos} * 2 + afterMatch;
+        std::uint32_t cheapest = pendingMin_[list];
+        if (node.cost >= cheapest && Dominated(node.cost, node.rep, pos, cheapest)) return;
+        pending_[list].push_back(node);
+        if (node.cost < cheapest) pendingMin_[list] = node.cost;
+    }
+
+    // Turns the ways into `pos` into its states: the cheapest per last offset, less the dominated ones.
+    bool Settle(std::uint32_t pos) {
+        for (bool afterMatch : {false, true}) {
+            std::size_t list = std::size_t{pos} * 2 + afterMatch;
+            std::vector<Node>& ways = pending_[list];
+            auto begin = static_cast<std::uint32_t>(nodes_.size());
+            std::uint32_t cheapest = None, cheapestNode = None;
+            if (!Spend(ways.size())) return false;
+            for (const Node& way : ways) {
+                std::uint32_t& slot = slotOf_[RepClass(way.rep, pos)];
+                if (slot != None && slot >= begin) {
+                    if (way.cost < nodes_[slot].cost) nodes_[slot] = way;
+                } else {
+                    slot = static_cast<std::uint32_t>(nodes_.size());
+                    nodes_.push_back(way);
+                }
+            }
+            for (std::uint32_t i = begin; i < nodes_.size(); ++i) {
+                if (nodes_[i].cost < cheapest) cheapest = nodes_[i].cost, cheapestNode = i;
+            }
+            std::uint32_t kept = begin;
+            for (std::uint32_t i = begin; i < nodes_.size(); ++i) {
+                slotOf_[RepClass(nodes_[i].rep, pos)] = None;
+                if (i != cheapestNode && Dominated(nodes_[i].cost, nodes_[i].rep, pos, cheapest)) continue;
+                nodes_[kept++] = nodes_[i];
+            }
+            nodes_.resize(kept);
+            range_[list] = {begin, kept};
+            std::vector<Node>().swap(ways);
+        }
+        return true;
+    }
+
+    // Links `pos` into the chain of earlier positions that start with the same two bytes.
+    void Chain(std::uint32_t pos) {
+        std::uint32_t key = (std::uint32_t{data_[pos]} << 8) | data_[pos + 1];
+        chain_[pos] = chainHead_[key];
+        chainHead_[key] = pos;
+    }
+
+    std::uint32_t CommonLength(std::uint32_t pos, std::uint32_t offset) const {
+        std::uint32_t limit = std::min(size_ - pos, MaxMatchLength);
+        std::uint32_t length = 0;
+        while (length < limit && data_[pos + length] == data_[pos + length - offset]) ++length;
+        return length;
+    }
+
+    // Each way weighed, each push kept and each state counts against the budget, which so bounds time and memory.
+    bool Spend(std::uint64_t steps) {
+        steps += std::exchange(pushes_, 0);
+        if (steps > budget_) return false;
+        budget_ -= steps;
+        return true;
+    }
+
+    bool Expand(std::uint32_t pos) {
+        bool nibble = data_[pos] == 0;
+        for (std::uint32_t d = 1; d <= NibbleMaxOffset && d <= pos && !nibble; ++d) nibble = data_[pos - d] == data_[pos];
+        std::uint32_t literalBits = nibble ? NibbleBits : LiteralBits;
+
+        std::uint32_t cheapest[2] = {None, None}, cheapestNode[2] = {None, None};
+        for (bool afterMatch : {false, true}) {
+            auto [begin, end] = range_[std::size_t{pos} * 2 + afterMatch];
+            if (!Spend(end - begin)) return false;
+            for (std::uint32_t i = begin; i < end; ++i) {
+                const Node& node = nodes_[i];
+                Push(pos + 1, false, Node{node.cost + literalBits, i, node.rep, 1});
+                if (node.cost < cheapest[afterMatch]) cheapest[afterMatch] = node.cost, cheapestNode[afterMatch] = i;
+                if (afterMatch || node.rep == 0 || lastUse_[node.rep] <= pos) continue;
+                std::uint32_t length = CommonLength(pos, node.rep);
+                if (!Spend(length)) return false;
+                for (std::uint32_t l = MinGamma; l <= length; ++l) {
+                    Push(pos + l, true, Node{node.cost + RepeatBits(l), i, node.rep, static_cast<std::uint16_t>(l)});
+                }
+            }
+        }
+        // Short and normal matches set the last offset, so only the cheapest state of each flag starts one.
+        if (pos + 1 >= size_) return true;
+        for (std::uint32_t earlier = chain_[pos]; earlier != None; earlier = chain_[earlier]) {
+            std::uint32_t offset = pos - earlier;
+            // Within the offsets below 1280, and within those above, a farther offset never costs less
+            // for the same length; across that edge it can (right after a match, a far offset of length
+            // 4 takes 2 bits fewer than one of 1024 to 1279), so each side is tried once.
+            std::uint32_t& seen = seenAt_[std::size_t{ClassOf(earlier, size_ - pos)} * 2 + (offset >= FarOffsetStart)];
+            if (seen == pos) continue;
+            seen = pos;
+            std::uint32_t length = CommonLength(pos, offset);
+            if (!Spend(length)) return false;
+            for (std::uint32_t l = MinGamma; l <= length; ++l) {
+                Node best{None, None, static_cast<std::uint16_t>(offset), static_cast<std::uint16_t>(l)};
+                for (bool afterMatch : {false, true}) {
+                    if (cheapest[afterMatch] == None) continue;
+                    std::uint32_t bits = offset <= ShortMaxOffset && l <= ShortMaxLength
+                                             ? ShortMatchBits
+                                             : NormalMatchBits(offset, l, afterMatch);
+                    if (bits != 0 && cheapest[afterMatch] + bits < best.cost) {
+                        best.cost = cheapest[afterMatch] + bits;
+                        best.from = cheapestNode[afterMatch];
+                    }
+                }
+                if (best.cost != None) Push(pos + l, true, best);
+            }
+        }
+        return true;
+    }
+
+    void Trace(std::vector<Token>& tokens) {
+        std::uint32_t node = None;
+        for (bool afterMatch : {false, true}) {
+            auto [begin, end] = range_[std::size_t{size_} * 2 + afterMatch];
+            for (std::uint32_t i = begin; i < end; ++i) {
+                if (node == None || nodes_[i].cost < nodes_[node].cost) node = i;
+            }
+        }
+        std::uint32_t pos = size_;
+        for (; nodes_[node].from != None; node = nodes_[node].from) {
+            const Node& arrival = nodes_[node];
+            const Node& previous = nodes_[arrival.from];
+            pos -= arrival.length;
+            if (!arrival.AfterMatch()) {
+                int source = data_[pos] == 0 ? 0 : -1;
+                for (std::uint32_t d = 1; d <= NibbleMaxOffset && d <= pos && source < 0; ++d) {
+                    if (data_[pos - d] == data_[pos]) source = static_cast<int>(d);
+                }
+                tokens.push_back(source >= 0 ? Token{TokenKind::Nibble, static_cast<std::uint32_t>(source), 1}
+                                             : Token{TokenKind::Literal, 0, 1});
+            } else if (!previous.AfterMatch() && previous.rep == arrival.rep) {
+                tokens.push_back({TokenKind::RepeatMatch, arrival.rep, arrival.length});
+            } else if (arrival.rep <= ShortMaxOffset && arrival.length <= ShortMaxLength) {
+                tokens.push_back({TokenKind::ShortMatch, arrival.rep, arrival.length});
+            } else {
+                tokens.push_back({TokenKind::NormalMatch, arrival.rep, arrival.length});
+            }
+        }
+        std::reverse(tokens.begin(), tokens.end());
+    }
+
+    std::span<const std::uint8_t> data_;
+    std::uint32_t size_;
+    std::uint64_t budget_;
+    std::uint64_t pushes_ = 0;
+    std::vector<Node> nodes_;                  // the settled states, position by position
+    std::vector<std::vector<Node>> pending_;   // ways into each (position, flag) not yet settled
+    std::vector<std::uint32_t> pendingMin_;    // cheapest of them
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> range_;  // settled nodes of each (position, flag)
+    std::vector<std::uint32_t> lastUse_;
+    std::vector<std::uint32_t> slotOf_;        // while settling: the node of each class of last offset
+    std::vector<std::uint32_t> seenAt_;        // the position at which a class of offset was last tried, by side of 1280
+    std::vector<std::uint32_t> rank_;          // of each suffix in suffix order
+    std::vector<std::vector<std::uint32_t>> minima_;
+    std::vector<std::uint32_t> chainHead_;
+    std::vector<std::uint32_t> chain_;
+};
+
+}  // namespace
+
+std::optional<std::vector<Token>> ParseExact(std::span<const std::uint8_t> data, std::uint64_t budget) {
+    std::vector<Token> tokens;
+    if (data.size() > ExhaustiveSize) return std::nullopt;
+    if (data.size() < 2) return tokens;
+    ExactSearch search(data, budget);
+    if (!search.Run(tokens)) return std::nullopt;
+    return tokens;
+}
+
+}  // namespace apack
