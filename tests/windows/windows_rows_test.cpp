@@ -191,6 +191,12 @@ TEST(WindowsRows, ApackReplacesAnExistingOutputAndTakesWideNames) {
     RunResult back = RunTool("apack", {"-d", "out.apk", "back.lev"}, dir.Path());
     EXPECT_EQ(back.status, 0) << back.output;
     EXPECT_EQ(dir.Read("back.lev"), "abcabcabcabc");
+
+    // Started without standard handles, it works on NUL in their place.
+    RunOptions none;
+    none.closedHandles = {0, 1, 2};
+    EXPECT_EQ(RunTool("apack", {"in.lev", "bare.apk"}, dir.Path(), none).status, 0);
+    EXPECT_EQ(dir.Read("bare.apk"), stream);
 }
 
 TEST(WindowsRows, ExhaustedMemoryEndsTheToolWith203) {
