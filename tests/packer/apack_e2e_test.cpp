@@ -410,8 +410,9 @@ TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
     EXPECT_TRUE(shown.ends_with("\r           \r")) << testing::PrintToString(shown);
     EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 
-    // A short run on the same terminal shows nothing.
-    dir.Write("in.lev", AsText(level));
+    // A short run on the same terminal shows nothing: an input small enough to take far less than a
+    // second in any build, sanitized ones included.
+    dir.Write("in.lev", AsText(MixedBytes(64, 6)));
     int again = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_TRUE(again >= 0 && grantpt(again) == 0 && unlockpt(again) == 0);
     RunResult quick = RunProgram("/bin/sh", {"-c", "\"$0\" in.lev quick.apk 2>\"$1\"", program, ptsname(again)}, dir.Path());
