@@ -80,7 +80,7 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
     return longest;
 }
 
-void MatchFinder::AddChain(std::uint32_t pos, std::vector<Match>& matches) const {
+void MatchFinder::AddChain(std::uint32_t pos, std::vector<Match>& matches) {
     // The tree part is sorted by offset, so an offset already there is found by walking along with it.
     std::size_t treeCount = matches.size();
     std::size_t next = 0;
@@ -95,8 +95,13 @@ void MatchFinder::AddChain(std::uint32_t pos, std::vector<Match>& matches) const
         while (length < limit && data_[candidate + length] == data_[pos + length]) ++length;
         matches.push_back({offset, length});
     }
-    std::inplace_merge(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(treeCount), matches.end(),
-                       [](const Match& a, const Match& b) { return a.offset < b.offset; });
+    if (matches.size() == treeCount) return;
+    // Merged through a buffer kept from call to call, which spares an allocation at every position.
+    merged_.resize(matches.size());
+    std::merge(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(treeCount),
+               matches.begin() + static_cast<std::ptrdiff_t>(treeCount), matches.end(), merged_.begin(),
+               [](const Match& a, const Match& b) { return a.offset < b.offset; });
+    matches.swap(merged_);
 }
 
 }  // namespace apack

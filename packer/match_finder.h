@@ -39,7 +39,7 @@ public:
 private:
     // Inserts `pos`; with `matches`, also collects the tree path. Returns the longest length found.
     std::uint32_t Insert(std::uint32_t pos, std::vector<Match>* matches);
-    void AddChain(std::uint32_t pos, std::vector<Match>& matches) const;
+    void AddChain(std::uint32_t pos, std::vector<Match>& matches);
     // Bytes past the end read as a value below every byte, so no suffix is a prefix of another.
     unsigned At(std::size_t index) const { return index < data_.size() ? data_[index] + 1u : 0u; }
 
@@ -49,6 +49,7 @@ private:
     std::vector<std::uint32_t> smaller_;
     std::vector<std::uint32_t> larger_;
     std::vector<std::uint32_t> chain_;
+    std::vector<Match> merged_;
 };
 
 }  // namespace apack

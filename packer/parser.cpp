@@ -3,6 +3,7 @@
 #include "parser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "exact_parser.h"
@@ -83,7 +84,8 @@ private:
 
     // Keeps the arrival if it is the cheapest for its last offset and among the cheapest at all. A full
     // list remembers its dearest cost, so an arrival that would not enter is turned away at once; the
-    // result tells whether the list still takes arrivals of this cost.
+    // result tells whether the list still takes arrivals of this cost. Below that cost, the arrival that
+    // goes is the one of highest score, which favours those whose last offset repeats at once.
     bool Relax(std::uint32_t pos, bool afterMatch, const Arrival& arrival) {
         List& list = Lists(pos, afterMatch);
         if (list.count == width_ && arrival.cost >= list.dearest) return false;
@@ -100,10 +102,16 @@ private:
             if (list.count == width_) list.dearest = DearestCost(slots);
             return true;
         }
-        std::uint32_t worst = 0;
-        for (std::uint32_t i = 1; i < width_; ++i) {
-            if (slots[i].cost > slots[worst].cost) worst = i;
+        std::uint32_t worst = width_;
+        std::uint32_t worstScore = Score(pos, arrival);
+        for (std::uint32_t i = 0; i < width_; ++i) {
+            std::uint32_t score = Score(pos, slots[i]);
+            if (score > worstScore) {
+                worst = i;
+                worstScore = score;
+            }
         }
+        if (worst == width_) return true;
         slots[worst] = arrival;
         list.dearest = DearestCost(slots);
         return true;
@@ -113,6 +121,21 @@ private:
         std::uint32_t dearest = 0;
         for (std::uint32_t i = 0; i < width_; ++i) dearest = std::max(dearest, slots[i].cost);
         return dearest;
+    }
+
+    // An arrival's cost, plus the bonus unless its last offset repeats two bytes at this position or the next.
+    std::uint32_t Score(std::uint32_t pos, const Arrival& arrival) const {
+        std::uint32_t rep = arrival.rep;
+        if (rep == 0 || std::size_t{pos} + 3 > data_.size()) return arrival.cost + limits_.repeatBonus;
+        const std::uint8_t* here = data_.data() + pos;
+        bool repeats = (Pair(here) == Pair(here - rep)) | (Pair(here + 1) == Pair(here + 1 - rep));
+        return arrival.cost + (repeats ? 0 : limits_.repeatBonus);
+    }
+
+    static std::uint16_t Pair(const std::uint8_t* at) {
+        std::uint16_t pair;
+        std::memcpy(&pair, at, sizeof pair);
+        return pair;
     }
 
     // Where a one-byte nibble token finds the byte at `pos`: 0 for a zero byte, 1..15 back, or -1.
@@ -187,7 +210,7 @@ private:
     std::uint32_t RelaxMatches(std::uint32_t pos, std::uint32_t maxLength, const Cheapest& cheapest) {
         std::uint32_t longest = 0;
         for (const Match& match : matches_) longest = std::max(longest, std::min(match.length, maxLength));
-        closed_.assign(std::size_t{longest} + 1, false);
+        closed_.assign(std::size_t{longest} + 1, 0);
         std::uint32_t covered = 1;
         for (const Match& match : matches_) {
             std::uint32_t length = std::min(match.length, maxLength);
@@ -260,7 +283,7 @@ private:
     std::vector<Arrival> arrivals_;
     std::vector<List> lists_;
     std::vector<Match> matches_;
-    std::vector<bool> closed_;  // lengths whose list takes no farther offset, for the position in hand
+    std::vector<std::uint8_t> closed_;  // lengths whose list takes no farther offset, for the position in hand
 };
 
 }  // namespace
@@ -282,6 +305,7 @@ ParseLimits LimitsForSize(std::size_t size) {
         limits.blockLength = 1u << 14;
         limits.longMatch = 128;
         limits.everyLength = false;
+        limits.repeatBonus = 4;
         limits.finder.maxDepth = 32;
         limits.finder.niceLength = 256;
         // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same

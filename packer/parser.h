@@ -17,6 +17,9 @@ struct ParseLimits {
     std::uint32_t blockLength = 1u << 16;  // positions parsed together; a block ends on its cheapest state
     std::uint32_t longMatch = 512;     // a match this long is taken whole, without weighing shorter cuts
     bool everyLength = true;           // every cut of every candidate, not only of the nearest for each length
+    // In the choice of which states to keep, one whose last offset repeats at once (two bytes, at its position
+    // or the next) counts as this many bits cheaper: it may be on the way to a repeat match.
+    std::uint32_t repeatBonus = 0;
     bool exact = false;                // the exact search first, these limits only where it would take too long
     MatchFinderLimits finder;
 };
