@@ -292,6 +292,8 @@ TEST(ApackProgram, DecompressesTheLongestStreamOfTheLargestInput) {
 
 // Starts apack with default signal handling, stops it as soon as its temporary output appears in `dir`
 // and tells whether that file was still there once it stood still (it may have been renamed already).
+// A run that ended before it could be stopped (a busy machine) comes back with no process, to be tried
+// again; -1 says the run could not be set up at all.
 struct StoppedRun {
     pid_t pid = -1;
     std::string temporary;  // the temporary file, when apack was stopped while writing it
@@ -334,7 +336,7 @@ StoppedRun StopWhileWriting(const TempDir& dir, const std::vector<std::string>& 
     kill(pid, SIGSTOP);
     int status = 0;
     waitpid(pid, &status, WUNTRACED);
-    if (!WIFSTOPPED(status)) return {-1, ""};
+    if (!WIFSTOPPED(status)) return {0, ""};
     if (!dir.Has(run.temporary)) run.temporary.clear();
     return run;
 }
@@ -359,7 +361,7 @@ TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
         for (int attempt = 0; attempt < 20 && run.temporary.empty(); ++attempt) {
             if (run.pid > 0) kill(run.pid, SIGCONT), waitpid(run.pid, nullptr, 0);
             run = StopWhileWriting(dir, {"-d", "zeros.apk", "zeros.lev"});
-            ASSERT_GT(run.pid, 0);
+            ASSERT_GE(run.pid, 0) << "apack could not be watched while it writes";
             if (run.temporary.empty()) dir.Write("zeros.lev", "kept");
         }
         ASSERT_FALSE(run.temporary.empty()) << "apack was never caught while writing its output";
