@@ -1,10 +1,27 @@
-// The optimal parse, forward over each block: every position keeps its cheapest arrivals, one per last
-// offset, for each value of the after-match flag, since both decide what the next tokens cost.
+// The bounded parse, forward over each block, for inputs above the exact search's size.
+//
+// A literal-type token costs what its position decides (7 bits for a byte found up to 15 back or a zero
+// byte, else 9), whatever the state, and keeps the last offset. So a state after a literal-type token,
+// at any later position, with last offset r, costs the literal sum of that position plus a number that
+// depends on r alone: its potential, the least over the states after a match with offset r of their cost
+// less the literal sum where they stand. The parse keeps one potential per last offset in a table, and
+// the states after a match only until they are folded into it. That covers every last offset at every
+// position without a list per position:
+//
+// - a repeat match at a position starts from every offset of the table that repeats there;
+// - short and normal matches set the last offset, so they start from the cheapest state of each flag:
+//   after a literal-type token, the least potential; after a match, the cheapest one ending here.
+//
+// A last offset r below 1280 is let go once its potential is Gain(r) bits above the least: the cheapest
+// state can take the same tokens and write r's first repeat as a short or normal match instead, which
+// costs at most that much more (the exact search proves the rule). For farther offsets no such bound
+// holds; they are let go at the cost of a normal match of theirs over a repeat, a choice that only
+// bounds the work.
 #include "parser.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
+#include <optional>
 
 #include "exact_parser.h"
 #include "format.h"
@@ -13,129 +30,102 @@ namespace apack {
 
 namespace {
 
+constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t Unreachable = std::numeric_limits<std::uint32_t>::max();
 
 // Steps of the exact search before it gives way to the bounded one, which bounds its time and memory
 // (about 0.3 s and 30 MB): a level file takes a few hundred thousand, 4 KiB of text about five million.
 constexpr std::uint64_t ExactSearchBudget = 8'000'000;
 
-// One way of reaching a position: its cost from the block start, the last offset it leaves, and the token
-// that led here from the predecessor slot `from` at position - length. A token of length 1 is of the
-// literal type; a longer one is a match, whose offset is the last offset it leaves. Twelve bytes, as
-// every position of a block holds a row of them.
-struct Arrival {
-    std::uint32_t cost;
-    std::uint32_t rep;  // 0 while no match has set it
-    std::uint16_t length;
-    std::uint16_t from;
-};
-
 struct ParseState {
     bool afterMatch = false;
     std::uint32_t rep = 0;
 };
 
-// Bits for a match of this offset and length written as a short or normal match, or 0 if neither can.
-std::uint32_t MatchBits(std::uint32_t offset, std::uint32_t length, bool afterMatch) {
-    if (offset <= ShortMaxOffset && length <= ShortMaxLength) return ShortMatchBits;
-    return NormalMatchBits(offset, length, afterMatch);
-}
-
 class BlockParser {
 public:
     BlockParser(std::span<const std::uint8_t> data, const ParseLimits& limits, MatchFinder& finder)
-        : data_(data), limits_(limits), finder_(finder), width_(std::clamp<std::uint32_t>(limits.arrivals, 1, 0x7FFF)) {}
+        : data_(data), limits_(limits), finder_(finder) {}
 
     // Parses positions [start, end) from `initial`, appends the tokens and returns the state at `end`.
     ParseState Run(std::uint32_t start, std::uint32_t end, ParseState initial, std::vector<Token>& tokens) {
-        start_ = start;
-        std::size_t positions = std::size_t{end} - start + 1;
-        arrivals_.assign(positions * 2 * width_, Arrival{});
-        lists_.assign(positions * 2, List{0, 0});
-        Slots(start, initial.afterMatch)[0] = Arrival{0, initial.rep, 0, 0};
-        Lists(start, initial.afterMatch).count = 1;
+        Reset(start, end);
+        nodes_.push_back(Node{None, start, initial.rep, 0, initial.afterMatch});
+        if (!initial.afterMatch) Improve(initial.rep, 0, Origin{None, start, 0}, 0);
 
         std::uint32_t skipUntil = start;
         for (std::uint32_t pos = start; pos < end; ++pos) {
-            if (pos < skipUntil || (Count(pos, false) == 0 && Count(pos, true) == 0)) {
+            FindCheapestAfterMatch(pos);
+            if (pos == start && initial.afterMatch) cheapest1_ = 0, cheapest1Node_ = 0;
+            if (pos >= skipUntil) {
+                finder_.Advance(pos, matches_);
+                std::uint32_t longest = Expand(pos, std::min(end - pos, MaxMatchLength));
+                if (longest >= limits_.longMatch) skipUntil = pos + longest;
+            } else {
                 finder_.Skip(pos);
-                continue;
             }
-            finder_.Advance(pos, matches_);
-            std::uint32_t longest = Step(pos, std::min(end - pos, MaxMatchLength));
-            if (longest >= limits_.longMatch) skipUntil = pos + longest;
+            Fold(pos);
+            if (pos == start && initial.afterMatch) Improve(initial.rep, 0, Origin{None, start, 0}, 0);
         }
         return Trace(end, tokens);
     }
 
 private:
-    Arrival* Slots(std::uint32_t pos, bool afterMatch) {
-        return &arrivals_[((std::size_t{pos} - start_) * 2 + afterMatch) * width_];
-    }
-    struct List {
-        std::uint32_t count;
-        std::uint32_t dearest;  // highest cost in the list, once it is full
+    // A state reached by a match (or the block's first state), kept for the trace: the token that ends
+    // at `pos` left the state `prev`, after the literal-type tokens from prev's position up to its start.
+    struct Node {
+        std::uint32_t prev;
+        std::uint32_t pos;
+        std::uint32_t rep;
+        std::uint16_t length;
+        bool afterMatch;
     };
-    List& Lists(std::uint32_t pos, bool afterMatch) { return lists_[(std::size_t{pos} - start_) * 2 + afterMatch]; }
-    std::uint32_t Count(std::uint32_t pos, bool afterMatch) { return Lists(pos, afterMatch).count; }
-    std::uint16_t SlotIndex(bool afterMatch, std::uint32_t index) const {
-        return static_cast<std::uint16_t>(afterMatch * width_ + index);
-    }
+    // A way into a position by a match, not yet folded into the table.
+    struct Way {
+        std::uint32_t cost;
+        std::uint32_t rep;
+        std::uint32_t prev;
+        std::uint32_t length;
+        std::uint32_t next;  // the next way into the same position, or the next free one
+    };
+    // What a node is made of; it is made only once a token starts from it.
+    struct Origin {
+        std::uint32_t prev;
+        std::uint32_t pos;
+        std::uint32_t length;
+    };
+    struct Entry {
+        std::uint32_t rep;
+        std::int32_t potential;
+        std::uint32_t node;  // None until made
+        Origin origin;
+    };
 
-    // Keeps the arrival if it is the cheapest for its last offset and among the cheapest at all. A full
-    // list remembers its dearest cost, so an arrival that would not enter is turned away at once; the
-    // result tells whether the list still takes arrivals of this cost. Below that cost, the arrival that
-    // goes is the one of highest score, which favours those whose last offset repeats at once.
-    bool Relax(std::uint32_t pos, bool afterMatch, const Arrival& arrival) {
-        List& list = Lists(pos, afterMatch);
-        if (list.count == width_ && arrival.cost >= list.dearest) return false;
-        Arrival* slots = Slots(pos, afterMatch);
-        for (std::uint32_t i = 0; i < list.count; ++i) {
-            if (slots[i].rep == arrival.rep) {
-                if (arrival.cost < slots[i].cost) slots[i] = arrival;
-                if (list.count == width_) list.dearest = DearestCost(slots);
-                return true;
-            }
+    void Reset(std::uint32_t start, std::uint32_t end) {
+        start_ = start;
+        std::size_t positions = std::size_t{end} - start + 1;
+        heads_.assign(positions, None);
+        cheapestWay_.assign(positions, Unreachable);
+        literalSum_.resize(positions);
+        literalSum_[0] = 0;
+        for (std::uint32_t pos = start; pos < end; ++pos) {
+            literalSum_[pos + 1 - start] = literalSum_[pos - start] + (NibbleSource(pos) >= 0 ? NibbleBits : LiteralBits);
         }
-        if (list.count < width_) {
-            slots[list.count++] = arrival;
-            if (list.count == width_) list.dearest = DearestCost(slots);
-            return true;
-        }
-        std::uint32_t worst = width_;
-        std::uint32_t worstScore = Score(pos, arrival);
-        for (std::uint32_t i = 0; i < width_; ++i) {
-            std::uint32_t score = Score(pos, slots[i]);
-            if (score > worstScore) {
-                worst = i;
-                worstScore = score;
-            }
-        }
-        if (worst == width_) return true;
-        slots[worst] = arrival;
-        list.dearest = DearestCost(slots);
-        return true;
+        nodes_.clear();
+        ways_.clear();
+        free_ = None;
+        entries_.clear();
+        index_.assign(MinIndexSize, None);
+        least_ = std::numeric_limits<std::int32_t>::max();
+        leastRep_ = None;
     }
 
-    std::uint32_t DearestCost(const Arrival* slots) const {
-        std::uint32_t dearest = 0;
-        for (std::uint32_t i = 0; i < width_; ++i) dearest = std::max(dearest, slots[i].cost);
-        return dearest;
-    }
-
-    // An arrival's cost, plus the bonus unless its last offset repeats two bytes at this position or the next.
-    std::uint32_t Score(std::uint32_t pos, const Arrival& arrival) const {
-        std::uint32_t rep = arrival.rep;
-        if (rep == 0 || std::size_t{pos} + 3 > data_.size()) return arrival.cost + limits_.repeatBonus;
-        const std::uint8_t* here = data_.data() + pos;
-        bool repeats = (Pair(here) == Pair(here - rep)) | (Pair(here + 1) == Pair(here + 1 - rep));
-        return arrival.cost + (repeats ? 0 : limits_.repeatBonus);
-    }
-
-    static std::uint16_t Pair(const std::uint8_t* at) {
-        std::uint16_t pair;
-        std::memcpy(&pair, at, sizeof pair);
-        return pair;
+    // Bits a state with this last offset can save over the cheapest state of its flag (see above).
+    std::uint32_t Gain(std::uint32_t rep) const {
+        if (rep == 0) return 0;
+        if (rep < MidOffsetStart) return 8;
+        if (rep < FarOffsetStart) return 10;
+        return 6 + GammaBits((rep >> 8) + HighBias(false));
     }
 
     // Where a one-byte nibble token finds the byte at `pos`: 0 for a zero byte, 1..15 back, or -1.
@@ -147,6 +137,8 @@ private:
         return -1;
     }
 
+    std::int32_t LiteralSum(std::uint32_t pos) const { return static_cast<std::int32_t>(literalSum_[pos - start_]); }
+
     std::uint32_t CommonLength(std::uint32_t pos, std::uint32_t offset, std::uint32_t limit) const {
         const std::uint8_t* from = data_.data() + pos - offset;
         const std::uint8_t* to = data_.data() + pos;
@@ -155,121 +147,206 @@ private:
         return length;
     }
 
-    // Relaxes every token that can start at `pos`; returns the longest match length seen.
-    std::uint32_t Step(std::uint32_t pos, std::uint32_t maxLength) {
-        Cheapest cheapest = RelaxLiterals(pos);
-        std::uint32_t longest = RelaxRepeats(pos, maxLength);
-        return std::max(longest, RelaxMatches(pos, maxLength, cheapest));
-    }
-
-    struct Cheapest {
-        std::uint32_t cost[2] = {Unreachable, Unreachable};  // by after-match flag
-        std::uint16_t slot[2] = {0, 0};
-    };
-
-    // A literal-type token keeps the last offset, so every arrival goes on with its own. Returns the
-    // cheapest arrival of each flag, which is all a match needs.
-    Cheapest RelaxLiterals(std::uint32_t pos) {
-        std::uint32_t bits = NibbleSource(pos) >= 0 ? NibbleBits : LiteralBits;
-        Cheapest cheapest;
-        for (bool afterMatch : {false, true}) {
-            const Arrival* slots = Slots(pos, afterMatch);
-            for (std::uint32_t i = 0; i < Count(pos, afterMatch); ++i) {
-                Relax(pos + 1, false, Arrival{slots[i].cost + bits, slots[i].rep, 1, SlotIndex(afterMatch, i)});
-                if (slots[i].cost < cheapest.cost[afterMatch]) {
-                    cheapest.cost[afterMatch] = slots[i].cost;
-                    cheapest.slot[afterMatch] = SlotIndex(afterMatch, i);
-                }
-            }
+    // The table: entries in a vector, found through an open-addressed index of their places.
+    static constexpr std::size_t MinIndexSize = 64;
+    std::uint32_t& Place(std::uint32_t rep) {
+        std::size_t mask = index_.size() - 1;
+        for (std::size_t i = (rep * 0x9E3779B1u) >> 7 & mask;; i = (i + 1) & mask) {
+            if (index_[i] == None || entries_[index_[i]].rep == rep) return index_[i];
         }
-        return cheapest;
+    }
+    bool Live(const Entry& entry) const {
+        return entry.rep == leastRep_ || entry.potential < least_ + static_cast<std::int32_t>(Gain(entry.rep));
+    }
+    // Drops the entries no state can use any more (the least potential only falls) and rebuilds the index.
+    void Compact() {
+        std::size_t kept = 0;
+        for (const Entry& entry : entries_) {
+            if (Live(entry)) entries_[kept++] = entry;
+        }
+        entries_.resize(kept);
+        std::size_t size = MinIndexSize;
+        while (size < 4 * (kept + 1)) size *= 2;
+        index_.assign(size, None);
+        for (std::uint32_t i = 0; i < kept; ++i) Place(entries_[i].rep) = i;
+    }
+    void Improve(std::uint32_t rep, std::int32_t potential, const Origin& origin, std::uint32_t node) {
+        std::uint32_t* place = &Place(rep);
+        if (*place == None) {
+            if (2 * (entries_.size() + 1) > index_.size()) {
+                Compact();
+                place = &Place(rep);
+            }
+            *place = static_cast<std::uint32_t>(entries_.size());
+            entries_.push_back(Entry{rep, potential, node, origin});
+        } else {
+            Entry& entry = entries_[*place];
+            if (potential >= entry.potential) return;
+            entry = Entry{rep, potential, node, origin};
+        }
+        if (potential < least_) least_ = potential, leastRep_ = rep;
     }
 
-    // Repeat matches, from each arrival after a literal-type token that has a last offset.
-    std::uint32_t RelaxRepeats(std::uint32_t pos, std::uint32_t maxLength) {
+    std::uint32_t MakeNode(std::uint32_t prev, std::uint32_t pos, std::uint32_t rep, std::uint32_t length) {
+        nodes_.push_back(Node{prev, pos, rep, static_cast<std::uint16_t>(length), true});
+        return static_cast<std::uint32_t>(nodes_.size() - 1);
+    }
+    std::uint32_t NodeOf(Entry& entry) {
+        if (entry.node == None) entry.node = MakeNode(entry.origin.prev, entry.origin.pos, entry.rep, entry.origin.length);
+        return entry.node;
+    }
+    std::uint32_t CheapestAfterMatchNode(std::uint32_t pos) {
+        if (cheapest1Node_ == None) {
+            cheapest1Node_ = MakeNode(cheapest1Way_.prev, pos, cheapest1Way_.rep, cheapest1Way_.length);
+        }
+        return cheapest1Node_;
+    }
+    void FindCheapestAfterMatch(std::uint32_t pos) {
+        cheapest1_ = Unreachable;
+        cheapest1Node_ = None;
+        for (std::uint32_t w = heads_[pos - start_]; w != None; w = ways_[w].next) {
+            if (ways_[w].cost < cheapest1_) cheapest1_ = ways_[w].cost, cheapest1Way_ = ways_[w];
+        }
+    }
+
+    // Keeps a way into `pos` unless the cheapest way there, or the least potential, leaves it no use.
+    void Add(std::uint32_t pos, std::uint32_t cost, std::uint32_t rep, std::uint32_t prev, std::uint32_t length,
+             std::uint32_t gain) {
+        std::uint32_t& cheapest = cheapestWay_[pos - start_];
+        if (cheapest != Unreachable && cost >= cheapest + gain) return;
+        if (cost >= cheapest &&
+            static_cast<std::int32_t>(cost) - LiteralSum(pos) >= least_ + static_cast<std::int32_t>(gain)) {
+            return;
+        }
+        cheapest = std::min(cheapest, cost);
+        std::uint32_t way;
+        if (free_ != None) {
+            way = free_;
+            free_ = ways_[way].next;
+        } else {
+            way = static_cast<std::uint32_t>(ways_.size());
+            ways_.emplace_back();
+        }
+        std::uint32_t& head = heads_[pos - start_];
+        ways_[way] = Way{cost, rep, prev, length, head};
+        head = way;
+    }
+
+    // Repeats from every live last offset, then short and normal matches; returns the longest copy seen.
+    std::uint32_t Expand(std::uint32_t pos, std::uint32_t maxLength) {
         std::uint32_t longest = 0;
-        const Arrival* slots = Slots(pos, false);
-        for (std::uint32_t i = 0; i < Count(pos, false); ++i) {
-            std::uint32_t rep = slots[i].rep;
-            if (rep == 0) continue;
+        std::int32_t sum = LiteralSum(pos);
+        std::size_t stale = 0;
+        std::uint32_t leastNode = None;
+        for (Entry& entry : entries_) {
+            if (!Live(entry)) {
+                ++stale;
+                continue;
+            }
+            std::uint32_t rep = entry.rep;
+            if (rep == leastRep_) leastNode = NodeOf(entry);
+            if (rep == 0 || rep > pos || data_[pos] != data_[pos - rep]) continue;
             std::uint32_t length = CommonLength(pos, rep, maxLength);
+            if (length < MinGamma) continue;
             longest = std::max(longest, length);
-            std::uint32_t first = length >= limits_.longMatch ? length : ShortMinLength;
-            for (std::uint32_t l = first; l <= length; ++l) {
-                Relax(pos + l, true,
-                      Arrival{slots[i].cost + RepeatBits(l), rep, static_cast<std::uint16_t>(l), SlotIndex(false, i)});
-            }
+            auto cost = static_cast<std::uint32_t>(sum + entry.potential);
+            std::uint32_t node = NodeOf(entry);
+            std::uint32_t gain = Gain(rep);
+            std::uint32_t first = length >= limits_.longMatch ? length : MinGamma;
+            for (std::uint32_t l = first; l <= length; ++l) Add(pos + l, cost + RepeatBits(l), rep, node, l, gain);
         }
-        return longest;
-    }
+        if (stale > entries_.size() / 2 + 16) Compact();
 
-    // Short and normal matches set the last offset, so they start from the cheapest arrival of each flag.
-    // The matches come nearest first, and for one length a farther offset never costs less; so once a
-    // length's list turns an arrival away, it turns away every farther one too, and that length is closed.
-    // A farther offset can still be worth taking for the offset it leaves for a later repeat match.
-    std::uint32_t RelaxMatches(std::uint32_t pos, std::uint32_t maxLength, const Cheapest& cheapest) {
-        std::uint32_t longest = 0;
-        for (const Match& match : matches_) longest = std::max(longest, std::min(match.length, maxLength));
-        closed_.assign(std::size_t{longest} + 1, 0);
+        std::uint32_t cheapest0 = leastNode == None ? Unreachable : static_cast<std::uint32_t>(sum + least_);
+        std::uint32_t cheapest1Node = cheapest1_ == Unreachable || matches_.empty() ? None : CheapestAfterMatchNode(pos);
         std::uint32_t covered = 1;
         for (const Match& match : matches_) {
             std::uint32_t length = std::min(match.length, maxLength);
+            longest = std::max(longest, length);
             std::uint32_t first = limits_.everyLength ? ShortMinLength : std::min(covered + 1, length);
             if (length >= limits_.longMatch) first = length;
             covered = std::max(covered, length);
+            std::uint32_t offset = match.offset;
+            std::uint32_t adjust = LengthAdjust(offset);
+            std::uint32_t gain = Gain(offset);
+            // A normal match's bits from each flag's cheapest state, all but its length's gamma.
+            std::uint32_t from0 = cheapest0 == Unreachable || offset > MaxOffset
+                                      ? Unreachable
+                                      : cheapest0 + 2 + GammaBits((offset >> 8) + HighBias(false)) + 8;
+            std::uint32_t from1 = cheapest1_ == Unreachable || offset > MaxOffset
+                                      ? Unreachable
+                                      : cheapest1_ + 2 + GammaBits((offset >> 8) + HighBias(true)) + 8;
             for (std::uint32_t l = first; l <= length; ++l) {
-                if (closed_[l]) continue;
-                Arrival arrival{Unreachable, match.offset, static_cast<std::uint16_t>(l), 0};
-                for (bool afterMatch : {false, true}) {
-                    if (cheapest.cost[afterMatch] == Unreachable) continue;
-                    std::uint32_t bits = MatchBits(match.offset, l, afterMatch);
-                    if (bits != 0 && cheapest.cost[afterMatch] + bits < arrival.cost) {
-                        arrival.cost = cheapest.cost[afterMatch] + bits;
-                        arrival.from = cheapest.slot[afterMatch];
+                std::uint32_t cost = Unreachable, prev = None;
+                if (offset <= ShortMaxOffset && l <= ShortMaxLength) {
+                    if (cheapest0 != Unreachable) cost = cheapest0 + ShortMatchBits, prev = leastNode;
+                    if (cheapest1_ != Unreachable && cheapest1_ + ShortMatchBits < cost) {
+                        cost = cheapest1_ + ShortMatchBits, prev = cheapest1Node;
                     }
+                } else if (l >= adjust + MinGamma) {
+                    std::uint32_t lengthBits = GammaBits(l - adjust);
+                    if (from0 != Unreachable) cost = from0 + lengthBits, prev = leastNode;
+                    if (from1 != Unreachable && from1 + lengthBits < cost) cost = from1 + lengthBits, prev = cheapest1Node;
                 }
-                if (arrival.cost != Unreachable) closed_[l] = !Relax(pos + l, true, arrival);
+                if (cost != Unreachable) Add(pos + l, cost, offset, prev, l, gain);
             }
         }
         return longest;
     }
 
-    Token TokenFor(std::uint32_t pos, const Arrival& arrival, const Arrival& previous, bool previousAfterMatch) const {
-        if (arrival.length == 1) {
-            int source = NibbleSource(pos);
-            if (source >= 0) return {TokenKind::Nibble, static_cast<std::uint32_t>(source), 1};
-            return {TokenKind::Literal, 0, 1};
+    // The ways into `pos` enter the table, for the positions after it; those the cheapest of them leaves
+    // no use go.
+    void Fold(std::uint32_t pos) {
+        std::int32_t sum = LiteralSum(pos);
+        for (std::uint32_t w = heads_[pos - start_]; w != None;) {
+            Way way = ways_[w];
+            ways_[w].next = free_;
+            free_ = w;
+            w = way.next;
+            if (way.cost >= cheapest1_ + Gain(way.rep)) continue;
+            Improve(way.rep, static_cast<std::int32_t>(way.cost) - sum, Origin{way.prev, pos, way.length}, None);
         }
-        if (!previousAfterMatch && previous.rep == arrival.rep) return {TokenKind::RepeatMatch, arrival.rep, arrival.length};
-        if (arrival.rep <= ShortMaxOffset && arrival.length <= ShortMaxLength) {
-            return {TokenKind::ShortMatch, arrival.rep, arrival.length};
-        }
-        return {TokenKind::NormalMatch, arrival.rep, arrival.length};
+        heads_[pos - start_] = None;
+    }
+
+    Token LiteralAt(std::uint32_t pos) const {
+        int source = NibbleSource(pos);
+        if (source >= 0) return {TokenKind::Nibble, static_cast<std::uint32_t>(source), 1};
+        return {TokenKind::Literal, 0, 1};
     }
 
     ParseState Trace(std::uint32_t end, std::vector<Token>& tokens) {
-        std::uint32_t bestCost = Unreachable;
-        std::uint16_t slot = 0;
-        for (bool afterMatch : {false, true}) {
-            const Arrival* slots = Slots(end, afterMatch);
-            for (std::uint32_t i = 0; i < Count(end, afterMatch); ++i) {
-                if (slots[i].cost < bestCost) {
-                    bestCost = slots[i].cost;
-                    slot = SlotIndex(afterMatch, i);
-                }
-            }
+        // The cheapest state at the end, after a match or after a literal-type token.
+        FindCheapestAfterMatch(end);
+        std::uint32_t node = None;
+        bool afterMatch = false;
+        if (cheapest1_ != Unreachable) {
+            node = CheapestAfterMatchNode(end);
+            afterMatch = true;
         }
-        const Arrival& last = arrivals_[(std::size_t{end} - start_) * 2 * width_ + slot];
-        ParseState state{slot >= width_, last.rep};
+        if (leastRep_ != None && std::int64_t{LiteralSum(end)} + least_ < std::int64_t{cheapest1_}) {
+            node = NodeOf(entries_[Place(leastRep_)]);
+            afterMatch = false;
+        }
+        ParseState state{afterMatch, nodes_[node].rep};
 
         std::size_t first = tokens.size();
-        for (std::uint32_t pos = end; pos > start_;) {
-            const Arrival& arrival = arrivals_[(std::size_t{pos} - start_) * 2 * width_ + slot];
-            std::uint32_t previousPos = pos - arrival.length;
-            const Arrival& previous = arrivals_[(std::size_t{previousPos} - start_) * 2 * width_ + arrival.from];
-            tokens.push_back(TokenFor(previousPos, arrival, previous, arrival.from >= width_));
-            pos = previousPos;
-            slot = arrival.from;
+        for (std::uint32_t pos = end;;) {
+            const Node& n = nodes_[node];
+            while (pos > n.pos) tokens.push_back(LiteralAt(--pos));
+            if (n.prev == None) break;
+            const Node& prev = nodes_[n.prev];
+            std::uint32_t start = n.pos - n.length;
+            bool prevAfterMatch = start == prev.pos && prev.afterMatch;
+            if (!prevAfterMatch && prev.rep == n.rep) {
+                tokens.push_back({TokenKind::RepeatMatch, n.rep, n.length});
+            } else if (n.rep <= ShortMaxOffset && n.length <= ShortMaxLength) {
+                tokens.push_back({TokenKind::ShortMatch, n.rep, n.length});
+            } else {
+                tokens.push_back({TokenKind::NormalMatch, n.rep, n.length});
+            }
+            pos = start;
+            node = n.prev;
         }
         std::reverse(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end());
         return state;
@@ -278,12 +355,21 @@ private:
     std::span<const std::uint8_t> data_;
     const ParseLimits& limits_;
     MatchFinder& finder_;
-    std::uint32_t width_;
     std::uint32_t start_ = 0;
-    std::vector<Arrival> arrivals_;
-    std::vector<List> lists_;
+    std::vector<std::uint32_t> heads_;        // first way into each position of the block
+    std::vector<std::uint32_t> cheapestWay_;  // cheapest way into each position so far
+    std::vector<std::uint32_t> literalSum_;   // bits of literal-type tokens from the block start to each position
+    std::vector<Node> nodes_;
+    std::vector<Way> ways_;
+    std::uint32_t free_ = None;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> index_;
+    std::int32_t least_ = 0;                  // the least potential in the table, and its offset
+    std::uint32_t leastRep_ = None;
+    std::uint32_t cheapest1_ = Unreachable;   // the cheapest state after a match at the position in hand
+    std::uint32_t cheapest1Node_ = None;
+    Way cheapest1Way_{};
     std::vector<Match> matches_;
-    std::vector<std::uint8_t> closed_;  // lengths whose list takes no farther offset, for the position in hand
 };
 
 }  // namespace
@@ -293,25 +379,22 @@ ParseLimits LimitsForSize(std::size_t size) {
     ParseLimits limits;
     if (size <= ExhaustiveSize) {
         // The exact search; where it would take too long (long runs at many offsets at once), every
-        // earlier position is a candidate and every cut of it is weighed, bounded only by the number of
-        // last offsets kept per position and the longest matches, taken whole.
+        // earlier position is a candidate and every cut of it is weighed, bounded only by the longest
+        // matches, taken whole.
         limits.exact = true;
-        limits.arrivals = 64;
         limits.blockLength = ExhaustiveSize;
         limits.longMatch = 128;
         limits.finder.chainDepth = ExhaustiveSize;
-    } else {
-        limits.arrivals = 8;
-        limits.blockLength = 1u << 14;
-        limits.longMatch = 128;
-        limits.everyLength = false;
-        limits.repeatBonus = 4;
-        limits.finder.maxDepth = 32;
-        limits.finder.niceLength = 256;
-        // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
-        // two bytes are candidates too: the offsets they leave pay in later repeat matches.
-        if (size <= MidSize) limits.finder.chainDepth = 16;
+        return limits;
     }
+    limits.blockLength = 1u << 14;
+    limits.longMatch = 128;
+    limits.everyLength = false;
+    limits.finder.maxDepth = 32;
+    limits.finder.niceLength = 256;
+    // Up to 64 KiB (tiles, maps, text, code of a game) the 32 nearest earlier positions with the same
+    // two bytes are candidates too: the offsets they leave pay in later repeat matches.
+    if (size <= MidSize) limits.finder.chainDepth = 32;
     return limits;
 }
 

@@ -13,13 +13,9 @@
 namespace apack {
 
 struct ParseLimits {
-    std::uint32_t arrivals = 16;       // states kept per position and after-match flag, each with its own last offset
     std::uint32_t blockLength = 1u << 16;  // positions parsed together; a block ends on its cheapest state
     std::uint32_t longMatch = 512;     // a match this long is taken whole, without weighing shorter cuts
     bool everyLength = true;           // every cut of every candidate, not only of the nearest for each length
-    // In the choice of which states to keep, one whose last offset repeats at once (two bytes, at its position
-    // or the next) counts as this many bits cheaper: it may be on the way to a repeat match.
-    std::uint32_t repeatBonus = 0;
     bool exact = false;                // the exact search first, these limits only where it would take too long
     MatchFinderLimits finder;
 };
@@ -27,7 +23,7 @@ struct ParseLimits {
 // Inputs up to this size (level files are far smaller) get the exact search.
 inline constexpr std::size_t ExhaustiveSize = 4096;
 
-// Limits that suit an input of this size: exhaustive for level files, bounded in time and memory above.
+// Limits that suit an input of this size: the exact search for level files, bounded in time and memory above.
 ParseLimits LimitsForSize(std::size_t size);
 
 // Tokens for everything after the first byte, which the stream holds as it is.

@@ -9,6 +9,8 @@
 
 #include "decoder.h"
 #include "encoder.h"
+#include "exact_parser.h"
+#include "format.h"
 #include "packer_test_data.h"
 #include "parser.h"
 #include "temp_dir.h"
@@ -227,6 +229,63 @@ TEST(ApackParser, IsShortestOnGeneratedLevels) {
         ++count;
     }
     EXPECT_EQ(count, 700u);
+}
+
+}  // namespace
+
+namespace {
+
+std::uint64_t StreamBits(const Bytes& input, const std::vector<apack::Token>& tokens) {
+    std::uint64_t bits = 0;
+    apack::Encode(input, tokens, &bits);
+    return bits;
+}
+
+std::vector<apack::Token> ExactTokens(const Bytes& input) {
+    return *apack::ParseExact(input, std::numeric_limits<std::uint64_t>::max());
+}
+
+// The search for larger inputs keeps one potential per last offset instead of lists of states. Given
+// every candidate and every length, on inputs with no offset of 1280 or more (where its rule for letting
+// offsets go is proved) it must find the exact optimum.
+TEST(ApackBoundedParser, WithEveryCandidateIsExactBelowFarOffsets) {
+    apack::ParseLimits limits;
+    limits.blockLength = 1u << 20;
+    limits.longMatch = apack::MaxMatchLength + 1;
+    limits.everyLength = true;
+    limits.finder.niceLength = apack::MaxMatchLength;
+    limits.finder.chainDepth = 1u << 20;
+    std::vector<Bytes> inputs;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        Bytes pack;
+        for (std::uint32_t level = 0; pack.size() < 200 + seed * 25; ++level) {
+            Bytes grid = SmallGrid(seed * 100 + level);
+            pack.insert(pack.end(), grid.begin(), grid.end());
+        }
+        pack.resize(std::min<std::size_t>(pack.size(), 1279));
+        inputs.push_back(pack);
+        inputs.push_back(MixedBytes(100 + seed * 29, seed));
+        Bytes symbols = RandomBytes(50 + seed * 30, seed, 2 + seed % 3);
+        for (std::uint8_t& b : symbols) b = static_cast<std::uint8_t>("$.# "[b]);
+        inputs.push_back(symbols);
+    }
+    inputs.push_back(Checkerboard(17, true, 1, true));
+    for (const Bytes& input : inputs) {
+        SCOPED_TRACE(testing::PrintToString(input));
+        ASSERT_EQ(StreamBits(input, apack::Parse(input, limits)), StreamBits(input, ExactTokens(input)));
+    }
+}
+
+// A 4 KiB pack of small levels takes the exact search too long; the search that takes over weighs every
+// candidate and still finds the optimum (it used to keep 64 states per position and missed it by bits).
+TEST(ApackParser, IsShortestOnA4KiBLevelPack) {
+    Bytes pack;
+    for (std::uint32_t level = 0; pack.size() < apack::ExhaustiveSize; ++level) {
+        Bytes grid = SmallGrid(2000 + level);
+        pack.insert(pack.end(), grid.begin(), grid.end());
+    }
+    pack.resize(apack::ExhaustiveSize);
+    EXPECT_EQ(StreamBits(pack, apack::Parse(pack)), StreamBits(pack, ExactTokens(pack)));
 }
 
 }  // namespace

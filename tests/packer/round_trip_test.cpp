@@ -97,11 +97,11 @@ TEST(ApackRoundTrip, SeededInputs) {
     }
 }
 
-// The bounded parse with tiny blocks and few arrivals, so that block ends and full lists are crossed often.
+// The bounded parse with tiny blocks and a shallow search, so that block ends and long matches taken whole
+// are crossed often.
 TEST(ApackRoundTrip, BoundedParseWithSmallBlocks) {
     apack::ParseLimits limits = apack::LimitsForSize(Unbounded);
     limits.blockLength = 61;
-    limits.arrivals = 2;
     limits.longMatch = 20;
     limits.finder.maxDepth = 4;
     limits.finder.niceLength = 24;
