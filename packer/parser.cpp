@@ -214,7 +214,7 @@ private:
              std::uint32_t gain) {
         std::uint32_t& cheapest = cheapestWay_[pos - start_];
         if (cheapest != Unreachable && cost >= cheapest + gain) return;
-        if (cost >= cheapest &&
+        if (cost >= cheapest && leastRep_ != None &&
             static_cast<std::int32_t>(cost) - LiteralSum(pos) >= least_ + static_cast<std::int32_t>(gain)) {
             return;
         }
