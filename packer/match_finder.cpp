@@ -10,6 +10,9 @@ namespace apack {
 namespace {
 constexpr std::uint32_t None = 0xFFFFFFFFu;
 constexpr std::uint32_t KeyLength = 2;
+constexpr std::uint32_t FirstGap = 3;
+constexpr std::uint32_t GapCount = 6;
+constexpr std::uint32_t GapKeyBits = 14;
 }  // namespace
 
 MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLimits& limits)
@@ -17,6 +20,10 @@ MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLi
       chain_(limits.chainDepth > 0 ? data.size() : 0, None) {
     limits_.niceLength = std::clamp(limits_.niceLength, KeyLength + 1, MaxMatchLength);
     limits_.window = std::min(limits_.window, MaxOffset);
+    if (limits_.gapDepth > 0) {
+        gapHeads_.assign(std::size_t{GapCount} << GapKeyBits, None);
+        gapChains_.assign(GapCount * data.size(), None);
+    }
 }
 
 void MatchFinder::Advance(std::uint32_t pos, std::vector<Match>& matches) {
@@ -30,9 +37,13 @@ void MatchFinder::Advance(std::uint32_t pos, std::vector<Match>& matches) {
         while (last.length < limit && from[last.length] == to[last.length]) ++last.length;
     }
     if (!chain_.empty() && std::size_t{pos} + KeyLength <= data_.size()) AddChain(pos, matches);
+    if (!gapHeads_.empty()) AddGaps(pos, &matches);
 }
 
-void MatchFinder::Skip(std::uint32_t pos) { Insert(pos, nullptr); }
+void MatchFinder::Skip(std::uint32_t pos) {
+    Insert(pos, nullptr);
+    if (!gapHeads_.empty()) AddGaps(pos, nullptr);
+}
 
 std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches) {
     if (std::size_t{pos} + KeyLength > data_.size()) return 0;
@@ -102,6 +113,44 @@ void MatchFinder::AddChain(std::uint32_t pos, std::vector<Match>& matches) {
                matches.begin() + static_cast<std::ptrdiff_t>(treeCount), matches.end(), merged_.begin(),
                [](const Match& a, const Match& b) { return a.offset < b.offset; });
     matches.swap(merged_);
+}
+
+std::uint32_t MatchFinder::GapKey(std::uint32_t pos, std::uint32_t gap) const {
+    std::uint32_t bytes = std::uint32_t{data_[pos]} << 24 | std::uint32_t{data_[pos + 1]} << 16 |
+                          std::uint32_t{data_[pos + gap]} << 8 | data_[pos + gap + 1];
+    return (bytes * 0x9E3779B1u) >> (32 - GapKeyBits);
+}
+
+void MatchFinder::AddGaps(std::uint32_t pos, std::vector<Match>* matches) {
+    std::size_t known = matches == nullptr ? 0 : matches->size();
+    std::size_t limit = std::min<std::size_t>(limits_.niceLength, data_.size() - pos);
+    for (std::uint32_t g = 0; g < GapCount; ++g) {
+        std::uint32_t gap = FirstGap + g;
+        if (std::size_t{pos} + gap + 2 > data_.size()) break;
+        std::uint32_t& head = gapHeads_[(std::size_t{g} << GapKeyBits) + GapKey(pos, gap)];
+        std::uint32_t* chain = &gapChains_[std::size_t{g} * data_.size()];
+        std::uint32_t candidate = head;
+        chain[pos] = candidate;
+        head = pos;
+        if (matches == nullptr) continue;
+        for (std::uint32_t depth = 0; depth < limits_.gapDepth && candidate != None; ++depth, candidate = chain[candidate]) {
+            std::uint32_t offset = pos - candidate;
+            if (offset > limits_.window) break;
+            // Keys are hashed: the bytes are compared here.
+            if (data_[candidate] != data_[pos] || data_[candidate + 1] != data_[pos + 1] ||
+                data_[candidate + gap] != data_[pos + gap] || data_[candidate + gap + 1] != data_[pos + gap + 1]) {
+                continue;
+            }
+            auto same = [&](const Match& match) { return match.offset == offset; };
+            if (std::any_of(matches->begin(), matches->end(), same)) continue;
+            std::uint32_t length = KeyLength;
+            while (length < limit && data_[candidate + length] == data_[pos + length]) ++length;
+            matches->push_back({offset, length});
+        }
+    }
+    if (matches != nullptr && matches->size() != known) {
+        std::sort(matches->begin(), matches->end(), [](const Match& a, const Match& b) { return a.offset < b.offset; });
+    }
 }
 
 }  // namespace apack

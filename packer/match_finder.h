@@ -18,6 +18,10 @@ struct MatchFinderLimits {
     std::uint32_t niceLength = 1024;    // a match this long ends the search; it is then extended in place
     std::uint32_t window = 1u << 24;    // farthest offset reported
     std::uint32_t chainDepth = 0;       // nearest earlier positions with the same first two bytes also reported
+    // Nearest earlier positions, for each gap of 3 to 8 bytes, with the same first two bytes and the same
+    // two bytes that far on, also reported: their offset copies here and again a few bytes later, where
+    // a repeat match can take it up after the bytes in between.
+    std::uint32_t gapDepth = 0;
 };
 
 // The tree holds every earlier position with the same first two bytes, ordered by suffix, with the newest
@@ -40,6 +44,9 @@ private:
     // Inserts `pos`; with `matches`, also collects the tree path. Returns the longest length found.
     std::uint32_t Insert(std::uint32_t pos, std::vector<Match>* matches);
     void AddChain(std::uint32_t pos, std::vector<Match>& matches);
+    // Links `pos` into the gap chains; with `matches`, also reports what they hold that is not there yet.
+    void AddGaps(std::uint32_t pos, std::vector<Match>* matches);
+    std::uint32_t GapKey(std::uint32_t pos, std::uint32_t gap) const;
     // Bytes past the end read as a value below every byte, so no suffix is a prefix of another.
     unsigned At(std::size_t index) const { return index < data_.size() ? data_[index] + 1u : 0u; }
 
@@ -50,6 +57,8 @@ private:
     std::vector<std::uint32_t> larger_;
     std::vector<std::uint32_t> chain_;
     std::vector<Match> merged_;
+    std::vector<std::uint32_t> gapHeads_;   // by gap and key
+    std::vector<std::uint32_t> gapChains_;  // by gap and position
 };
 
 }  // namespace apack

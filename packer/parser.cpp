@@ -97,6 +97,7 @@ private:
     struct Entry {
         std::uint32_t rep;
         std::int32_t potential;
+        std::int32_t gain;   // Gain(rep)
         std::uint32_t node;  // None until made
         Origin origin;
     };
@@ -156,7 +157,7 @@ private:
         }
     }
     bool Live(const Entry& entry) const {
-        return entry.rep == leastRep_ || entry.potential < least_ + static_cast<std::int32_t>(Gain(entry.rep));
+        return entry.potential < least_ + entry.gain || entry.rep == leastRep_;
     }
     // Drops the entries no state can use any more (the least potential only falls) and rebuilds the index.
     void Compact() {
@@ -178,11 +179,13 @@ private:
                 place = &Place(rep);
             }
             *place = static_cast<std::uint32_t>(entries_.size());
-            entries_.push_back(Entry{rep, potential, node, origin});
+            entries_.push_back(Entry{rep, potential, static_cast<std::int32_t>(Gain(rep)), node, origin});
         } else {
             Entry& entry = entries_[*place];
             if (potential >= entry.potential) return;
-            entry = Entry{rep, potential, node, origin};
+            entry.potential = potential;
+            entry.node = node;
+            entry.origin = origin;
         }
         if (potential < least_) least_ = potential, leastRep_ = rep;
     }
@@ -251,7 +254,7 @@ private:
             longest = std::max(longest, length);
             auto cost = static_cast<std::uint32_t>(sum + entry.potential);
             std::uint32_t node = NodeOf(entry);
-            std::uint32_t gain = Gain(rep);
+            auto gain = static_cast<std::uint32_t>(entry.gain);
             std::uint32_t first = length >= limits_.longMatch ? length : MinGamma;
             for (std::uint32_t l = first; l <= length; ++l) Add(pos + l, cost + RepeatBits(l), rep, node, l, gain);
         }
@@ -392,9 +395,13 @@ ParseLimits LimitsForSize(std::size_t size) {
     limits.everyLength = false;
     limits.finder.maxDepth = 32;
     limits.finder.niceLength = 256;
-    // Up to 64 KiB (tiles, maps, text, code of a game) the 32 nearest earlier positions with the same
-    // two bytes are candidates too: the offsets they leave pay in later repeat matches.
-    if (size <= MidSize) limits.finder.chainDepth = 32;
+    // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
+    // two bytes are candidates too, and for each gap of 3 to 8 bytes the 2 nearest with the same two
+    // bytes that far on as well: the offsets they leave pay in later repeat matches.
+    if (size <= MidSize) {
+        limits.finder.chainDepth = 16;
+        limits.finder.gapDepth = 2;
+    }
     return limits;
 }
 

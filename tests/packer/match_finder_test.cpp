@@ -2,7 +2,9 @@
 // and with the chain, every earlier position that shares two bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 #include "format.h"
 #include "match_finder.h"
@@ -104,6 +106,38 @@ TEST(ApackMatchFinder, TheChainAddsEveryOtherPositionWithTheSameTwoBytes) {
             }
             ASSERT_EQ(found, expected) << "position " << pos;
         }
+    }
+}
+
+// "ab", one changed byte, "cd" and more: far back, behind many nearer "ab" with something else after
+// them. The gap chains find it for every gap of 3 to 8 bytes, and only where both pairs agree.
+TEST(ApackMatchFinder, TheGapChainsFindAnOffsetThatCopiesAgainAfterAFewBytes) {
+    for (std::size_t gap = 3; gap <= 8; ++gap) {
+        SCOPED_TRACE(gap);
+        std::string tail = std::string(gap - 2, '*') + "cd";
+        std::string text = "ab" + tail + "..";
+        for (int i = 0; i < 40; ++i) text += "ab" + std::string(gap + 2, static_cast<char>('e' + i % 20));
+        std::size_t pos = text.size();
+        text += "ab" + std::string(gap - 2, '!') + "cd..";
+        Bytes data(text.begin(), text.end());
+        MatchFinderLimits limits;
+        limits.maxDepth = 1;
+        limits.gapDepth = 1;
+        MatchFinder finder(data, limits);
+        std::vector<Match> matches;
+        std::set<std::uint32_t> found;
+        for (std::uint32_t p = 0; p < data.size(); ++p) {
+            finder.Advance(p, matches);
+            if (p != pos) continue;
+            for (const Match& match : matches) {
+                found.insert(match.offset);
+                EXPECT_EQ(match.length, CommonLength(data, p, match.offset));
+            }
+            EXPECT_TRUE(std::is_sorted(matches.begin(), matches.end(),
+                                       [](const Match& a, const Match& b) { return a.offset < b.offset; }));
+        }
+        EXPECT_TRUE(found.contains(static_cast<std::uint32_t>(pos))) << "the first \"ab\" is missing";
+        EXPECT_EQ(found.size(), 2u) << "the nearest \"ab\" from the tree, the first from the gap chain";
     }
 }
 
