@@ -1,4 +1,5 @@
-// The bounded parse, forward over each block, for inputs above the exact search's size.
+// The bounded parse, forward over each block: for inputs above the exact search's size, and for those
+// below it where that search would take too long.
 //
 // A literal-type token costs what its position decides (7 bits for a byte found up to 15 back or a zero
 // byte, else 9), whatever the state, and keeps the last offset. So a state after a literal-type token,
@@ -14,9 +15,9 @@
 //
 // A last offset r below 1280 is let go once its potential is Gain(r) bits above the least: the cheapest
 // state can take the same tokens and write r's first repeat as a short or normal match instead, which
-// costs at most that much more (the exact search proves the rule). For farther offsets no such bound
-// holds; they are let go at the cost of a normal match of theirs over a repeat, a choice that only
-// bounds the work.
+// costs at most that much more (the exact search, exact_parser.cpp, rests on the same rule). For
+// farther offsets no such bound holds; they are let go at the cost of a normal match of theirs over a
+// repeat, a choice that only bounds the work.
 #include "parser.h"
 
 #include <algorithm>
