@@ -204,9 +204,7 @@ private:
     }
 
     bool Expand(std::uint32_t pos) {
-        bool nibble = data_[pos] == 0;
-        for (std::uint32_t d = 1; d <= NibbleMaxOffset && d <= pos && !nibble; ++d) nibble = data_[pos - d] == data_[pos];
-        std::uint32_t literalBits = nibble ? NibbleBits : LiteralBits;
+        std::uint32_t literalBits = LiteralTokenBits(data_, pos);
 
         std::uint32_t cheapest[2] = {None, None}, cheapestNode[2] = {None, None};
         for (bool afterMatch : {false, true}) {
@@ -268,12 +266,7 @@ private:
             const Node& previous = nodes_[arrival.from];
             pos -= arrival.length;
             if (!arrival.AfterMatch()) {
-                int source = data_[pos] == 0 ? 0 : -1;
-                for (std::uint32_t d = 1; d <= NibbleMaxOffset && d <= pos && source < 0; ++d) {
-                    if (data_[pos - d] == data_[pos]) source = static_cast<int>(d);
-                }
-                tokens.push_back(source >= 0 ? Token{TokenKind::Nibble, static_cast<std::uint32_t>(source), 1}
-                                             : Token{TokenKind::Literal, 0, 1});
+                tokens.push_back(LiteralTokenAt(data_, pos));
             } else if (!previous.AfterMatch() && previous.rep == arrival.rep) {
                 tokens.push_back({TokenKind::RepeatMatch, arrival.rep, arrival.length});
             } else if (arrival.rep <= ShortMaxOffset && arrival.length <= ShortMaxLength) {

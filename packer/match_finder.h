@@ -28,8 +28,8 @@ struct MatchFinderLimits {
 // at the root. The search path for a position therefore meets, for every length, the nearest earlier
 // position sharing that many bytes: the matches come out with offsets growing and each new longest one
 // is the nearest of its length. The other nodes on the path are reported as well, and so are the nearest
-// positions on a plain chain of the same two bytes: a match that is not the cheapest of its length can
-// still pay by leaving its offset for a later repeat match.
+// positions on a plain chain of the same two bytes and on the gap chains: a match that is not the
+// cheapest of its length can still pay by leaving its offset for a later repeat match.
 class MatchFinder {
 public:
     MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLimits& limits);

@@ -38,6 +38,14 @@ constexpr std::uint32_t Unreachable = std::numeric_limits<std::uint32_t>::max();
 // (about 0.3 s and 30 MB): a level file takes a few hundred thousand, 4 KiB of text about five million.
 constexpr std::uint64_t ExactSearchBudget = 8'000'000;
 
+// Bits a state with this last offset can save over the cheapest state of its flag (see above).
+std::uint32_t Gain(std::uint32_t rep) {
+    if (rep == 0) return 0;
+    if (rep < MidOffsetStart) return 8;
+    if (rep < FarOffsetStart) return 10;
+    return 6 + GammaBits((rep >> 8) + HighBias(false));
+}
+
 struct ParseState {
     bool afterMatch = false;
     std::uint32_t rep = 0;
@@ -111,7 +119,7 @@ private:
         literalSum_.resize(positions);
         literalSum_[0] = 0;
         for (std::uint32_t pos = start; pos < end; ++pos) {
-            literalSum_[pos + 1 - start] = literalSum_[pos - start] + (NibbleSource(pos) >= 0 ? NibbleBits : LiteralBits);
+            literalSum_[pos + 1 - start] = literalSum_[pos - start] + LiteralTokenBits(data_, pos);
         }
         nodes_.clear();
         ways_.clear();
@@ -120,23 +128,6 @@ private:
         index_.assign(MinIndexSize, None);
         least_ = std::numeric_limits<std::int32_t>::max();
         leastRep_ = None;
-    }
-
-    // Bits a state with this last offset can save over the cheapest state of its flag (see above).
-    std::uint32_t Gain(std::uint32_t rep) const {
-        if (rep == 0) return 0;
-        if (rep < MidOffsetStart) return 8;
-        if (rep < FarOffsetStart) return 10;
-        return 6 + GammaBits((rep >> 8) + HighBias(false));
-    }
-
-    // Where a one-byte nibble token finds the byte at `pos`: 0 for a zero byte, 1..15 back, or -1.
-    int NibbleSource(std::uint32_t pos) const {
-        if (data_[pos] == 0) return 0;
-        for (std::uint32_t d = 1; d <= NibbleMaxOffset && d <= pos; ++d) {
-            if (data_[pos - d] == data_[pos]) return static_cast<int>(d);
-        }
-        return -1;
     }
 
     std::int32_t LiteralSum(std::uint32_t pos) const { return static_cast<std::int32_t>(literalSum_[pos - start_]); }
@@ -313,12 +304,6 @@ private:
         heads_[pos - start_] = None;
     }
 
-    Token LiteralAt(std::uint32_t pos) const {
-        int source = NibbleSource(pos);
-        if (source >= 0) return {TokenKind::Nibble, static_cast<std::uint32_t>(source), 1};
-        return {TokenKind::Literal, 0, 1};
-    }
-
     ParseState Trace(std::uint32_t end, std::vector<Token>& tokens) {
         // The cheapest state at the end, after a match or after a literal-type token.
         FindCheapestAfterMatch(end);
@@ -337,7 +322,7 @@ private:
         std::size_t first = tokens.size();
         for (std::uint32_t pos = end;;) {
             const Node& n = nodes_[node];
-            while (pos > n.pos) tokens.push_back(LiteralAt(--pos));
+            while (pos > n.pos) tokens.push_back(LiteralTokenAt(data_, --pos));
             if (n.prev == None) break;
             const Node& prev = nodes_[n.prev];
             std::uint32_t start = n.pos - n.length;

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "format.h"
 
 namespace apack {
 
@@ -23,5 +26,19 @@ struct Token {
     std::uint16_t length = 1;  // at most MaxMatchLength
     std::uint32_t offset = 0;
 };
+
+// The literal-type token for the byte at `pos`: a zero byte or a copy of the nearest equal byte up to 15
+// back where the format has one (7 bits), else a literal (9 bits).
+inline Token LiteralTokenAt(std::span<const std::uint8_t> data, std::uint32_t pos) {
+    if (data[pos] == 0) return {TokenKind::Nibble, 0, 1};
+    for (std::uint32_t d = 1; d <= NibbleMaxOffset && d <= pos; ++d) {
+        if (data[pos - d] == data[pos]) return {TokenKind::Nibble, d, 1};
+    }
+    return {TokenKind::Literal, 0, 1};
+}
+
+inline std::uint32_t LiteralTokenBits(std::span<const std::uint8_t> data, std::uint32_t pos) {
+    return LiteralTokenAt(data, pos).kind == TokenKind::Nibble ? NibbleBits : LiteralBits;
+}
 
 }  // namespace apack
