@@ -13,7 +13,8 @@ up, beside raw deflate (zlib -9) and zopfli --deflate, on:
 
 Every apack stream is also decompressed and compared with its file.
 
-Usage: ratio.py [APACK]   (default: build/bin/apack of the repository)"""
+Usage: ratio.py [APACK]   (default: build/bin/apack of the repository)
+       ratio.py --cut DIR  (only writes the Debian files, cut as above, into DIR)"""
 import glob
 import os
 import shutil
@@ -107,7 +108,28 @@ def generated(work, name, command):
     return sorted(os.path.join(out, n) for n in os.listdir(out))
 
 
+def cut_debian_files(cut_dir):
+    """Writes the first CUT bytes of each Debian file present into cut_dir; returns them and the missing."""
+    present, missing = [], []
+    for label, path, package in DEBIAN_FILES:
+        if not os.path.isfile(path):
+            missing.append('%s (%s, package %s)' % (label, path, package))
+            continue
+        cut = os.path.join(cut_dir, label.replace('/', '_'))
+        with open(path, 'rb') as f, open(cut, 'wb') as g:
+            g.write(f.read(CUT))
+        present.append((label, cut))
+    return present, missing
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == '--cut':
+        os.makedirs(sys.argv[2], exist_ok=True)
+        present, missing = cut_debian_files(sys.argv[2])
+        if missing:
+            print('ratio.py: missing: ' + '; '.join(missing), file=sys.stderr)
+        print('ratio.py: %d files in %s' % (len(present), sys.argv[2]))
+        return
     apack = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, 'build', 'bin', 'apack'))
     if not os.access(apack, os.X_OK):
         sys.exit('ratio.py: no apack at %s (build it first, or name it)' % apack)
@@ -122,15 +144,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         cut_dir = os.path.join(work, 'debian')
         os.makedirs(cut_dir)
-        present, missing = [], []
-        for label, path, package in DEBIAN_FILES:
-            if not os.path.isfile(path):
-                missing.append('%s (%s, package %s)' % (label, path, package))
-                continue
-            cut = os.path.join(cut_dir, label.replace('/', '_'))
-            with open(path, 'rb') as f, open(cut, 'wb') as g:
-                g.write(f.read(CUT))
-            present.append((label, cut))
+        present, missing = cut_debian_files(cut_dir)
 
         print('Debian files, first %d bytes each, each compressed on its own:' % CUT)
         print('| file | bytes | apack | time | peak RSS |')
