@@ -96,6 +96,7 @@ private:
         std::uint32_t prev;
         std::uint32_t length;
         std::uint32_t next;  // the next way into the same position, or the next free one
+        bool cut;            // shorter than its offset copies here: only its cost counts (see Expand)
     };
     // What a node is made of; it is made only once a token starts from it.
     struct Origin {
@@ -204,15 +205,22 @@ private:
         }
     }
 
-    // Keeps a way into `pos` unless the cheapest way there, or the least potential, leaves it no use.
+    // Whether a way into `pos` is of use: not when the cheapest way there, or the least potential, leaves
+    // it none; a cut one only when it is the cheapest.
+    bool Admits(std::uint32_t pos, std::uint32_t cost, std::uint32_t gain, bool cut) const {
+        std::uint32_t cheapest = cheapestWay_[pos - start_];
+        if (cut) return cost < cheapest;
+        if (cheapest != Unreachable && cost >= cheapest + gain) return false;
+        return cost < cheapest || leastRep_ == None ||
+               static_cast<std::int32_t>(cost) - LiteralSum(pos) < least_ + static_cast<std::int32_t>(gain);
+    }
     void Add(std::uint32_t pos, std::uint32_t cost, std::uint32_t rep, std::uint32_t prev, std::uint32_t length,
-             std::uint32_t gain) {
+             std::uint32_t gain, bool cut) {
+        if (Admits(pos, cost, gain, cut)) Store(pos, cost, rep, prev, length, cut);
+    }
+    void Store(std::uint32_t pos, std::uint32_t cost, std::uint32_t rep, std::uint32_t prev, std::uint32_t length,
+               bool cut) {
         std::uint32_t& cheapest = cheapestWay_[pos - start_];
-        if (cheapest != Unreachable && cost >= cheapest + gain) return;
-        if (cost >= cheapest && leastRep_ != None &&
-            static_cast<std::int32_t>(cost) - LiteralSum(pos) >= least_ + static_cast<std::int32_t>(gain)) {
-            return;
-        }
         cheapest = std::min(cheapest, cost);
         std::uint32_t way;
         if (free_ != None) {
@@ -223,11 +231,20 @@ private:
             ways_.emplace_back();
         }
         std::uint32_t& head = heads_[pos - start_];
-        ways_[way] = Way{cost, rep, prev, length, head};
+        ways_[way] = Way{cost, rep, prev, length, head, cut};
         head = way;
     }
 
     // Repeats from every live last offset, then short and normal matches; returns the longest copy seen.
+    //
+    // A match cut shorter than its offset copies here is "cut": only its cost counts, never its last
+    // offset, so it goes into the cheapest after-match state but never into the table. A literal-type
+    // token after it would copy a byte the same offset copies too; the longer match does that for at
+    // most 2 more bits a byte (3 where a short match becomes a normal one) against 7 or more, and
+    // leaves the same last offset, or an after-match state, whose matches cost no more and which a
+    // repeat of that offset would only have carried on. So the one match of each offset that can keep
+    // its last offset is the whole one, and a cut length needs only the cheapest way there: once for
+    // each cost class of offset (the same bits for every length), not once for each offset.
     std::uint32_t Expand(std::uint32_t pos, std::uint32_t maxLength) {
         std::uint32_t longest = 0;
         std::int32_t sum = LiteralSum(pos);
@@ -245,16 +262,23 @@ private:
             if (length < MinGamma) continue;
             longest = std::max(longest, length);
             auto cost = static_cast<std::uint32_t>(sum + entry.potential);
-            std::uint32_t node = NodeOf(entry);
+            std::uint32_t node = None;  // made once a way is kept
             auto gain = static_cast<std::uint32_t>(entry.gain);
             std::uint32_t first = length >= limits_.longMatch ? length : MinGamma;
-            for (std::uint32_t l = first; l <= length; ++l) Add(pos + l, cost + RepeatBits(l), rep, node, l, gain);
+            for (std::uint32_t l = first; l <= length; ++l) {
+                bool cut = l < length;
+                if (!Admits(pos + l, cost + RepeatBits(l), gain, cut)) continue;
+                if (node == None) node = NodeOf(entry);
+                Store(pos + l, cost + RepeatBits(l), rep, node, l, cut);
+            }
         }
         if (stale > entries_.size() / 2 + 16) Compact();
 
         std::uint32_t cheapest0 = leastNode == None ? Unreachable : static_cast<std::uint32_t>(sum + least_);
         std::uint32_t cheapest1Node = cheapest1_ == Unreachable || matches_.empty() ? None : CheapestAfterMatchNode(pos);
         std::uint32_t covered = 1;
+        std::uint32_t costClass = None;
+        std::uint32_t classCut = 1;  // the longest cut its cost class has had
         for (const Match& match : matches_) {
             std::uint32_t length = std::min(match.length, maxLength);
             longest = std::max(longest, length);
@@ -264,13 +288,20 @@ private:
             std::uint32_t offset = match.offset;
             std::uint32_t adjust = LengthAdjust(offset);
             std::uint32_t gain = Gain(offset);
+            if (offset > MaxOffset) continue;
+            std::uint32_t high = offset >> 8;
+            std::uint32_t matchClass = (offset <= ShortMaxOffset ? 1u : 0u) | adjust << 1 |
+                                       GammaBits(high + HighBias(false)) << 3 | GammaBits(high + HighBias(true)) << 9;
+            if (matchClass != costClass) costClass = matchClass, classCut = 1;
+            if (first < length) {
+                first = std::max(first, std::min(classCut + 1, length));
+                classCut = std::max(classCut, length - 1);
+            }
             // A normal match's bits from each flag's cheapest state, all but its length's gamma.
-            std::uint32_t from0 = cheapest0 == Unreachable || offset > MaxOffset
-                                      ? Unreachable
-                                      : cheapest0 + 2 + GammaBits((offset >> 8) + HighBias(false)) + 8;
-            std::uint32_t from1 = cheapest1_ == Unreachable || offset > MaxOffset
-                                      ? Unreachable
-                                      : cheapest1_ + 2 + GammaBits((offset >> 8) + HighBias(true)) + 8;
+            std::uint32_t from0 =
+                cheapest0 == Unreachable ? Unreachable : cheapest0 + 2 + GammaBits(high + HighBias(false)) + 8;
+            std::uint32_t from1 =
+                cheapest1_ == Unreachable ? Unreachable : cheapest1_ + 2 + GammaBits(high + HighBias(true)) + 8;
             for (std::uint32_t l = first; l <= length; ++l) {
                 std::uint32_t cost = Unreachable, prev = None;
                 if (offset <= ShortMaxOffset && l <= ShortMaxLength) {
@@ -283,7 +314,7 @@ private:
                     if (from0 != Unreachable) cost = from0 + lengthBits, prev = leastNode;
                     if (from1 != Unreachable && from1 + lengthBits < cost) cost = from1 + lengthBits, prev = cheapest1Node;
                 }
-                if (cost != Unreachable) Add(pos + l, cost, offset, prev, l, gain);
+                if (cost != Unreachable) Add(pos + l, cost, offset, prev, l, gain, l < length);
             }
         }
         return longest;
@@ -298,7 +329,7 @@ private:
             ways_[w].next = free_;
             free_ = w;
             w = way.next;
-            if (way.cost >= cheapest1_ + Gain(way.rep)) continue;
+            if (way.cut || way.cost >= cheapest1_ + Gain(way.rep)) continue;
             Improve(way.rep, static_cast<std::int32_t>(way.cost) - sum, Origin{way.prev, pos, way.length}, None);
         }
         heads_[pos - start_] = None;
