@@ -17,7 +17,7 @@ constexpr std::uint32_t GapKeyBits = 14;
 
 MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLimits& limits)
     : data_(data), limits_(limits), heads_(1u << 16, None), smaller_(data.size(), None), larger_(data.size(), None),
-      chain_(limits.chainDepth > 0 ? data.size() : 0, None) {
+      chain_(limits.chainDepth > 0 ? data.size() : 0, None), ends_(limits.chainDepth > 0 ? data.size() : 0, 0) {
     limits_.niceLength = std::clamp(limits_.niceLength, KeyLength + 1, MaxMatchLength);
     limits_.window = std::min(limits_.window, MaxOffset);
     if (limits_.gapDepth > 0) {
@@ -91,6 +91,21 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
     return longest;
 }
 
+std::uint32_t MatchFinder::CommonLength(std::uint32_t pos, std::uint32_t offset, std::uint32_t limit) {
+    if (ends_.empty()) {
+        std::uint32_t length = 0;
+        while (length < limit && data_[pos + length] == data_[pos + length - offset]) ++length;
+        return length;
+    }
+    // The bytes agree at this offset from an earlier position up to `end`: a byte that differs, or the
+    // first one not compared yet. In a run or a repeating pattern, where every nearby offset copies far,
+    // each byte is so compared once for each offset, not once for each position.
+    std::uint32_t& end = ends_[offset];
+    end = std::max(end, pos);
+    while (end < pos + limit && data_[end] == data_[end - offset]) ++end;
+    return std::min(end - pos, limit);
+}
+
 void MatchFinder::AddChain(std::uint32_t pos, std::vector<Match>& matches) {
     // The tree part is sorted by offset, so an offset already there is found by walking along with it.
     std::size_t treeCount = matches.size();
@@ -102,9 +117,7 @@ void MatchFinder::AddChain(std::uint32_t pos, std::vector<Match>& matches) {
         if (offset > limits_.window) break;
         while (next < treeCount && matches[next].offset < offset) ++next;
         if (next < treeCount && matches[next].offset == offset) continue;
-        std::uint32_t length = KeyLength;
-        while (length < limit && data_[candidate + length] == data_[pos + length]) ++length;
-        matches.push_back({offset, length});
+        matches.push_back({offset, CommonLength(pos, offset, static_cast<std::uint32_t>(limit))});
     }
     if (matches.size() == treeCount) return;
     // Merged through a buffer kept from call to call, which spares an allocation at every position.
@@ -143,9 +156,7 @@ void MatchFinder::AddGaps(std::uint32_t pos, std::vector<Match>* matches) {
             }
             auto same = [&](const Match& match) { return match.offset == offset; };
             if (std::any_of(matches->begin(), matches->end(), same)) continue;
-            std::uint32_t length = KeyLength;
-            while (length < limit && data_[candidate + length] == data_[pos + length]) ++length;
-            matches->push_back({offset, length});
+            matches->push_back({offset, CommonLength(pos, offset, static_cast<std::uint32_t>(limit))});
         }
     }
     if (matches != nullptr && matches->size() != known) {

@@ -39,6 +39,9 @@ public:
     void Advance(std::uint32_t pos, std::vector<Match>& matches);
     // Adds position `pos` to the tree without collecting its matches (inside a match taken whole).
     void Skip(std::uint32_t pos);
+    // How many bytes from `pos` on, at most `limit` (which must stay within the data), copy from `offset`
+    // back. Positions must not decrease from call to call, nor fall behind those given to Advance.
+    std::uint32_t CommonLength(std::uint32_t pos, std::uint32_t offset, std::uint32_t limit);
 
 private:
     // Inserts `pos`; with `matches`, also collects the tree path. Returns the longest length found.
@@ -56,6 +59,7 @@ private:
     std::vector<std::uint32_t> smaller_;
     std::vector<std::uint32_t> larger_;
     std::vector<std::uint32_t> chain_;
+    std::vector<std::uint32_t> ends_;  // with the chain, by offset: how far the bytes are known to agree
     std::vector<Match> merged_;
     std::vector<std::uint32_t> gapHeads_;   // by gap and key
     std::vector<std::uint32_t> gapChains_;  // by gap and position

@@ -133,14 +133,6 @@ private:
 
     std::int32_t LiteralSum(std::uint32_t pos) const { return static_cast<std::int32_t>(literalSum_[pos - start_]); }
 
-    std::uint32_t CommonLength(std::uint32_t pos, std::uint32_t offset, std::uint32_t limit) const {
-        const std::uint8_t* from = data_.data() + pos - offset;
-        const std::uint8_t* to = data_.data() + pos;
-        std::uint32_t length = 0;
-        while (length < limit && from[length] == to[length]) ++length;
-        return length;
-    }
-
     // The table: entries in a vector, found through an open-addressed index of their places.
     static constexpr std::size_t MinIndexSize = 64;
     std::uint32_t& Place(std::uint32_t rep) {
@@ -258,7 +250,7 @@ private:
             std::uint32_t rep = entry.rep;
             if (rep == leastRep_) leastNode = NodeOf(entry);
             if (rep == 0 || rep > pos || data_[pos] != data_[pos - rep]) continue;
-            std::uint32_t length = CommonLength(pos, rep, maxLength);
+            std::uint32_t length = finder_.CommonLength(pos, rep, maxLength);
             if (length < MinGamma) continue;
             longest = std::max(longest, length);
             auto cost = static_cast<std::uint32_t>(sum + entry.potential);
@@ -398,26 +390,28 @@ ParseLimits LimitsForSize(std::size_t size) {
     constexpr std::size_t MidSize = std::size_t{1} << 16;
     ParseLimits limits;
     if (size <= ExhaustiveSize) {
-        // The exact search; where it would take too long (long runs at many offsets at once), every
-        // earlier position is a candidate and every cut of it is weighed, bounded only by the longest
-        // matches, taken whole.
+        // The exact search; where it would take too long (long copies at many offsets at once), every
+        // earlier position is a candidate, at its whole length, and every cut of it is weighed.
         limits.exact = true;
         limits.blockLength = ExhaustiveSize;
-        limits.longMatch = 128;
+        limits.longMatch = MaxMatchLength;
+        limits.finder.niceLength = MaxMatchLength;
         limits.finder.chainDepth = ExhaustiveSize;
         return limits;
     }
     limits.blockLength = 1u << 14;
     limits.longMatch = 128;
-    limits.everyLength = false;
     limits.finder.maxDepth = 32;
     limits.finder.niceLength = 256;
     // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
     // two bytes are candidates too, and for each gap of 3 to 8 bytes the 2 nearest with the same two
-    // bytes that far on as well: the offsets they leave pay in later repeat matches.
+    // bytes that far on as well: the offsets they leave pay in later repeat matches. Every cut of every
+    // candidate is weighed there; above, only the cuts of the nearest candidate of each length.
     if (size <= MidSize) {
         limits.finder.chainDepth = 16;
         limits.finder.gapDepth = 2;
+    } else {
+        limits.everyLength = false;
     }
     return limits;
 }

@@ -63,17 +63,20 @@ int main(int argc, char** argv) {
             }
         }
         auto start = std::chrono::steady_clock::now();
-        std::vector<std::uint8_t> stream = apack::Encode(data, apack::Parse(data, limits));
+        std::uint64_t bits = 0;
+        std::vector<std::uint8_t> stream = apack::Encode(data, apack::Parse(data, limits), &bits);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         apack::DecodeResult back = apack::Decode(stream, data.size());
         if (back.status != apack::DecodeStatus::Ok || back.bytes != data) {
             std::fprintf(stderr, "limits: round trip failed on %s\n", argv[i]);
             return 1;
         }
-        std::printf("%-32s %9zu %9zu %8.3f s\n", argv[i], data.size(), stream.size(), seconds);
+        std::printf("%-32s %9zu %9zu %10llu bits %8.3f s\n", argv[i], data.size(), stream.size(),
+                    static_cast<unsigned long long>(bits), seconds);
         packedTotal += stream.size();
         secondsTotal += seconds;
     }
-    std::printf("%-32s %9s %9llu %8.3f s\n", "all", "", static_cast<unsigned long long>(packedTotal), secondsTotal);
+    std::printf("%-32s %9s %9llu %15s %8.3f s\n", "all", "", static_cast<unsigned long long>(packedTotal), "",
+                secondsTotal);
     return 0;
 }

@@ -245,6 +245,17 @@ std::vector<apack::Token> ExactTokens(const Bytes& input) {
     return *apack::ParseExact(input, std::numeric_limits<std::uint64_t>::max());
 }
 
+// Long copies from many offsets at once take the exact search too long; the search that takes over
+// weighs every cut of every candidate and takes no match whole, so it still finds the optimum (it took
+// matches of 128 bytes or more whole and missed it by up to 13 bits).
+TEST(ApackParser, IsShortestOnLongCopiesFromManyOffsets) {
+    for (std::uint32_t seed : {24u, 25u, 42u}) {
+        SCOPED_TRACE(seed);
+        Bytes input = MixedBytes(1024, seed);
+        EXPECT_EQ(StreamBits(input, apack::Parse(input)), StreamBits(input, ExactTokens(input)));
+    }
+}
+
 // The search for larger inputs keeps one potential per last offset instead of lists of states. Given
 // every candidate and every length, on inputs with no offset of 1280 or more (where its rule for letting
 // offsets go is proved) it must find the exact optimum.
