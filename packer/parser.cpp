@@ -401,17 +401,15 @@ ParseLimits LimitsForSize(std::size_t size) {
     }
     limits.blockLength = 1u << 14;
     limits.longMatch = 128;
+    limits.everyLength = false;
     limits.finder.maxDepth = 32;
     limits.finder.niceLength = 256;
     // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
     // two bytes are candidates too, and for each gap of 3 to 8 bytes the 2 nearest with the same two
-    // bytes that far on as well: the offsets they leave pay in later repeat matches. Every cut of every
-    // candidate is weighed there; above, only the cuts of the nearest candidate of each length.
+    // bytes that far on as well: the offsets they leave pay in later repeat matches.
     if (size <= MidSize) {
         limits.finder.chainDepth = 16;
         limits.finder.gapDepth = 2;
-    } else {
-        limits.everyLength = false;
     }
     return limits;
 }
