@@ -27,6 +27,14 @@ Bytes AllByteValues() {
     return data;
 }
 
+// `period` bytes over and over, with a few bytes changed here and there: every nearby offset copies far.
+Bytes Pattern(std::size_t size, std::size_t period, std::uint32_t seed) {
+    Bytes data = RandomBytes(period, seed);
+    while (data.size() < size) data.push_back(data[data.size() - period]);
+    for (std::size_t i = 97; i < size; i += 1009 + seed) data[i] ^= 0x5A;
+    return data;
+}
+
 Bytes Text() {
     std::string text;
     for (int line = 0; line < 200; ++line) {
@@ -68,6 +76,10 @@ TEST(ApackRoundTrip, EdgeInputs) {
         {"text", Text()},
         {"exhaustive size", MixedBytes(apack::ExhaustiveSize, 9)},
         {"just above it", MixedBytes(apack::ExhaustiveSize + 1, 10)},
+        {"one byte, a few others, 4 KiB", Pattern(apack::ExhaustiveSize, 1, 11)},
+        {"two bytes over and over, a few others, 4 KiB", Pattern(apack::ExhaustiveSize, 2, 12)},
+        {"one byte, a few others, 40 KiB", Pattern(40 << 10, 1, 13)},
+        {"three bytes over and over, a few others, 40 KiB", Pattern(40 << 10, 3, 14)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,18 +110,24 @@ TEST(ApackRoundTrip, SeededInputs) {
 }
 
 // The bounded parse with tiny blocks and a shallow search, so that block ends and long matches taken whole
-// are crossed often.
+// are crossed often; with and without the chains, and with every cut or those of the nearest only.
 TEST(ApackRoundTrip, BoundedParseWithSmallBlocks) {
-    apack::ParseLimits limits = apack::LimitsForSize(Unbounded);
-    limits.blockLength = 61;
-    limits.longMatch = 20;
-    limits.finder.maxDepth = 4;
-    limits.finder.niceLength = 24;
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-        SCOPED_TRACE(seed);
-        Bytes data = MixedBytes(500 + seed * 37, seed);
-        Bytes stream = apack::Encode(data, apack::Parse(data, limits));
-        ASSERT_EQ(apack::Decode(stream, Unbounded).bytes, data);
+    for (bool chains : {false, true}) {
+        SCOPED_TRACE(chains ? "with the chains" : "tree only");
+        apack::ParseLimits limits = apack::LimitsForSize(Unbounded);
+        limits.blockLength = 61;
+        limits.longMatch = 20;
+        limits.everyLength = chains;
+        limits.finder.maxDepth = 4;
+        limits.finder.niceLength = 24;
+        limits.finder.chainDepth = chains ? 8 : 0;
+        limits.finder.gapDepth = chains ? 2 : 0;
+        for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            SCOPED_TRACE(seed);
+            Bytes data = seed % 4 == 0 ? Pattern(500 + seed * 37, seed % 3 + 1, seed) : MixedBytes(500 + seed * 37, seed);
+            Bytes stream = apack::Encode(data, apack::Parse(data, limits));
+            ASSERT_EQ(apack::Decode(stream, Unbounded).bytes, data);
+        }
     }
 }
 
