@@ -406,8 +406,13 @@ ParseLimits LimitsForSize(std::size_t size) {
     limits.finder.niceLength = 256;
     // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
     // two bytes are candidates too, and for each gap of 3 to 8 bytes the 2 nearest with the same two
-    // bytes that far on as well: the offsets they leave pay in later repeat matches.
+    // bytes that far on as well: the offsets they leave pay in later repeat matches. Only matches of
+    // 1 KiB or more are taken whole there, and candidates are measured up to that: in runs and repeating
+    // patterns (zeros between tiles, rows of a map) a shorter whole match skips the places where a
+    // cheaper copy would end.
     if (size <= MidSize) {
+        limits.longMatch = 1024;
+        limits.finder.niceLength = 1024;
         limits.finder.chainDepth = 16;
         limits.finder.gapDepth = 2;
     }

@@ -38,6 +38,14 @@ inline Bytes RandomBytes(std::size_t size, std::uint32_t seed, unsigned alphabet
 
 // Data with something to find: literals from a small alphabet mixed with copies from
 // earlier at offsets of every class, some of them repeating the last offset.
+// `period` bytes over and over, with a few bytes changed here and there: every nearby offset copies far.
+inline Bytes Pattern(std::size_t size, std::size_t period, std::uint32_t seed) {
+    Bytes data = RandomBytes(period, seed);
+    while (data.size() < size) data.push_back(data[data.size() - period]);
+    for (std::size_t i = 97; i < size; i += 1009 + seed) data[i] ^= 0x5A;
+    return data;
+}
+
 inline Bytes MixedBytes(std::size_t size, std::uint32_t seed) {
     std::mt19937 random(seed);
     Bytes bytes;

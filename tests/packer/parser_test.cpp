@@ -256,6 +256,26 @@ TEST(ApackParser, IsShortestOnLongCopiesFromManyOffsets) {
     }
 }
 
+// Up to 64 KiB, in runs and short repeating patterns (zeros between tiles, rows of a map), a match is
+// taken whole only from 1 KiB on: from 128 bytes on, it skipped the places where a cheaper copy would
+// end, and the stream came out 20 to 40 % longer than with no match taken whole.
+TEST(ApackBoundedParser, TakesNoShortMatchWholeInRunsAndPatterns) {
+    struct Case {
+        std::size_t size;
+        std::size_t period;
+        std::uint32_t seed;
+    } cases[] = {{40 << 10, 1, 1}, {40 << 10, 4, 20}, {16 << 10, 8, 2}, {16 << 10, 64, 1}, {40 << 10, 64, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes, period " << c.period << ", seed " << c.seed);
+        Bytes input = Pattern(c.size, c.period, c.seed);
+        apack::ParseLimits noneWhole = apack::LimitsForSize(input.size());
+        noneWhole.longMatch = apack::MaxMatchLength;
+        noneWhole.finder.niceLength = apack::MaxMatchLength;
+        std::uint64_t reference = StreamBits(input, apack::Parse(input, noneWhole));
+        EXPECT_LE(StreamBits(input, apack::Parse(input)), reference + reference / 16);
+    }
+}
+
 // The search for larger inputs keeps one potential per last offset instead of lists of states. Given
 // every candidate and every length, on inputs with no offset of 1280 or more (where its rule for letting
 // offsets go is proved) it must find the exact optimum.

@@ -27,14 +27,6 @@ Bytes AllByteValues() {
     return data;
 }
 
-// `period` bytes over and over, with a few bytes changed here and there: every nearby offset copies far.
-Bytes Pattern(std::size_t size, std::size_t period, std::uint32_t seed) {
-    Bytes data = RandomBytes(period, seed);
-    while (data.size() < size) data.push_back(data[data.size() - period]);
-    for (std::size_t i = 97; i < size; i += 1009 + seed) data[i] ^= 0x5A;
-    return data;
-}
-
 Bytes Text() {
     std::string text;
     for (int line = 0; line < 200; ++line) {
