@@ -278,9 +278,9 @@ private:
             if (length >= limits_.longMatch) first = length;
             covered = std::max(covered, length);
             std::uint32_t offset = match.offset;
+            if (offset > MaxOffset) continue;
             std::uint32_t adjust = LengthAdjust(offset);
             std::uint32_t gain = Gain(offset);
-            if (offset > MaxOffset) continue;
             std::uint32_t high = offset >> 8;
             std::uint32_t matchClass = (offset <= ShortMaxOffset ? 1u : 0u) | adjust << 1 |
                                        GammaBits(high + HighBias(false)) << 3 | GammaBits(high + HighBias(true)) << 9;

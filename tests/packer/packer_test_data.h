@@ -36,8 +36,6 @@ inline Bytes RandomBytes(std::size_t size, std::uint32_t seed, unsigned alphabet
     return bytes;
 }
 
-// Data with something to find: literals from a small alphabet mixed with copies from
-// earlier at offsets of every class, some of them repeating the last offset.
 // `period` bytes over and over, with a few bytes changed here and there: every nearby offset copies far.
 inline Bytes Pattern(std::size_t size, std::size_t period, std::uint32_t seed) {
     Bytes data = RandomBytes(period, seed);
@@ -46,6 +44,8 @@ inline Bytes Pattern(std::size_t size, std::size_t period, std::uint32_t seed) {
     return data;
 }
 
+// Data with something to find: literals from a small alphabet mixed with copies from
+// earlier at offsets of every class, some of them repeating the last offset.
 inline Bytes MixedBytes(std::size_t size, std::uint32_t seed) {
     std::mt19937 random(seed);
     Bytes bytes;
