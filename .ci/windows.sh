@@ -2,7 +2,9 @@
 # CI's Windows stage: cross-build the six programs with MinGW-w64 in build-win/, run the unit tests
 # there under wine, then the demo pipeline with the .exe programs under wine, and compare every file
 # it writes and every console line, byte for byte, with the Linux build's (in build/, built first).
-# Missing packages are installed; when they cannot be, the stage fails.
+# Then it makes the zip, unpacks it, runs its demo.bat under wine's cmd.exe and compares every file
+# that writes with the Linux demo's. Missing packages are installed; when they cannot be, the stage
+# fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -10,15 +12,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 compiler=x86_64-w64-mingw32-g++-posix
 find_wine() { command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine || true; }
 have_all() { command -v "$compiler" >/dev/null && [ -n "$(find_wine)" ] && [ -f /usr/src/googletest/CMakeLists.txt ] &&
-             command -v groff >/dev/null; }
+             command -v groff >/dev/null && command -v python3 >/dev/null; }
 if ! have_all; then
-  echo "installing the MinGW-w64 compiler, wine64, the GoogleTest sources and groff"
+  echo "installing the MinGW-w64 compiler, wine64, the GoogleTest sources, groff and python3"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq g++-mingw-w64-x86-64-posix wine64 googletest groff-base >/dev/null
+  apt-get install -y -qq g++-mingw-w64-x86-64-posix wine64 googletest groff-base python3 >/dev/null
 fi
 if ! have_all; then
-  echo "FAILED: the Windows stage needs $compiler, wine64, /usr/src/googletest and groff" >&2
+  echo "FAILED: the Windows stage needs $compiler, wine64, /usr/src/googletest, groff and python3" >&2
   exit 1
 fi
 wine=$(find_wine)
@@ -47,9 +49,32 @@ echo "the Windows programs wrote the same $files files and console lines as the 
 
 echo "== the Windows zip"
 (cd build-win && cpack -G ZIP >/dev/null)
-listing=$(cmake -E tar tf build-win/vlxtools-*-win64.zip)
+zip=$(ls build-win/vlxtools-*-win64.zip)
+listing=$(cmake -E tar tf "$zip")
 for program in build-win/bin/*.exe; do
   grep -qx "[^/]*/bin/$(basename "$program")" <<<"$listing" ||
     { echo "FAILED: the Windows zip lacks $(basename "$program")" >&2; exit 1; }
 done
-echo "build-win/$(cd build-win && ls vlxtools-*-win64.zip) holds $(ls build-win/bin/*.exe | wc -l) programs"
+for file in README.txt doc/README.md doc/LICENSE examples/demo.bat examples/GAME.BIN examples/levels.txt; do
+  grep -qx "[^/]*/$file" <<<"$listing" || { echo "FAILED: the Windows zip lacks $file" >&2; exit 1; }
+done
+echo "$zip holds $(ls build-win/bin/*.exe | wc -l) programs"
+
+echo "== the zip unpacked: its texts under cmd.exe's type, its demo.bat under cmd.exe"
+rm -rf build-win/unpacked && mkdir build-win/unpacked
+(cd build-win/unpacked && cmake -E tar xf "../$(basename "$zip")")
+top=$(echo build-win/unpacked/vlxtools-*-win64)
+# Every text is ASCII with CR LF ends, and type shows it as it is.
+texts=$(cd "$top" && find README.txt doc -name '*.txt' -o -name README.md -o -name LICENSE)
+for text in $texts; do
+  if LC_ALL=C grep -q $'^$\|[^\r]$\|[\x80-\xff]' "$top/$text"; then
+    echo "FAILED: $text in the zip is not plain ASCII with CR LF ends" >&2; exit 1
+  fi
+done
+prefix=$PWD/build-win/wine-prefix
+(cd "$top" && WINEPREFIX=$prefix WINEDEBUG=-all "$wine" cmd /c type README.txt) > build-win/type-readme.txt
+cmp <(tr -d '\r' < "$top/README.txt") <(tr -d '\r' < build-win/type-readme.txt)
+(cd "$top/examples" && WINEPREFIX=$prefix WINEDEBUG=-all "$wine" cmd /c demo.bat) > build-win/demo-bat.log
+diff -r -x APACK.EXE build-win/demo-linux "$top/examples/demo-out"
+files=$(cd "$top/examples/demo-out" && find . -type f ! -name APACK.EXE | wc -l)
+echo "demo.bat from the zip wrote the same $files files as the Linux demo"

@@ -3,13 +3,26 @@
 # Included from the top-level CMakeLists.txt after every tool's folder, so that the install rules
 # of the programs and the manual pages are all known; GNUInstallDirs is included there too.
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's picture of the bank map goes with it, so that what it shows is there.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/vlxinfo-map.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The license: as the machine-readable copyright file that Debian reads, and as it stands in a
 # Windows install. The Debian changelog names the packaged version; it must be this project's.
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The zip: README.txt at its top for a user who unpacks it, the texts with CR LF and in ASCII,
+  # and the example data with demo.bat, the demo pipeline in cmd.exe (its data files as they are).
+  set(texts ${PROJECT_BINARY_DIR}/windows-text)
+  suite_windows_text(${texts}/README.txt ${PROJECT_SOURCE_DIR}/docs/windows/README.txt VERSION=${PROJECT_VERSION})
+  suite_windows_text(${texts}/README.md ${PROJECT_SOURCE_DIR}/README.md)
+  suite_windows_text(${texts}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  add_custom_target(windows_texts ALL DEPENDS ${texts}/README.txt ${texts}/README.md ${texts}/LICENSE)
+  install(FILES ${texts}/README.txt DESTINATION .)
+  install(FILES ${texts}/README.md ${texts}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/data/ DESTINATION examples/data)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/GAME.BIN ${PROJECT_SOURCE_DIR}/examples/levels.txt
+    ${PROJECT_SOURCE_DIR}/examples/demo.bat DESTINATION examples)
 else()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(SUITE_DEBIAN_REVISION 1)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
@@ -70,8 +83,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 endif()
 
-# The Windows build: `cpack -G ZIP` gives the six .exe files in bin/, the pages as text, the README
-# and the license.
+# The Windows build: `cpack -G ZIP` gives the seven .exe files in bin/, README.txt, the pages as
+# text, the README, the license and the examples.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
