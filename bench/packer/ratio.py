@@ -82,8 +82,9 @@ def deflate_size(data):
 
 
 def zopfli_size(path):
+    """None when zopfli is not installed: the table shows it as missing, never as a size."""
     if not shutil.which('zopfli'):
-        return 0
+        return None
     return len(subprocess.run(['zopfli', '--deflate', '-c', path], check=True, capture_output=True).stdout)
 
 
@@ -96,7 +97,8 @@ def measure(apack, files, work):
         total['input'] += len(data)
         total['apack'] += size
         total['zlib'] += deflate_size(data)
-        total['zopfli'] += zopfli_size(path)
+        zopfli = zopfli_size(path)
+        total['zopfli'] = None if zopfli is None or total['zopfli'] is None else total['zopfli'] + zopfli
         total['seconds'] += seconds
         total['peak'] = max(total['peak'], peak)
     return total
@@ -124,6 +126,11 @@ def cut_debian_files(cut_dir):
 
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == '--cut':
+        # The cut files are outside data: inside the source tree they would be taken for sources.
+        target = os.path.realpath(sys.argv[2])
+        if target == REPO or target.startswith(REPO + os.sep):
+            sys.exit('ratio.py: --cut %s: the directory is inside the source tree %s; name one outside it'
+                     % (sys.argv[2], REPO))
         os.makedirs(sys.argv[2], exist_ok=True)
         present, missing = cut_debian_files(sys.argv[2])
         if missing:
@@ -139,7 +146,7 @@ def main():
     if outside and not os.path.isfile(outside):
         sys.exit('ratio.py: LEVELS_PY names %s, which does not exist' % outside)
     if not shutil.which('zopfli'):
-        print('ratio.py: zopfli not found (apt-get install zopfli); its column shows 0', file=sys.stderr)
+        print('ratio.py: zopfli not found (apt-get install zopfli); its column shows it as missing', file=sys.stderr)
 
     with tempfile.TemporaryDirectory() as work:
         cut_dir = os.path.join(work, 'debian')
@@ -176,7 +183,7 @@ def main():
         for name, files in corpora:
             t = measure(apack, files, work)
             print('| %s | %d | %s | %s | %s | %s | %.2f s | %.1f MiB |' % (
-                name, t['files'], f"{t['input']:,}", f"{t['apack']:,}", f"{t['zlib']:,}", f"{t['zopfli']:,}",
+                name, t['files'], f"{t['input']:,}", f"{t['apack']:,}", f"{t['zlib']:,}", (f"{t['zopfli']:,}" if t['zopfli'] is not None else 'missing'),
                 t['seconds'], t['peak'] / 1024))
 
 
