@@ -20,6 +20,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -96,6 +97,38 @@ bool SleepsInProgram(pid_t pid, const std::string& program, const std::vector<lo
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
 }
 
+// A copy of the program that another user can run. The checkout may lie below a directory that
+// only its owner may enter (a 0700 home or mktemp -d), so a child that drops to an unprivileged
+// user runs a copy in a directory of this test process that everyone may enter, removed at its end.
+class ReachableCopies {
+public:
+    ~ReachableCopies() {
+        std::error_code ignored;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string Of(const std::string& program) {
+        namespace fs = std::filesystem;
+        if (dir_.empty()) {
+            fs::path dir = fs::temp_directory_path() / ("vlxtools-programs-" + std::to_string(getpid()));
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+            dir_ = dir;
+        }
+        fs::path copy = dir_ / fs::path(program).filename();
+        if (!fs::exists(copy)) {
+            fs::copy_file(program, copy);
+            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+        }
+        return copy.string();
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
 [[noreturn]] void RunChild(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
                            const RunOptions& options, int outputFd) {
     if (!options.readOnlyDir.empty()) {
@@ -165,8 +198,10 @@ RunResult RunTool(const std::string& tool, const std::vector<std::string>& words
     return RunProgram(ToolPath(tool), words, dir, options);
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
+RunResult RunProgram(const std::string& given, const std::vector<std::string>& words, const std::string& dir,
                      const RunOptions& options) {
+    static ReachableCopies copies;
+    const std::string program = options.uid != 0 ? copies.Of(given) : given;
     int pipeFds[2];
     if (options.stdoutTerminal) {
         auto [terminal, tool] = OpenTerminal();
