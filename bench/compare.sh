@@ -208,6 +208,36 @@ command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" \
 command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" \
   "chunkcopy files.txt floor.bin (bench/compare/chunkcopy.cpp: every file read and written 256 bytes at a time)"
 
+# ---- vlxbuild: time per list line from 2,000 to 100,000 lines (small files, so the lines count)
+log "== vlxbuild: scaling"
+scaling_counts="$(scaled 2000 10) $(scaled 100000 50)"
+scaling=()
+for lines in $scaling_counts; do
+  mkdir "scale$lines"
+  python3 - "scale$lines" "$lines" <<'EOF'
+import os, random, sys
+rng = random.Random(2718)
+where, count = sys.argv[1], int(sys.argv[2])
+# Distinct 8-character names, listed in no order, so that the sort has its work to do.
+names = ["%08X" % n for n in rng.sample(range(1 << 32), count)]
+for name in names:
+    with open(os.path.join(where, name), "wb") as f:
+        f.write(rng.randbytes(rng.randint(1, 16)))
+with open(os.path.join(where, "BUILD.LST"), "w", newline="") as f:
+    f.write("".join(name + "\r\n" for name in names))
+EOF
+  hyperfine --style none --warmup 1 --runs $((rounds * runs)) --export-json "$work/scale$lines.json" \
+    -n ours "cd scale$lines && $bin/vlxbuild BUILD.LST IMAGE.VLX > build.log" >/dev/null
+  scaling+=("$(python3 "$helpers/stats.py" "$work/scale$lines.json" | awk '$1 == "ours" { print $2 }')")
+  rm -rf "scale$lines"
+done
+per_line() { python3 -c 'import sys; print(float(sys.argv[1]) / int(sys.argv[2]))' "$@"; }
+read -r small_lines large_lines <<<"$scaling_counts"
+row vlxbuild "time per list line: $large_lines lines of 1 to 16 bytes" "$(per_line "${scaling[1]}" "$large_lines")" \
+  "the same, $small_lines lines" "$(per_line "${scaling[0]}" "$small_lines")" 1.5 "" "" ""
+command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log ($large_lines lines)" \
+  "the same with $small_lines lines: the time per line of each, goal within 1.5x"
+
 # ---- lvlcarve against awk
 log "== lvlcarve: data"
 level_count=$(scaled 20000 100)

@@ -1,7 +1,7 @@
-// SortByName: bubble passes over an array of references, then the chain is rebuilt from it.
+// SortByName: a stable sort of an array of references, then the chain is rebuilt from it.
 #include "name_order.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace vlxbuild {
 
@@ -18,19 +18,6 @@ void FillOrderArray(BuildList& list) {
     for (BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) list.orderArray[slot++] = entry;
 }
 
-bool SortPass(BuildList& list) {
-    bool unchanged = true;
-    auto& slots = list.orderArray;
-    for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
-        // Equal names are never swapped, so they keep their list order.
-        if (ComparePackedNames(slots[i]->packedName, slots[i + 1]->packedName) > 0) {
-            std::swap(slots[i], slots[i + 1]);
-            unchanged = false;
-        }
-    }
-    return unchanged;
-}
-
 void RelinkInOrder(BuildList& list) {
     if (list.entryCount == 0) return;
     auto& slots = list.orderArray;
@@ -42,8 +29,11 @@ void RelinkInOrder(BuildList& list) {
 
 void SortByName(BuildList& list) {
     FillOrderArray(list);
-    while (!SortPass(list)) {
-    }
+    // Stable, so equal names keep their list order, as passes that never swap equal names leave them;
+    // n log n, so a long list costs no more per line than a short one.
+    std::stable_sort(list.orderArray.begin(), list.orderArray.end(), [](const BuildEntry* a, const BuildEntry* b) {
+        return ComparePackedNames(a->packedName, b->packedName) < 0;
+    });
     RelinkInOrder(list);
 }
 

@@ -8,8 +8,6 @@ namespace vlxbuild {
 // 0 when equal, otherwise a - b of the first bytes that differ.
 int ComparePackedNames(const PackedName& a, const PackedName& b);
 void FillOrderArray(BuildList& list);
-// One bubble pass over the whole array; true when it swapped nothing.
-bool SortPass(BuildList& list);
 void RelinkInOrder(BuildList& list);
 // Chains the same entries in name order; offsets stay as planned.
 void SortByName(BuildList& list);

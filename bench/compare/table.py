@@ -7,6 +7,8 @@ import sys
 
 def seconds(text):
     value = float(text)
+    if value < 0.001:
+        return f"{value * 1e6:.2f} us"
     return f"{value * 1000:.1f} ms" if value < 10 else f"{value:.2f} s"
 
 def rss(text):

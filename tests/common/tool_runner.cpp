@@ -20,6 +20,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -96,7 +97,73 @@ bool SleepsInProgram(pid_t pid, const std::string& program, const std::vector<lo
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
 }
 
-[[noreturn]] void RunChild(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
+// A copy of the program that another user can run. The checkout may lie below a directory that
+// only its owner may enter (a 0700 home or mktemp -d), so a child that drops to an unprivileged
+// user runs a copy in a directory of this test process that everyone may enter, removed at its end.
+class ReachableCopies {
+public:
+    ~ReachableCopies() {
+        std::error_code ignored;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string Of(const std::string& program) {
+        namespace fs = std::filesystem;
+        if (dir_.empty()) {
+            fs::path dir = fs::temp_directory_path() / ("vlxtools-programs-" + std::to_string(getpid()));
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+            dir_ = dir;
+        }
+        fs::path copy = dir_ / fs::path(program).filename();
+        if (!fs::exists(copy)) {
+            fs::copy_file(program, copy);
+            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+        }
+        return copy.string();
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// What the child execs, made before fork: after fork only calls that allocate nothing are safe.
+struct ChildCommand {
+    std::vector<std::string> environment;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+ChildCommand MakeChildCommand(const std::string& program, const std::vector<std::string>& words,
+                              const RunOptions& options) {
+    ChildCommand command;
+    std::vector<std::pair<std::string, std::string>> added;
+    if (options.shimSignal != 0) {
+        added = {{"LD_PRELOAD", ShimPath},
+                 {"VLX_SHIM_SIGNAL", std::to_string(options.shimSignal)},
+                 {"VLX_SHIM_TEXT", options.shimText},
+                 {"VLX_SHIM_COUNT", std::to_string(options.shimCount)},
+                 // The sanitizer runtime wants to come first; the shim only wraps write.
+                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    }
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        std::string entry = *variable;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = std::any_of(added.begin(), added.end(), [&](const auto& pair) { return pair.first == name; });
+        if (!replaced) command.environment.push_back(std::move(entry));
+    }
+    for (const auto& [name, value] : added) command.environment.push_back(name + "=" + value);
+    command.argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& word : words) command.argv.push_back(const_cast<char*>(word.c_str()));
+    command.argv.push_back(nullptr);
+    for (std::string& entry : command.environment) command.envp.push_back(entry.data());
+    command.envp.push_back(nullptr);
+    return command;
+}
+
+[[noreturn]] void RunChild(const std::string& program, ChildCommand& command, const std::string& dir,
                            const RunOptions& options, int outputFd) {
     if (!options.readOnlyDir.empty()) {
         const char* ro = options.readOnlyDir.c_str();
@@ -138,21 +205,9 @@ bool SleepsInProgram(pid_t pid, const std::string& program, const std::vector<lo
     if (options.uid != 0 && (setgroups(0, nullptr) != 0 || setgid(options.uid) != 0 || setuid(options.uid) != 0)) {
         _exit(126);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    if (options.shimSignal != 0) {
-        setenv("LD_PRELOAD", ShimPath, 1);
-        setenv("VLX_SHIM_SIGNAL", std::to_string(options.shimSignal).c_str(), 1);
-        setenv("VLX_SHIM_TEXT", options.shimText.c_str(), 1);
-        setenv("VLX_SHIM_COUNT", std::to_string(options.shimCount).c_str(), 1);
-        // The sanitizer runtime wants to come first; the shim only wraps write.
-        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-    }
     for (int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);
     for (int handle : options.closedHandles) close(handle);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), command.argv.data(), command.envp.data());
     _exit(127);
 }
 
@@ -165,8 +220,10 @@ RunResult RunTool(const std::string& tool, const std::vector<std::string>& words
     return RunProgram(ToolPath(tool), words, dir, options);
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
+RunResult RunProgram(const std::string& given, const std::vector<std::string>& words, const std::string& dir,
                      const RunOptions& options) {
+    static ReachableCopies copies;
+    const std::string program = options.uid != 0 ? copies.Of(given) : given;
     int pipeFds[2];
     if (options.stdoutTerminal) {
         auto [terminal, tool] = OpenTerminal();
@@ -179,9 +236,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
         close(pipeFds[0]);
         pipeFds[0] = -1;
     }
+    ChildCommand command = MakeChildCommand(program, words, options);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) RunChild(program, words, dir, options, pipeFds[1]);
+    if (pid == 0) RunChild(program, command, dir, options, pipeFds[1]);
     close(pipeFds[1]);
 
     RunResult result;

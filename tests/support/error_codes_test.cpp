@@ -1,9 +1,12 @@
 // The case-blind choice and the fatal report text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/case_blind.h"
 #include "tool_frame.h"
@@ -46,14 +49,36 @@ bool IsProgramSource(const std::filesystem::path& relative) {
     return relative.extension() == ".cpp" || relative.extension() == ".h";
 }
 
+// The files of the source tree, from the top: the files git tracks in a checkout (so a file left
+// untracked in the tree, such as a benchmark's output, is none of them), every file otherwise.
+std::vector<std::filesystem::path> SourceTreeFiles(const std::filesystem::path& top) {
+    std::vector<std::filesystem::path> files;
+    std::string command = "git -C '" + top.string() + "' ls-files -z 2>/dev/null";
+    if (std::FILE* listing = popen(command.c_str(), "r")) {
+        std::string name;
+        for (int c; (c = std::fgetc(listing)) != EOF;) {
+            if (c != 0) {
+                name += static_cast<char>(c);
+            } else if (!name.empty()) {
+                files.emplace_back(std::exchange(name, {}));
+            }
+        }
+        if (pclose(listing) == 0 && !files.empty()) return files;
+        files.clear();
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(top));
+    }
+    return files;
+}
+
 TEST(FatalReport, GivesEveryProgramSourceFileItsOwnNumber) {
     std::map<std::uint16_t, std::string> owners;
     const std::filesystem::path top = SUITE_SOURCE_DIR;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
-        std::filesystem::path relative = entry.path().lexically_relative(top);
-        if (!entry.is_regular_file() || !IsProgramSource(relative)) continue;
+    for (const std::filesystem::path& relative : SourceTreeFiles(top)) {
+        if (!IsProgramSource(relative)) continue;
         SCOPED_TRACE(relative.string());
-        std::uint16_t number = SourceFileNumber(entry.path().generic_string());
+        std::uint16_t number = SourceFileNumber((top / relative).generic_string());
         EXPECT_NE(number, UnnumberedSource) << "add a row at the end of support/source_numbers.cpp";
         // Only the path from the top of the tree counts, wherever the checkout lies.
         EXPECT_EQ(SourceFileNumber("/builds/elsewhere/" + relative.generic_string()), number);

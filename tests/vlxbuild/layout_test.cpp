@@ -55,10 +55,17 @@ TEST(NameOrder, SortsStablyAndRelinksTheChain) {
                                                           "README.TXT", "Z"}));
     EXPECT_EQ(list.lastEntry->listedPath, "Z");
 
-    BuildList sorted;
-    for (const char* path : {"A", "B", "C"}) Add(sorted, path);
-    FillOrderArray(sorted);
-    EXPECT_TRUE(SortPass(sorted));
+    // Two names, each listed 100 times from other directories: every copy keeps its list order.
+    BuildList many;
+    std::vector<std::string> others, sames;
+    for (int i = 0; i < 200; ++i) {
+        std::string path = std::string(i % 3 == 0 ? "z\\" : "a\\") + std::to_string(i) + (i % 2 ? "\\SAME.BIN" : "\\OTHER.BIN");
+        Add(many, path.c_str());
+        (i % 2 ? sames : others).push_back(path);
+    }
+    SortByName(many);
+    others.insert(others.end(), sames.begin(), sames.end());
+    EXPECT_EQ(ChainPaths(many), others);
 
     BuildList empty;
     SortByName(empty);
