@@ -9,13 +9,7 @@ repo=$PWD
 
 programs=(vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack vlxinfo)
 
-need() { command -v "$1" >/dev/null 2>&1; }
-install_packages() {
-  need apt-get || { echo "package.sh: cannot install $* (no apt-get)" >&2; return 1; }
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq || true
-  apt-get install -y -qq "$@"
-}
+source .ci/packages.sh
 fail() { echo "package.sh: $*" >&2; exit 1; }
 
 need cmake && need g++ || install_packages cmake g++

@@ -13,12 +13,8 @@ compiler=x86_64-w64-mingw32-g++-posix
 find_wine() { command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine || true; }
 have_all() { command -v "$compiler" >/dev/null && [ -n "$(find_wine)" ] && [ -f /usr/src/googletest/CMakeLists.txt ] &&
              command -v groff >/dev/null && command -v python3 >/dev/null; }
-if ! have_all; then
-  echo "installing the MinGW-w64 compiler, wine64, the GoogleTest sources, groff and python3"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq g++-mingw-w64-x86-64-posix wine64 googletest groff-base python3 >/dev/null
-fi
+source .ci/packages.sh
+have_all || install_packages g++-mingw-w64-x86-64-posix wine64 googletest groff-base python3
 if ! have_all; then
   echo "FAILED: the Windows stage needs $compiler, wine64, /usr/src/googletest, groff and python3" >&2
   exit 1

@@ -47,11 +47,7 @@ else
   levels_name="bench/corpus/levels.py"
 fi
 
-need() { command -v "$1" >/dev/null 2>&1; }
-install_packages() {
-  export DEBIAN_FRONTEND=noninteractive
-  { apt-get update -qq || true; apt-get install -y -qq "$@"; } >&2
-}
+source "$repo/.ci/packages.sh"
 need hyperfine || install_packages hyperfine
 [ -x /usr/bin/time ] || install_packages time
 need g++ || install_packages g++

@@ -8,13 +8,36 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 
-clang=$(command -v clang++-16 || true)
-if [ -z "$clang" ] || [ ! -d /usr/lib/llvm-16/lib/clang/16/lib/linux ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq || true
-  apt-get install -y -qq clang-16 libclang-rt-16-dev
-  clang=$(command -v clang++-16)
+# Any installed clang of version 16 or later (the first to compile the sources' C++20 with Debian's
+# libstdc++) whose runtime links a fuzz target will do, the newest first; without one, Debian's
+# clang 16 with its runtime is installed.
+MinimumClang=16
+version_of() { "$1" --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1; }
+links_fuzzer() {
+  local probe
+  probe=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' > "$probe/probe.cpp"
+  "$1" -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
+  local linked=$?
+  rm -rf "$probe"
+  return $linked
+}
+find_clang() {
+  local candidate
+  for candidate in $(compgen -c clang++ | grep -E '^clang\+\+(-[0-9]+)?$' | sort -t- -k2 -rn | uniq); do
+    local version
+    version=$(version_of "$candidate")
+    [ -n "$version" ] && [ "$version" -ge "$MinimumClang" ] || continue
+    if links_fuzzer "$candidate"; then command -v "$candidate"; return 0; fi
+  done
+  return 1
+}
+source .ci/packages.sh
+if ! clang=$(find_clang); then
+  install_packages clang-16 libclang-rt-16-dev
+  clang=$(find_clang) || { echo "fuzz.sh: no clang here links a fuzz target" >&2; exit 1; }
 fi
+echo "fuzz.sh: $clang ($("$clang" --version | head -n 1))" >&2
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="$clang" -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
