@@ -21,7 +21,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "== package build (tests off) in build-package/"
-cmake -S . -B build-package -DSUITE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build-package -DSUITE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DSUITE_WERROR=ON
 cmake --build build-package -j"$jobs"
 
 echo "== manual pages: groff -ww -man -z and mandoc -Tlint"

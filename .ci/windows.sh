@@ -22,7 +22,7 @@ fi
 wine=$(find_wine)
 echo "compiler: $($compiler --version | head -n 1); wine: $wine ($("$wine" --version 2>/dev/null || echo unknown version))"
 
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DSUITE_WERROR=ON
 cmake --build build-win -j"$jobs"
 ctest --test-dir build-win --output-on-failure -j"$jobs"
 

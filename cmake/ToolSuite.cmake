@@ -3,6 +3,9 @@
 # Warnings, sanitizer and hardening flags for every target of the suite.
 add_library(suite_flags INTERFACE)
 target_compile_options(suite_flags INTERFACE -Wall -Wextra -Wpedantic)
+if(SUITE_WERROR)
+  target_compile_options(suite_flags INTERFACE -Werror)
+endif()
 if(SUITE_FUZZ)
   target_compile_options(suite_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
   target_link_options(suite_flags INTERFACE -fsanitize=address,undefined)
