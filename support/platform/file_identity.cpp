@@ -14,7 +14,8 @@ bool IdentityOfPath(std::string_view path, FileIdentity& identity) {
     int code = IdentityOfResolved(resolved, identity);
     if (code != CodeFileNotFound) return code == 0;
     std::size_t slash = resolved.find_last_of('/');
-    std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+    // The file that creating the name would make is known by the name the system would give it.
+    std::string name = NameAsCreated(slash == std::string::npos ? resolved : resolved.substr(slash + 1));
     std::string directory = slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1);
     DirectoryStamp stamp;
     if (name.empty() || !StampOfDirectory(directory, stamp)) return false;

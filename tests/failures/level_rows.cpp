@@ -1,6 +1,7 @@
 // Failure rows of the level pack splitter and the level joiner.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -63,6 +64,12 @@ Making SignalOnceStarted(int signal) {
 Setup Holds(const std::string& name, const std::string& bytes) {
     return [=](const TempDir& dir) { EXPECT_EQ(dir.Read(name), bytes) << name; };
 }
+// A symbolic link that may dangle until the run makes its target.
+Setup Link(const std::string& target, const std::string& name) {
+    return [=](const TempDir& dir) { ASSERT_EQ(symlink(target.c_str(), (dir / name).c_str()), 0); };
+}
+// The compressor of A.LEV also makes a second name for its compressed file.
+const std::string LinksTheFirst = Prefixing + "if [ \"$1\" = A.LEV ]; then ln \"$2\" JOINED.BIN; fi\n";
 const std::vector<std::string> PhaseOne = {"A.LEV A.APK", "B.LEV B.APK"};
 const std::set<std::string> Packed = {"A.APK", "B.APK"};
 const std::string Joined = std::string("TSRL") + '\4' + '\0' + "Paaa" + '\5' + '\0' + "Pbbbb" + std::string(4, '\0');
@@ -173,6 +180,24 @@ std::vector<FailureRow> LevelToolRows() {
                  Fifo("FIFO.BIN")(dir);
              },
          .options = SignalWhileWriting(SIGINT), .status = 255, .lines = PhaseOne, .outputs = Packed},
+        // Names that reach a file only once phase 1 has made it: each is refused just before it
+        // would be written, and nothing more is written.
+        {.name = "lvlmerge_1_destination_links_to_a_compressed_file_made_later", .tool = "lvlmerge", .words = join,
+         .setup = Then(JoinDefault, Link("A.APK", "JOINED.BIN")), .status = 1,
+         .lines = {"A.LEV A.APK", "B.LEV B.APK", "Error: JOINED.BIN is the compressed file of A.LEV"},
+         .outputs = Packed, .check = Then(Holds("A.APK", "Paaa"), Holds("B.APK", "Pbbbb"))},
+        {.name = "lvlmerge_1_destination_linked_to_a_compressed_file_during_the_run", .tool = "lvlmerge",
+         .words = join, .setup = [](const TempDir& dir) { JoinInputs(dir, LinksTheFirst); }, .status = 1,
+         .lines = {"A.LEV A.APK", "B.LEV B.APK", "Error: JOINED.BIN is the compressed file of A.LEV"},
+         .outputs = {"A.APK", "B.APK", "JOINED.BIN"}, .check = Holds("A.APK", "Paaa")},
+        {.name = "lvlmerge_1_compressed_file_links_to_one_made_earlier", .tool = "lvlmerge", .words = join,
+         .setup = Then(JoinDefault, Link("A.APK", "B.APK")), .status = 1,
+         .lines = {"A.LEV A.APK", "Error: A.LEV and B.LEV compress into the same file A.APK"},
+         .outputs = {"A.APK"}, .check = Then(Holds("A.APK", "Paaa"), Absent("JOINED.BIN"))},
+        // The compressor would write over a level: refused before anything runs.
+        {.name = "lvlmerge_1_compressed_file_links_to_a_level_file", .tool = "lvlmerge", .words = join,
+         .setup = Then(JoinDefault, Link("A.LEV", "B.APK")), .status = 1,
+         .lines = {"Error: B.APK is the level file A.LEV"}, .check = Absent("A.APK")},
         {.name = "lvlmerge_101_console_on_full_device", .tool = "lvlmerge", .words = join, .setup = JoinDefault,
          .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), .status = 101,
          .check = Absent("A.APK")},
