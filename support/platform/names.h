@@ -1,5 +1,5 @@
 // The name rules both systems share: ASCII letters compared without case, the wildcard match and
-// the name order of the directory search; and the one rule each system has of its own.
+// the name order of the directory search.
 #pragma once
 
 #include <string>
@@ -15,11 +15,6 @@ std::string FoldedName(std::string_view name);
 // True when the name matches the pattern ignoring ASCII letter case: "*" stands for any run of
 // characters (none included), "?" for exactly one character.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
-
-// The name that creating a file by this name (one component, no directory) gives the file on this
-// system: Windows drops trailing dots and spaces ("A.APK." is "A.APK"), POSIX takes it as it is.
-// Defined by each system layer.
-std::string NameAsCreated(std::string_view name);
 
 // The name order of the search: ASCII letters folded to upper case, compared as unsigned bytes; names
 // that fold alike are ordered by their exact bytes.
