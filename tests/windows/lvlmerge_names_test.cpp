@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "same_file.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
 
@@ -36,6 +38,22 @@ std::string ShortNameOf(const TempDir& dir, const std::string& longName) {
     if (length == 0 || length >= MAX_PATH) return {};
     std::string name = fs::path(std::wstring(shortPath, length)).filename().string();
     return name == longName ? std::string() : name;
+}
+
+// A name not created yet is the file the system would create: without trailing dots and spaces
+// (which no argument word can end with), in any letter case.
+TEST(LvlMergeNames, ANewNameIsTheFileTheSystemWouldCreate) {
+    TempDir dir;
+    const std::optional<FileIdentity> plain = IdentityOf(dir / "level.apk");
+    ASSERT_TRUE(plain.has_value());
+    for (const char* spelling : {"level.apk.", "LEVEL.APK ", "Level.Apk. . ", "level.apk..."}) {
+        SCOPED_TRACE(spelling);
+        EXPECT_TRUE(SameFile(IdentityOf(dir / spelling), plain));
+    }
+    for (const char* other : {"level.ap", "level.apk.x", ".level.apk"}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(SameFile(IdentityOf(dir / other), plain));
+    }
 }
 
 TEST(LvlMergeNames, ANameThatReachesACompressedFileIsRefusedBeforeItIsWritten) {
