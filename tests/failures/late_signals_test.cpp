@@ -136,12 +136,14 @@ TEST(LateSignals, ASignalInTheLastInstantsLeavesTheToolItsStatus) {
             dir.Write("SRC", "0123456789abcdef");
             JoinInputs(dir);
         };
+        // The trace is kept apart, so that the traced run sees the very directory the others see.
         TempDir traced;
+        TempDir trace;
         ASSERT_NO_FATAL_FAILURE(makeInputs(traced));
-        std::vector<std::string> words = {"-o", traced / "trace.txt", ToolPath(row.tool)};
+        std::vector<std::string> words = {"-o", trace / "trace.txt", ToolPath(row.tool)};
         words.insert(words.end(), row.words.begin(), row.words.end());
         ASSERT_EQ(RunProgram(Strace(), words, traced.Path()).status, 0);
-        std::vector<Call> calls = CallsOf(traced.Read("trace.txt"));
+        std::vector<Call> calls = CallsOf(trace.Read("trace.txt"));
         ASSERT_FALSE(calls.empty());
         ASSERT_EQ(calls.back().name, "exit_group");
         calls.pop_back();
