@@ -6,6 +6,9 @@
 
 namespace lvlmerge {
 
+// The compressor: this file of the current directory, found ignoring letter case.
+inline constexpr std::string_view CompressorName = "APACK.EXE";
+
 struct CompressCommand {
     // The level file, as found.
     std::string levelName;

@@ -1,7 +1,6 @@
 // The level joiner's driver: its console texts, phase 1 (compress) and phase 2 (join).
 #include "lvlmerge.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "binary_file.h"
 #include "command_text.h"
 #include "console.h"
+#include "file_roles.h"
 #include "file_search.h"
 #include "integer_text.h"
 #include "joined_file.h"
@@ -36,13 +36,7 @@ constexpr std::string_view NoOutputEnd = " (no output file)";
 constexpr std::string_view ErrorStart = "Error: ";
 constexpr std::string_view TooBigMiddle = " is too big to join (";
 constexpr std::string_view TooBigEnd = " bytes, at most 65535)";
-constexpr std::string_view IsLevelMiddle = " is the level file ";
-constexpr std::string_view IsPackedMiddle = " is the compressed file of ";
-constexpr std::string_view IsCompressorMiddle = " is the compressor ";
-constexpr std::string_view BothMiddle = " and ";
-constexpr std::string_view BothEnd = " compress into the same file ";
 
-constexpr std::string_view CompressorName = "APACK.EXE";
 constexpr std::string_view LevelPattern = "*.LEV";
 constexpr std::string_view PackedPattern = "*.APK";
 constexpr int FailureStatus = 1;
@@ -62,40 +56,6 @@ std::vector<std::string> FindLevelFiles() {
     for (; status == 0; status = search.Next()) levels.push_back(search.Name());
     EndSearch(status);
     return levels;
-}
-
-// Before anything runs: the destination must be no level file and no file that phase 1 writes, and
-// no two levels may compress into one file (names that differ in letter case only are one file);
-// otherwise phase 2 would write over a level or a level would be lost from the joined file.
-int RefuseSharedFiles(std::string_view destination, const std::vector<std::string>& levels) {
-    const std::optional<FileIdentity> joined = IdentityOf(destination);
-    // Phase 2 would replace the compressor with the joined file.
-    if (SameFile(IdentityOf(CompressorName), joined)) {
-        ConsoleLine({ErrorStart, destination, IsCompressorMiddle, CompressorName});
-        return FailureStatus;
-    }
-    std::map<FileIdentity, std::size_t> packedBy;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::string& level = levels[i];
-        if (SameFile(IdentityOf(level), joined)) {
-            ConsoleLine({ErrorStart, destination, IsLevelMiddle, level});
-            return FailureStatus;
-        }
-        const std::string packedName = MakeCompressCommand(level).packedName;
-        const std::optional<FileIdentity> packed = IdentityOf(packedName);
-        if (SameFile(packed, joined)) {
-            ConsoleLine({ErrorStart, destination, IsPackedMiddle, level});
-            return FailureStatus;
-        }
-        if (!packed) continue;
-        auto [earlier, added] = packedBy.try_emplace(*packed, i);
-        if (!added) {
-            const std::string& first = levels[earlier->second];
-            ConsoleLine({ErrorStart, first, BothMiddle, level, BothEnd, MakeCompressCommand(first).packedName});
-            return FailureStatus;
-        }
-    }
-    return 0;
 }
 
 // Phase 2: every compressed file of the current directory, in name order, behind the magic.
@@ -163,10 +123,14 @@ int RunLvlMerge() {
     }
     const std::string destination = ArgName(1);
     const std::vector<std::string> levels = FindLevelFiles();
-    if (int refused = RefuseSharedFiles(destination, levels)) return refused;
-    for (const std::string& level : levels) {
-        if (int stop = CompressLevel(level)) return stop;
+    FileRoles roles(destination, levels);
+    if (roles.RefuseBeforeStart()) return FailureStatus;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (roles.RefuseBeforeCompressing(i)) return FailureStatus;
+        if (int stop = CompressLevel(levels[i])) return stop;
+        roles.NoteCompressed(i);
     }
+    if (roles.RefuseBeforeJoining()) return FailureStatus;
     return JoinPackedLevels(destination);
 }
 

@@ -16,7 +16,9 @@ using platform::FileIdentity;
 std::optional<FileIdentity> IdentityOf(const BinaryFile& file);
 std::optional<FileIdentity> IdentityOf(const TextFile& file);
 // Of the file a name stands for, resolved case-blind: the existing file, or the one that creating
-// the name would make; none when the name can stand for no file.
+// the name would make (through a dangling link, its target; on Windows, without trailing dots and
+// spaces); none when the name can stand for no file. A name that reaches a file only once that
+// exists (a Windows short name) is a new name until then: a guard checks again before it writes.
 std::optional<FileIdentity> IdentityOf(std::string_view name);
 
 // True when both are known and are one file.

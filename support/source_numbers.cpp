@@ -168,6 +168,11 @@ constexpr SourceRow SourceRows[] = {
     {0x009B, "support/platform/win32/console_io.cpp"},
     {0x009C, "support/platform/win32/standard_handles.cpp"},
     {0x009D, "support/platform/win32/packer_system.cpp"},
+    {0x009E, "support/platform/posix/name_resolution.cpp"},
+    {0x009F, "support/platform/win32/name_resolution.cpp"},
+    {0x00A0, "lvlmerge/file_roles.cpp"},
+    {0x00A1, "lvlmerge/file_roles.h"},
+    {0x00A2, "support/platform/name_resolution.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.

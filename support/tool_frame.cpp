@@ -18,7 +18,8 @@ namespace {
 
 constexpr int InterruptStatus = 255;
 
-// The buffered console text goes out, a failure of that write is ignored, and the handlers go back.
+// The buffered console text goes out, a failure of that write is ignored, and the ending signals are
+// held back: the status is chosen, and a signal from here on must not replace it.
 // The console handles stay with the process, which still writes the fatal report through them.
 void RunEndSequence(std::string_view report = {}) {
     TextFile& output = StandardOutput();
@@ -28,7 +29,7 @@ void RunEndSequence(std::string_view report = {}) {
     StandardInput().state = TextFile::State::Closed;
     (void)TakeIoError();
     if (!report.empty()) (void)platform::WriteFully(output.handle, report.data(), report.size());
-    platform::RestoreSystemHandlers();
+    platform::HoldEndingSignals();
 }
 
 // Runs inside the signal handler: what is buffered and not yet handed over goes out as far as the

@@ -3,24 +3,42 @@
 
 #include "platform/case_blind.h"
 #include "platform/error_codes.h"
+#include "platform/name_resolution.h"
 #include "platform/names.h"
 #include "platform/system_layer.h"
 
 namespace platform {
+namespace {
 
-bool IdentityOfPath(std::string_view path, FileIdentity& identity) {
-    std::string resolved;
-    if (ResolvePath(path, resolved) != 0 || resolved.empty()) return false;
+// As many links as the system follows in one path before it gives up (ELOOP).
+constexpr int LinksFollowed = 40;
+
+bool IdentityOfResolvedPath(const std::string& resolved, FileIdentity& identity, int linksLeft) {
     int code = IdentityOfResolved(resolved, identity);
     if (code != CodeFileNotFound) return code == 0;
     std::size_t slash = resolved.find_last_of('/');
-    std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
     std::string directory = slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1);
+    // Creating a dangling link's name creates its target.
+    std::string target;
+    if (DanglingLinkTarget(resolved, target)) {
+        if (linksLeft == 0) return false;
+        return IdentityOfResolvedPath(target.front() == '/' ? target : directory + target, identity, linksLeft - 1);
+    }
+    // The file that creating the name would make is known by the name the system would give it.
+    std::string name = NameAsCreated(slash == std::string::npos ? resolved : resolved.substr(slash + 1));
     DirectoryStamp stamp;
     if (name.empty() || !StampOfDirectory(directory, stamp)) return false;
     identity = stamp.identity;
     identity.newName = FoldedName(name);
     return true;
+}
+
+}  // namespace
+
+bool IdentityOfPath(std::string_view path, FileIdentity& identity) {
+    std::string resolved;
+    if (ResolvePath(path, resolved) != 0 || resolved.empty()) return false;
+    return IdentityOfResolvedPath(resolved, identity, LinksFollowed);
 }
 
 }  // namespace platform

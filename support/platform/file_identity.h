@@ -12,8 +12,11 @@ namespace platform {
 
 // A file as the system knows it: device and inode on POSIX, volume serial and file index on Windows.
 // A name that does not exist yet stands for the file that creating it would make: the identity of its
-// directory and the name with ASCII letters folded to upper case (creating it under any case of the
-// name makes that one file).
+// directory and the name the system would give it (on Windows without trailing dots and spaces) with
+// ASCII letters folded to upper case (creating it under any case of the name makes that one file);
+// a dangling symbolic link stands for its target so. A name that reaches a file only once that
+// exists (a Windows short name) cannot be seen ahead: a check against such names is repeated when
+// the files it guards exist.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

@@ -1,6 +1,7 @@
 // Failure rows of the level pack splitter and the level joiner.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -62,6 +63,14 @@ Making SignalOnceStarted(int signal) {
 }
 Setup Holds(const std::string& name, const std::string& bytes) {
     return [=](const TempDir& dir) { EXPECT_EQ(dir.Read(name), bytes) << name; };
+}
+// A symbolic link that may dangle until the run makes its target.
+Setup Link(const std::string& target, const std::string& name) {
+    return [=](const TempDir& dir) { ASSERT_EQ(symlink(target.c_str(), (dir / name).c_str()), 0); };
+}
+// The compressor of A.LEV also makes a second name for its compressed file (a hard link).
+std::string LinksTheFirstAs(const std::string& name) {
+    return Prefixing + "if [ \"$1\" = A.LEV ]; then ln \"$2\" " + name + "; fi\n";
 }
 const std::vector<std::string> PhaseOne = {"A.LEV A.APK", "B.LEV B.APK"};
 const std::set<std::string> Packed = {"A.APK", "B.APK"};
@@ -173,6 +182,26 @@ std::vector<FailureRow> LevelToolRows() {
                  Fifo("FIFO.BIN")(dir);
              },
          .options = SignalWhileWriting(SIGINT), .status = 255, .lines = PhaseOne, .outputs = Packed},
+        // A dangling link stands for its target, which creating the link's name would create.
+        {.name = "lvlmerge_1_destination_is_a_dangling_link_to_a_compressed_file", .tool = "lvlmerge",
+         .words = join, .setup = Then(JoinDefault, Link("A.APK", "JOINED.BIN")), .status = 1,
+         .lines = {"Error: JOINED.BIN is the compressed file of A.LEV"}, .check = Absent("A.APK")},
+        {.name = "lvlmerge_1_compressed_file_is_a_dangling_link_to_another", .tool = "lvlmerge", .words = join,
+         .setup = Then(JoinDefault, Link("A.APK", "B.APK")), .status = 1,
+         .lines = {"Error: A.LEV and B.LEV compress into the same file A.APK"}, .check = Absent("A.APK")},
+        {.name = "lvlmerge_1_compressed_file_links_to_a_level_file", .tool = "lvlmerge", .words = join,
+         .setup = Then(JoinDefault, Link("A.LEV", "B.APK")), .status = 1,
+         .lines = {"Error: B.APK is the level file A.LEV"}, .check = Absent("A.APK")},
+        // Names that reach a file only once phase 1 has made it: each is refused just before it
+        // would be written, and nothing more is written.
+        {.name = "lvlmerge_1_destination_linked_to_a_compressed_file_during_the_run", .tool = "lvlmerge",
+         .words = join, .setup = [](const TempDir& dir) { JoinInputs(dir, LinksTheFirstAs("JOINED.BIN")); },
+         .status = 1, .lines = {"A.LEV A.APK", "B.LEV B.APK", "Error: JOINED.BIN is the compressed file of A.LEV"},
+         .outputs = {"A.APK", "B.APK", "JOINED.BIN"}, .check = Holds("A.APK", "Paaa")},
+        {.name = "lvlmerge_1_compressed_file_linked_to_another_during_the_run", .tool = "lvlmerge", .words = join,
+         .setup = [](const TempDir& dir) { JoinInputs(dir, LinksTheFirstAs("B.APK")); }, .status = 1,
+         .lines = {"A.LEV A.APK", "Error: A.LEV and B.LEV compress into the same file A.APK"},
+         .outputs = {"A.APK", "B.APK"}, .check = Then(Holds("A.APK", "Paaa"), Absent("JOINED.BIN"))},
         {.name = "lvlmerge_101_console_on_full_device", .tool = "lvlmerge", .words = join, .setup = JoinDefault,
          .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }), .status = 101,
          .check = Absent("A.APK")},

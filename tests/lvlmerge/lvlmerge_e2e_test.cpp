@@ -186,7 +186,9 @@ TEST(LvlMerge, ACompressorEndedByAKeyboardInterruptEndsTheToolWith255) {
     }
 }
 
-TEST(LvlMerge, IgnoresAKeyboardInterruptWhileTheCompressorRuns) {
+// A keyboard interrupt sent to the tool alone (the terminal would send it to the compressor too) is
+// kept while the compressor runs: the compressor finishes, and the tool ends with 255 before phase 2.
+TEST(LvlMerge, AKeyboardInterruptWhileTheCompressorRunsEndsTheToolOnceTheCompressorHasEnded) {
     TempDir dir;
     ASSERT_TRUE(WriteCompressor(dir, "#!/bin/sh\nsleep 1\n" + PlainCompressor.substr(10)));
     dir.Write("A.LEV", "a");
@@ -194,8 +196,9 @@ TEST(LvlMerge, IgnoresAKeyboardInterruptWhileTheCompressorRuns) {
     options.signalWhenBlocked = SIGINT;
     RunResult run = RunTool("lvlmerge", {Joined}, dir.Path(), options);
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(dir.Read(Joined), JoinedFile({"Pa"}));
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(dir.Read("A.APK"), "Pa");
+    EXPECT_FALSE(dir.Has(Joined));
 }
 
 TEST(LvlMerge, NeverJoinsTheDestinationIntoItself) {

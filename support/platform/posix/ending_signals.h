@@ -16,7 +16,7 @@ inline sigset_t EndingSignalSet() {
 }
 
 // Between two handler exchanges (a child program runs): SIGTERM and SIGHUP go on to this child
-// process (0: none yet, or no longer), and the first one that came is kept.
+// process (0: none yet, or no longer), and the first ending signal that came is kept.
 void PassEndRequestsTo(int child);
 int PendingEndRequest();
 

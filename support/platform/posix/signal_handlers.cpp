@@ -14,7 +14,7 @@ InterruptAction interruptAction = nullptr;
 bool exchanged = false;
 // Requests to end that were ignored when the tool started (nohup) stay ignored.
 bool ignoredAtStart[NSIG] = {};
-// While a child program runs: its process, and the request to end that came meanwhile.
+// While a child program runs: its process, and the first ending signal that came meanwhile.
 volatile sig_atomic_t childProcess = 0;
 volatile sig_atomic_t endRequest = 0;
 
@@ -22,9 +22,16 @@ extern "C" void OnInterrupt(int) {
     if (interruptAction != nullptr) interruptAction();
 }
 
+// A keyboard interrupt while a child may run: the terminal sends it to the child too, and the tool
+// ends once the child has. Kept, not ignored, so that one that comes just before the child starts
+// or just after it was reaped still ends the tool.
+extern "C" void OnHeldInterrupt(int signal) {
+    if (endRequest == 0) endRequest = signal;
+}
+
 // A request to end goes on to the child, and the tool ends once the child has.
 extern "C" void OnEndRequest(int signal) {
-    endRequest = signal;
+    if (endRequest == 0) endRequest = signal;
     pid_t child = childProcess;
     if (child > 0) kill(child, signal);
 }
@@ -53,17 +60,20 @@ void InstallToolHandlers(InterruptAction action) {
     Set(SIGXFSZ, SIG_IGN);
 }
 
-void RestoreSystemHandlers() {
-    for (int signal : EndingSignals) Set(signal, ignoredAtStart[signal] ? SIG_IGN : SIG_DFL);
-    for (int signal : {SIGPIPE, SIGXFSZ}) Set(signal, SIG_DFL);
+void HoldEndingSignals() {
+    // Blocked rather than given back to the defaults: a signal now would end the process by the
+    // signal (and SIGQUIT with a core file) although the work is done.
+    sigset_t ending = EndingSignalSet();
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
 }
 
 void ExchangeHandlers() {
     exchanged = !exchanged;
     if (exchanged) endRequest = 0;
-    for (int signal : {SIGINT, SIGQUIT}) Set(signal, exchanged ? SIG_IGN : OnInterrupt);
+    for (int signal : {SIGINT, SIGQUIT}) Set(signal, exchanged ? OnHeldInterrupt : OnInterrupt);
     for (int signal : {SIGTERM, SIGHUP}) Set(signal, exchanged ? OnEndRequest : OnInterrupt);
-    // The child has ended: a request that came while it ran ends the tool now.
+    // The child has ended (or never started): a signal that came meanwhile ends the tool now, the
+    // handlers being back. One that came after the test is no longer held: it ends the tool itself.
     if (!exchanged && endRequest != 0) raise(endRequest);
 }
 

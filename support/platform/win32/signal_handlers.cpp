@@ -13,6 +13,10 @@ namespace {
 InterruptAction interruptAction = nullptr;
 std::atomic<bool> requested{false};
 std::atomic<bool> ignoring{false};
+// An event that came while a child program might run, kept so that the tool ends once it is back.
+std::atomic<bool> held{false};
+// The tool has chosen its status: an event no longer changes it.
+std::atomic<bool> ending{false};
 // The thread that ends the tool, once one has taken it on (0 before).
 std::atomic<DWORD> endingThread{0};
 HANDLE mainThread = nullptr;
@@ -35,7 +39,10 @@ bool TakeTheEnd() {
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    if (ending) return TRUE;
     // While a child program runs, the event is the child's: it shares the console and gets it too.
+    // It is kept before the test, so that an exchange back that has just passed it sees it.
+    held = true;
     if (ignoring) return TRUE;
     requested = true;
     // A read or write that blocks (a console, a pipe) returns, and the main thread ends the tool.
@@ -66,8 +73,21 @@ void InstallToolHandlers(InterruptAction action) {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-void RestoreSystemHandlers() { SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
+// The handler stays: without it the system's default would end the tool with its own exit code.
+void HoldEndingSignals() { ending = true; }
 
-void ExchangeHandlers() { ignoring = !ignoring; }
+void ExchangeHandlers() {
+    if (!ignoring) {
+        held = false;
+        ignoring = true;
+        return;
+    }
+    ignoring = false;
+    // An event that came just before the child started or after it ended is not lost.
+    if (held) {
+        requested = true;
+        EndIfInterrupted();
+    }
+}
 
 }  // namespace platform

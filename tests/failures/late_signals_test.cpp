@@ -1,0 +1,170 @@
+// Ending signals at the edges of a run, placed at one system call by strace's fault injection: while
+// the joiner starts or reaps its compressor (when it no longer or not yet lets the signal end it at
+// once), and in a tool's last instants, after its last text. Every one of them ends the tool with
+// 255, or lets it end with the status it had chosen; none ends it by the signal.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "tool_runner.h"
+
+namespace {
+
+struct NamedSignal {
+    int number;
+    const char* name;
+};
+const NamedSignal EndingSignals[] = {{SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+
+// strace from the search path, once it has shown that it can trace here (a container may forbid it).
+std::string Strace() {
+    static const std::string found = [] {
+        const char* path = std::getenv("PATH");
+        std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+        for (std::string dir; std::getline(dirs, dir, ':');) {
+            std::string candidate = dir + "/strace";
+            if (access(candidate.c_str(), X_OK) != 0) continue;
+            TempDir scratch;
+            if (RunProgram(candidate, {"-o", "/dev/null", "/bin/true"}, scratch.Path()).status == 0) return candidate;
+        }
+        return std::string();
+    }();
+    return found;
+}
+constexpr const char* NoStrace = "strace is not installed or may not trace here: no signal can be placed at a system call";
+
+// The system calls of a run, in order, each with its count among the calls of its name so far.
+struct Call {
+    std::string name;
+    int occurrence;
+};
+std::vector<Call> CallsOf(const std::string& trace) {
+    std::vector<Call> calls;
+    std::map<std::string, int> seen;
+    std::stringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t open = line.find('(');
+        if (line.starts_with("---") || line.starts_with("+++") || open == std::string::npos || open == 0) continue;
+        std::string name = line.substr(0, open);
+        calls.push_back({name, ++seen[name]});
+    }
+    return calls;
+}
+
+RunResult RunInjected(const std::string& tool, const std::vector<std::string>& words, const TempDir& dir,
+                      const std::string& syscalls, int when, const char* signal) {
+    std::vector<std::string> all = {"-o", "/dev/null", "-e", "trace=" + syscalls,
+                                    "-e", "inject=" + syscalls + ":signal=" + signal + ":when=" + std::to_string(when),
+                                    ToolPath(tool)};
+    all.insert(all.end(), words.begin(), words.end());
+    return RunProgram(Strace(), all, dir.Path());
+}
+
+// The joiner's inputs: two levels and a compressor that puts a "P" before a level's bytes.
+void JoinInputs(const TempDir& dir) {
+    dir.Write("A.LEV", "aaa");
+    dir.Write("B.LEV", "bbbb");
+    dir.Write("APACK.EXE", "#!/bin/sh\n{ printf P; cat \"$1\"; } > \"$2\"\n");
+    ASSERT_EQ(chmod((dir / "APACK.EXE").c_str(), 0755), 0);
+}
+const std::string PhaseOne = CrLf({"A.LEV A.APK", "B.LEV B.APK"});
+
+TEST(LateSignals, ASignalWhileTheJoinerStartsOrReapsItsCompressorEndsItWith255) {
+    if (Strace().empty()) GTEST_SKIP() << NoStrace;
+    struct Moment {
+        const char* name;
+        const char* syscalls;
+        int when;
+    };
+    // posix_spawn starts the child with clone or clone3; the end is awaited with waitid and the child
+    // reaped with waitpid, that is wait4.
+    const Moment moments[] = {
+        {"starting the first compressor", "clone,clone3", 1},
+        {"starting the second compressor", "clone,clone3", 2},
+        {"the first compressor has ended", "waitid", 1},
+        {"the second compressor has ended", "waitid", 2},
+        {"the first compressor reaped", "wait4", 1},
+        {"the second compressor reaped", "wait4", 2},
+    };
+    for (const Moment& moment : moments) {
+        for (const NamedSignal& signal : EndingSignals) {
+            SCOPED_TRACE(std::string(moment.name) + ", " + signal.name);
+            TempDir dir;
+            ASSERT_NO_FATAL_FAILURE(JoinInputs(dir));
+            RunResult run = RunInjected("lvlmerge", {"JOINED.BIN"}, dir, moment.syscalls, moment.when, signal.name);
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.status, 255);
+            EXPECT_FALSE(run.output.empty());
+            EXPECT_TRUE(PhaseOne.starts_with(run.output)) << run.output;
+            EXPECT_FALSE(dir.Has("JOINED.BIN")) << "the run went on to phase 2";
+            EXPECT_EQ(dir.Read("A.LEV"), "aaa");
+            EXPECT_EQ(dir.Read("B.LEV"), "bbbb");
+        }
+    }
+}
+
+TEST(LateSignals, ASignalInTheLastInstantsLeavesTheToolItsStatus) {
+    if (Strace().empty()) GTEST_SKIP() << NoStrace;
+    struct Case {
+        const char* name;
+        std::string tool;
+        std::vector<std::string> words;
+        std::string output;      // the complete run's console text
+        std::string written;     // the file it writes
+        std::string bytes;       // and what that holds
+    };
+    const std::string joined = std::string("TSRL") + '\4' + '\0' + "Paaa" + '\5' + '\0' + "Pbbbb" + std::string(4, '\0');
+    const Case cases[] = {
+        {"a copy that prints nothing", "headcopy", {"SRC", "DST", "10"}, "", "DST", "0123456789"},
+        {"a join after its compressors", "lvlmerge", {"JOINED.BIN"}, PhaseOne, "JOINED.BIN", joined},
+    };
+    // The calls from the last console text to the end cover the whole end sequence.
+    constexpr std::size_t LastCalls = 8;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto makeInputs = [](const TempDir& dir) {
+            dir.Write("SRC", "0123456789abcdef");
+            JoinInputs(dir);
+        };
+        // The trace is kept apart, so that the traced run sees the very directory the others see.
+        TempDir traced;
+        TempDir trace;
+        ASSERT_NO_FATAL_FAILURE(makeInputs(traced));
+        std::vector<std::string> words = {"-o", trace / "trace.txt", ToolPath(row.tool)};
+        words.insert(words.end(), row.words.begin(), row.words.end());
+        ASSERT_EQ(RunProgram(Strace(), words, traced.Path()).status, 0);
+        std::vector<Call> calls = CallsOf(trace.Read("trace.txt"));
+        ASSERT_FALSE(calls.empty());
+        ASSERT_EQ(calls.back().name, "exit_group");
+        calls.pop_back();
+        ASSERT_GE(calls.size(), LastCalls);
+        for (std::size_t i = calls.size() - LastCalls; i < calls.size(); ++i) {
+            for (const NamedSignal& signal : EndingSignals) {
+                SCOPED_TRACE(calls[i].name + " #" + std::to_string(calls[i].occurrence) + ", " + signal.name);
+                TempDir dir;
+                ASSERT_NO_FATAL_FAILURE(makeInputs(dir));
+                RunResult run = RunInjected(row.tool, row.words, dir, calls[i].name, calls[i].occurrence, signal.name);
+                EXPECT_EQ(run.signal, 0) << "the tool ended by the signal";
+                EXPECT_TRUE(run.status == 0 || run.status == 255) << run.status;
+                // Interrupted or not, the text is the complete run's: nothing was lost, nothing doubled.
+                EXPECT_EQ(run.output, row.output);
+                if (run.status == 0) {
+                    EXPECT_EQ(dir.Read(row.written), row.bytes);
+                }
+                EXPECT_FALSE(dir.Has("core")) << "a core file was left";
+            }
+        }
+    }
+}
+
+}  // namespace
