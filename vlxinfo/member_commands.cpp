@@ -1,0 +1,68 @@
+// The cat command: one file of an image, as bytes, on standard output.
+#include <algorithm>
+#include <vector>
+
+#include "command_io.h"
+#include "members.h"
+#include "opened_image.h"
+#include "stored_names.h"
+
+namespace vlxinfo {
+
+namespace {
+
+constexpr std::int64_t CatChunk = 65536;
+
+std::string Indexes(const ImageHeader& header, const std::vector<std::size_t>& positions) {
+    std::string text;
+    for (std::size_t position : positions) text += (text.empty() ? "" : ", ") + std::to_string(header.entries[position].index);
+    return text;
+}
+
+}  // namespace
+
+int RunCat(const Options& options, Io& io) {
+    const std::string& path = options.operands[0];
+    const std::string& name = options.operands[1];
+    OpenedImage image;
+    if (int status = ReadImage(path, options, io, image); status >= 0) return status;
+    std::vector<std::size_t> found = FindMembers(image.header, name);
+    if (found.empty()) return io.Error(path, "no file named " + ShownName(name) + " (vlxinfo list shows the names)");
+    if (found.size() > 1) {
+        return io.Error(path, ShownName(name) + " names " + std::to_string(found.size()) + " files (entries " +
+                                  Indexes(image.header, found) +
+                                  "); nothing written (vlxinfo extract writes each under a name of its own)");
+    }
+    const DirectoryEntry& entry = image.header.entries[found[0]];
+    std::string shown = ShownName(TrimmedName(entry.name));
+    if (entry.offset < 0 || entry.offset > image.header.available) {
+        return io.Error(path, shown + ": its offset " + OffsetText(entry.offset) + " lies outside the image; nothing written",
+                        StatusProblems);
+    }
+    // The length extract gives the file, and the same warnings when the layout rule leaves it open.
+    const EntryLength& fitted = image.layout.lengths[found[0]];
+    std::int64_t length = std::min<std::int64_t>(fitted.length.value_or(entry.storedSize), image.header.available - entry.offset);
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(CatChunk, length)));
+    for (std::int64_t at = 0; at < length && !io.WriteFailed();) {
+        std::span<std::uint8_t> bytes(chunk.data(), static_cast<std::size_t>(std::min(CatChunk, length - at)));
+        if (!image.source->Read(entry.offset + at, bytes)) return io.Finish(io.Error(path, image.source->Failure()));
+        io.Text({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        at += static_cast<std::int64_t>(bytes.size());
+    }
+    int status = StatusOk;
+    std::string warning;
+    if (!fitted.length) {
+        warning = "no length fits the layout rule: " + std::to_string(length) + " bytes written";
+    } else if (fitted.ambiguous) {
+        warning = "more than one length fits: the shortest, " + std::to_string(length) + " bytes, written";
+    } else if (length != *fitted.length) {
+        warning = "the image ends after " + std::to_string(length) + " of its bytes";
+    }
+    if (!warning.empty()) {
+        io.Error(path, shown + ": warning: " + warning);
+        status = StatusProblems;
+    }
+    return io.Finish(status);
+}
+
+}  // namespace vlxinfo
