@@ -168,6 +168,15 @@ constexpr SourceRow SourceRows[] = {
     {0x009B, "support/platform/win32/console_io.cpp"},
     {0x009C, "support/platform/win32/standard_handles.cpp"},
     {0x009D, "support/platform/win32/packer_system.cpp"},
+    {0x009E, "vlxinfo/opened_image.h"},
+    {0x009F, "vlxinfo/members.h"},
+    {0x00A0, "vlxinfo/members.cpp"},
+    {0x00A1, "vlxinfo/member_commands.cpp"},
+    {0x00A2, "vlxinfo/image_diff.h"},
+    {0x00A3, "vlxinfo/image_diff.cpp"},
+    {0x00A4, "vlxinfo/joined_diff.h"},
+    {0x00A5, "vlxinfo/joined_diff.cpp"},
+    {0x00A6, "vlxinfo/diff_command.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
