@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "command_io.h"
+#include "extraction.h"
 #include "members.h"
 #include "opened_image.h"
 #include "stored_names.h"
@@ -13,9 +14,20 @@ namespace {
 
 constexpr std::int64_t CatChunk = 65536;
 
-std::string Indexes(const ImageHeader& header, const std::vector<std::size_t>& positions) {
-    std::string text;
-    for (std::size_t position : positions) text += (text.empty() ? "" : ", ") + std::to_string(header.entries[position].index);
+constexpr std::size_t ShownEntries = 10;
+
+// "entry 7 (TWICE.BIN~2)", "entries 1 (A.BIN), 8 (a.bin~2)": the indexes and the names extract writes
+// the files under, ten at most and the count of the rest.
+std::string Entries(const ImageHeader& header, const std::vector<ExtractItem>& items,
+                    const std::vector<std::size_t>& itemOf, const std::vector<std::size_t>& positions) {
+    std::string text = positions.size() == 1 ? "entry " : "entries ";
+    for (std::size_t i = 0; i < positions.size() && i < ShownEntries; ++i) {
+        std::size_t position = positions[i];
+        std::size_t item = itemOf[position];
+        text += (i == 0 ? "" : ", ") + std::to_string(header.entries[position].index) +
+                (item < items.size() ? " (" + ShownName(items[item].fileName) + ")" : "");
+    }
+    if (positions.size() > ShownEntries) text += " and " + std::to_string(positions.size() - ShownEntries) + " more";
     return text;
 }
 
@@ -26,21 +38,31 @@ int RunCat(const Options& options, Io& io) {
     const std::string& name = options.operands[1];
     OpenedImage image;
     if (int status = ReadImage(path, options, io, image); status >= 0) return status;
-    std::vector<std::size_t> found = FindMembers(image.header, name);
-    if (found.empty()) return io.Error(path, "no file named " + ShownName(name) + " (vlxinfo list shows the names)");
-    if (found.size() > 1) {
-        return io.Error(path, ShownName(name) + " names " + std::to_string(found.size()) + " files (entries " +
-                                  Indexes(image.header, found) +
-                                  "); nothing written (vlxinfo extract writes each under a name of its own)");
+    std::vector<ExtractItem> items = PlanExtraction(image.header, image.layout);
+    MemberMatch match = FindMember(image.header, items, name);
+    std::vector<std::size_t> itemOf(image.header.entries.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) itemOf[items[i].position] = i;
+    if (!match.position && match.others.empty()) {
+        return io.Error(path, "no file named " + ShownName(name) + " (vlxinfo list shows the names)");
     }
-    const DirectoryEntry& entry = image.header.entries[found[0]];
+    if (!match.position) {
+        return io.Error(path, ShownName(name) + " names " + std::to_string(match.others.size()) + " files, " +
+                                  Entries(image.header, items, itemOf, match.others) +
+                                  "; nothing written (give the name that extract writes one under)");
+    }
+    if (!match.others.empty()) {
+        io.Error(path, "warning: " + Entries(image.header, items, itemOf, match.others) + " also stored as " +
+                           ShownName(name) + "; this is " + Entries(image.header, items, itemOf, {*match.position}),
+                 StatusOk);
+    }
+    const DirectoryEntry entry = image.header.entries[*match.position];
     std::string shown = ShownName(TrimmedName(entry.name));
     if (entry.offset < 0 || entry.offset > image.header.available) {
         return io.Error(path, shown + ": its offset " + OffsetText(entry.offset) + " lies outside the image; nothing written",
                         StatusProblems);
     }
     // The length extract gives the file, and the same warnings when the layout rule leaves it open.
-    const EntryLength& fitted = image.layout.lengths[found[0]];
+    const EntryLength fitted = image.layout.lengths[*match.position];
     std::int64_t length = std::min<std::int64_t>(fitted.length.value_or(entry.storedSize), image.header.available - entry.offset);
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(CatChunk, length)));
     for (std::int64_t at = 0; at < length && !io.WriteFailed();) {

@@ -1,4 +1,4 @@
-// FindMembers.
+// FindMember.
 #include "members.h"
 
 #include <algorithm>
@@ -17,18 +17,22 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::vector<std::size_t> FindMembers(const ImageHeader& header, std::string_view name) {
-    std::vector<std::size_t> exact;
-    std::vector<std::size_t> folded;
+MemberMatch FindMember(const ImageHeader& header, const std::vector<ExtractItem>& items, std::string_view name) {
+    MemberMatch match;
+    for (const ExtractItem& item : items) {
+        if (SameIgnoringCase(item.fileName, name)) match.position = item.position;
+    }
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
-        std::string stored = TrimmedName(header.entries[position].name);
-        if (stored == name) {
-            exact.push_back(position);
-        } else if (exact.empty() && SameIgnoringCase(stored, name)) {
-            folded.push_back(position);
+        if (position != match.position && SameIgnoringCase(TrimmedName(header.entries[position].name), name)) {
+            match.others.push_back(position);
         }
     }
-    return exact.empty() ? folded : exact;
+    // A stored name alone picks its entry only when no other entry has it.
+    if (!match.position && match.others.size() == 1) {
+        match.position = match.others[0];
+        match.others.clear();
+    }
+    return match;
 }
 
 }  // namespace vlxinfo

@@ -188,9 +188,12 @@ TEST(VlxInfoStandardInput, EveryCommandReadsItsInputFromAPipeAsFromTheFile) {
     EXPECT_EQ(both.output, "");
 }
 
-TEST(VlxInfoCat, WritesTheFileNamedAsListShowsIt) {
+TEST(VlxInfoCat, WritesTheFileNamedAsExtractWouldWriteIt) {
     TempDir dir;
     const std::string tiles = Pattern(70000, 1);  // past 65536: the length comes from the layout
+    // Directory: A.BIN 1, EMPTY.BIN 2, INTRO.TXT 3, Q:.BIN 4, README 5, TILES.CHR 6, TWICE.BIN 7 and 8,
+    // X/Y.BIN 9 and 10, a.bin 11. Extract writes them in this order as TILES.CHR, INTRO.TXT, EMPTY.BIN,
+    // README, A.BIN, a.bin~2, TWICE.BIN, TWICE.BIN~2, X_Y.BIN, X_Y.BIN~2, Q_.BIN.
     dir.Write("D.VLX", MakeImage({{"TILES   .CHR", tiles},
                                   {"INTRO   .TXT", "hello\r\n"},
                                   {"EMPTY   .BIN", ""},
@@ -198,8 +201,12 @@ TEST(VlxInfoCat, WritesTheFileNamedAsListShowsIt) {
                                   {"A       .BIN", "upper"},
                                   {"a       .bin", "lower"},
                                   {"TWICE   .BIN", "1"},
-                                  {"TWICE   .BIN", "2"}}));
+                                  {"TWICE   .BIN", "2"},
+                                  {"X/Y     .BIN", "slash 1"},
+                                  {"X/Y     .BIN", "slash 2"},
+                                  {"Q:      .BIN", "colon"}}));
     const std::string image = dir / "D.VLX";
+    const std::string error = "vlxinfo: " + image + ": ";
     struct Case {
         std::string name;
         int status;
@@ -208,17 +215,22 @@ TEST(VlxInfoCat, WritesTheFileNamedAsListShowsIt) {
     };
     const std::vector<Case> cases = {
         {"TILES.CHR", 0, tiles, ""},
-        {"tiles.chr", 0, tiles, ""},  // no name as typed: ignoring case
+        {"tiles.chr", 0, tiles, ""},
         {"INTRO.TXT", 0, "hello\r\n", ""},
         {"EMPTY.BIN", 0, "", ""},
         {"README", 0, "no extension", ""},
-        {"A.BIN", 0, "upper", ""},  // a name as typed wins over one ignoring case
-        {"a.bin", 0, "lower", ""},
-        {"A.bin", 2, "", "vlxinfo: " + image + ": A.bin names 2 files (entries 1, 8); nothing written (vlxinfo extract writes each under a name of its own)\n"},
-        {"TWICE.BIN", 2, "", "vlxinfo: " + image + ": TWICE.BIN names 2 files (entries 6, 7); nothing written (vlxinfo extract writes each under a name of its own)\n"},
-        {"MISSING.BIN", 2, "", "vlxinfo: " + image + ": no file named MISSING.BIN (vlxinfo list shows the names)\n"},
-        {"TILES", 2, "", "vlxinfo: " + image + ": no file named TILES (vlxinfo list shows the names)\n"},
-        {"\x1b[2J", 2, "", "vlxinfo: " + image + ": no file named \\x1B[2J (vlxinfo list shows the names)\n"},
+        {"A.BIN", 0, "upper", error + "warning: entry 11 (a.bin~2) also stored as A.BIN; this is entry 1 (A.BIN)\n"},
+        {"a.bin", 0, "upper", error + "warning: entry 11 (a.bin~2) also stored as a.bin; this is entry 1 (A.BIN)\n"},
+        {"a.bin~2", 0, "lower", ""},
+        {"TWICE.BIN", 0, "1", error + "warning: entry 8 (TWICE.BIN~2) also stored as TWICE.BIN; this is entry 7 (TWICE.BIN)\n"},
+        {"twice.bin~2", 0, "2", ""},
+        {"Q:.BIN", 0, "colon", ""},  // the stored name, held once
+        {"Q_.BIN", 0, "colon", ""},  // the name it is written under
+        {"X_Y.BIN~2", 0, "slash 2", ""},
+        {"X/Y.BIN", 2, "", error + "X/Y.BIN names 2 files, entries 9 (X_Y.BIN), 10 (X_Y.BIN~2); nothing written (give the name that extract writes one under)\n"},
+        {"MISSING.BIN", 2, "", error + "no file named MISSING.BIN (vlxinfo list shows the names)\n"},
+        {"TILES", 2, "", error + "no file named TILES (vlxinfo list shows the names)\n"},
+        {"\x1b[2J", 2, "", error + "no file named \\x1B[2J (vlxinfo list shows the names)\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
