@@ -21,7 +21,7 @@ constexpr const char* HelpText =
     "  check    the image against the format, and against a build list when one is given\n"
     "  deps     the files a build list names, as a Make rule for TARGET\n"
     "  levels   every level of a joined level file, unpacked and checked (DIR: write them out)\n"
-    "  cat      one file of an image (NAME as list shows it), as bytes on standard output\n"
+    "  cat      one file of an image, by NAME, as bytes on standard output\n"
     "  diff     what changed between two images, or two joined level files\n"
     "\n"
     "  --offset N  the image starts at byte N of the file ($ and hexadecimal digits, or decimal)\n"
