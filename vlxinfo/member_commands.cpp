@@ -68,7 +68,7 @@ int RunCat(const Options& options, Io& io) {
     for (std::int64_t at = 0; at < length && !io.WriteFailed();) {
         std::span<std::uint8_t> bytes(chunk.data(), static_cast<std::size_t>(std::min(CatChunk, length - at)));
         if (!image.source->Read(entry.offset + at, bytes)) return io.Finish(io.Error(path, image.source->Failure()));
-        io.Text({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        io.Bytes(bytes);
         at += static_cast<std::int64_t>(bytes.size());
     }
     int status = StatusOk;
