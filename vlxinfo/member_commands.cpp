@@ -38,31 +38,39 @@ int RunCat(const Options& options, Io& io) {
     const std::string& name = options.operands[1];
     OpenedImage image;
     if (int status = ReadImage(path, options, io, image); status >= 0) return status;
-    std::vector<ExtractItem> items = PlanExtraction(image.header, image.layout);
-    MemberMatch match = FindMember(image.header, items, name);
-    std::vector<std::size_t> itemOf(image.header.entries.size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) itemOf[items[i].position] = i;
-    if (!match.position && match.others.empty()) {
-        return io.Error(path, "no file named " + ShownName(name) + " (vlxinfo list shows the names)");
+    // A name stored once picks its entry; only otherwise are the names extract writes worked out.
+    std::vector<std::size_t> stored = StoredUnder(image.header, name);
+    std::optional<std::size_t> picked;
+    if (stored.size() == 1) {
+        picked = stored[0];
+    } else {
+        std::vector<ExtractItem> items = PlanExtraction(image.header, image.layout);
+        std::vector<std::size_t> itemOf(image.header.entries.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) itemOf[items[i].position] = i;
+        picked = WrittenUnder(items, name);
+        std::erase(stored, picked.value_or(image.header.entries.size()));
+        if (!picked && stored.empty()) {
+            return io.Error(path, "no file named " + ShownName(name) + " (vlxinfo list shows the names)");
+        }
+        if (!picked) {
+            return io.Error(path, ShownName(name) + " names " + std::to_string(stored.size()) + " files, " +
+                                      Entries(image.header, items, itemOf, stored) +
+                                      "; nothing written (give the name that extract writes one under)");
+        }
+        if (!stored.empty()) {
+            io.Error(path, "warning: " + Entries(image.header, items, itemOf, stored) + " also stored as " +
+                               ShownName(name) + "; this is " + Entries(image.header, items, itemOf, {*picked}),
+                     StatusOk);
+        }
     }
-    if (!match.position) {
-        return io.Error(path, ShownName(name) + " names " + std::to_string(match.others.size()) + " files, " +
-                                  Entries(image.header, items, itemOf, match.others) +
-                                  "; nothing written (give the name that extract writes one under)");
-    }
-    if (!match.others.empty()) {
-        io.Error(path, "warning: " + Entries(image.header, items, itemOf, match.others) + " also stored as " +
-                           ShownName(name) + "; this is " + Entries(image.header, items, itemOf, {*match.position}),
-                 StatusOk);
-    }
-    const DirectoryEntry entry = image.header.entries[*match.position];
+    const DirectoryEntry entry = image.header.entries[*picked];
     std::string shown = ShownName(TrimmedName(entry.name));
     if (entry.offset < 0 || entry.offset > image.header.available) {
         return io.Error(path, shown + ": its offset " + OffsetText(entry.offset) + " lies outside the image; nothing written",
                         StatusProblems);
     }
     // The length extract gives the file, and the same warnings when the layout rule leaves it open.
-    const EntryLength fitted = image.layout.lengths[*match.position];
+    const EntryLength fitted = image.layout.lengths[*picked];
     std::int64_t length = std::min<std::int64_t>(fitted.length.value_or(entry.storedSize), image.header.available - entry.offset);
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(CatChunk, length)));
     for (std::int64_t at = 0; at < length && !io.WriteFailed();) {

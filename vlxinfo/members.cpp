@@ -1,4 +1,4 @@
-// FindMember.
+// StoredUnder and WrittenUnder.
 #include "members.h"
 
 #include <algorithm>
@@ -17,22 +17,19 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-MemberMatch FindMember(const ImageHeader& header, const std::vector<ExtractItem>& items, std::string_view name) {
-    MemberMatch match;
-    for (const ExtractItem& item : items) {
-        if (SameIgnoringCase(item.fileName, name)) match.position = item.position;
-    }
+std::vector<std::size_t> StoredUnder(const ImageHeader& header, std::string_view name) {
+    std::vector<std::size_t> positions;
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
-        if (position != match.position && SameIgnoringCase(TrimmedName(header.entries[position].name), name)) {
-            match.others.push_back(position);
-        }
+        if (SameIgnoringCase(TrimmedName(header.entries[position].name), name)) positions.push_back(position);
     }
-    // A stored name alone picks its entry only when no other entry has it.
-    if (!match.position && match.others.size() == 1) {
-        match.position = match.others[0];
-        match.others.clear();
+    return positions;
+}
+
+std::optional<std::size_t> WrittenUnder(const std::vector<ExtractItem>& items, std::string_view name) {
+    for (const ExtractItem& item : items) {
+        if (SameIgnoringCase(item.fileName, name)) return item.position;
     }
-    return match;
+    return std::nullopt;
 }
 
 }  // namespace vlxinfo

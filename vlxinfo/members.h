@@ -1,7 +1,7 @@
-// Finding one entry of an image by the name a user types, as extract names its files: the name a
-// file is written under picks that entry (so "SAME.BIN~2" picks the second of two entries named
-// SAME.BIN); else the stored name trimmed of its filling spaces, as list shows it. Both ignore the
-// case of letters, as names are looked up.
+// Finding one entry of an image by the name a user types: the stored name trimmed of its filling
+// spaces, as list shows it; or the name extract writes the entry under, which tells apart entries
+// stored under one name ("SAME.BIN~2" is the second of two named SAME.BIN). Both ignore the case of
+// letters, as names are looked up.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +14,11 @@
 
 namespace vlxinfo {
 
-struct MemberMatch {
-    std::optional<std::size_t> position;  // the entry picked, by directory position
-    // The other entries stored under the name, or with no pick all of them, by directory position.
-    std::vector<std::size_t> others;
-};
+// The entries stored under name, by directory position.
+std::vector<std::size_t> StoredUnder(const ImageHeader& header, std::string_view name);
 
-// items: PlanExtraction's for the image.
-MemberMatch FindMember(const ImageHeader& header, const std::vector<ExtractItem>& items, std::string_view name);
+// The entry extract writes under name (there is one at most), by directory position. items:
+// PlanExtraction's for the image.
+std::optional<std::size_t> WrittenUnder(const std::vector<ExtractItem>& items, std::string_view name);
 
 }  // namespace vlxinfo

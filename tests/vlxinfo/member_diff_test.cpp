@@ -188,12 +188,13 @@ TEST(VlxInfoStandardInput, EveryCommandReadsItsInputFromAPipeAsFromTheFile) {
     EXPECT_EQ(both.output, "");
 }
 
-TEST(VlxInfoCat, WritesTheFileNamedAsExtractWouldWriteIt) {
+TEST(VlxInfoCat, WritesTheFileStoredOrWrittenUnderTheName) {
     TempDir dir;
     const std::string tiles = Pattern(70000, 1);  // past 65536: the length comes from the layout
-    // Directory: A.BIN 1, EMPTY.BIN 2, INTRO.TXT 3, Q:.BIN 4, README 5, TILES.CHR 6, TWICE.BIN 7 and 8,
-    // X/Y.BIN 9 and 10, a.bin 11. Extract writes them in this order as TILES.CHR, INTRO.TXT, EMPTY.BIN,
-    // README, A.BIN, a.bin~2, TWICE.BIN, TWICE.BIN~2, X_Y.BIN, X_Y.BIN~2, Q_.BIN.
+    // Directory: A.BIN 1, EMPTY.BIN 2, INTRO.TXT 3, P/Q.BIN 4, P_Q.BIN 5, Q:.BIN 6, README 7,
+    // TILES.CHR 8, TWICE.BIN 9 and 10, X/Y.BIN 11 and 12, a.bin 13. Extract writes them in this order
+    // as TILES.CHR, INTRO.TXT, EMPTY.BIN, README, A.BIN, a.bin~2, TWICE.BIN, TWICE.BIN~2, X_Y.BIN,
+    // X_Y.BIN~2, Q_.BIN, P_Q.BIN, P_Q.BIN~2.
     dir.Write("D.VLX", MakeImage({{"TILES   .CHR", tiles},
                                   {"INTRO   .TXT", "hello\r\n"},
                                   {"EMPTY   .BIN", ""},
@@ -204,7 +205,9 @@ TEST(VlxInfoCat, WritesTheFileNamedAsExtractWouldWriteIt) {
                                   {"TWICE   .BIN", "2"},
                                   {"X/Y     .BIN", "slash 1"},
                                   {"X/Y     .BIN", "slash 2"},
-                                  {"Q:      .BIN", "colon"}}));
+                                  {"Q:      .BIN", "colon"},
+                                  {"P/Q     .BIN", "slashed"},
+                                  {"P_Q     .BIN", "underscored"}}));
     const std::string image = dir / "D.VLX";
     const std::string error = "vlxinfo: " + image + ": ";
     struct Case {
@@ -219,15 +222,18 @@ TEST(VlxInfoCat, WritesTheFileNamedAsExtractWouldWriteIt) {
         {"INTRO.TXT", 0, "hello\r\n", ""},
         {"EMPTY.BIN", 0, "", ""},
         {"README", 0, "no extension", ""},
-        {"A.BIN", 0, "upper", error + "warning: entry 11 (a.bin~2) also stored as A.BIN; this is entry 1 (A.BIN)\n"},
-        {"a.bin", 0, "upper", error + "warning: entry 11 (a.bin~2) also stored as a.bin; this is entry 1 (A.BIN)\n"},
+        {"A.BIN", 0, "upper", error + "warning: entry 13 (a.bin~2) also stored as A.BIN; this is entry 1 (A.BIN)\n"},
+        {"a.bin", 0, "upper", error + "warning: entry 13 (a.bin~2) also stored as a.bin; this is entry 1 (A.BIN)\n"},
         {"a.bin~2", 0, "lower", ""},
-        {"TWICE.BIN", 0, "1", error + "warning: entry 8 (TWICE.BIN~2) also stored as TWICE.BIN; this is entry 7 (TWICE.BIN)\n"},
+        {"TWICE.BIN", 0, "1", error + "warning: entry 10 (TWICE.BIN~2) also stored as TWICE.BIN; this is entry 9 (TWICE.BIN)\n"},
         {"twice.bin~2", 0, "2", ""},
         {"Q:.BIN", 0, "colon", ""},  // the stored name, held once
         {"Q_.BIN", 0, "colon", ""},  // the name it is written under
         {"X_Y.BIN~2", 0, "slash 2", ""},
-        {"X/Y.BIN", 2, "", error + "X/Y.BIN names 2 files, entries 9 (X_Y.BIN), 10 (X_Y.BIN~2); nothing written (give the name that extract writes one under)\n"},
+        {"X/Y.BIN", 2, "", error + "X/Y.BIN names 2 files, entries 11 (X_Y.BIN), 12 (X_Y.BIN~2); nothing written (give the name that extract writes one under)\n"},
+        {"P_Q.BIN", 0, "underscored", ""},  // a name stored once wins over one written
+        {"P/Q.BIN", 0, "slashed", ""},
+        {"P_Q.BIN~2", 0, "underscored", ""},
         {"MISSING.BIN", 2, "", error + "no file named MISSING.BIN (vlxinfo list shows the names)\n"},
         {"TILES", 2, "", error + "no file named TILES (vlxinfo list shows the names)\n"},
         {"\x1b[2J", 2, "", error + "no file named \\x1B[2J (vlxinfo list shows the names)\n"},
