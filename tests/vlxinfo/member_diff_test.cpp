@@ -157,6 +157,8 @@ TEST(VlxInfoStandardInput, EveryCommandReadsItsInputFromAPipeAsFromTheFile) {
         {{"check", "-"}, "D.VLX"},          {{"cat", "-", "F15.BIN"}, "D.VLX"}, {{"diff", "-", dir / "E.VLX"}, "D.VLX"},
         {{"diff", dir / "E.VLX", "-"}, "D.VLX"}, {{"levels", "-", "--show", "1"}, "L.TSR"},
         {{"levels", "-", "--json"}, "L.TSR"},
+        // Read twice, to try every name before writing: the pipe was read once, into memory.
+        {{"levels", "-", dir / "levels", "--force"}, "L.TSR"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.words[0] + " " + test.words[1]);
@@ -170,6 +172,7 @@ TEST(VlxInfoStandardInput, EveryCommandReadsItsInputFromAPipeAsFromTheFile) {
         ASSERT_FALSE(expected.out.empty());
         EXPECT_EQ(piped.output, Replaced(expected.out, dir / test.input, "-"));
     }
+    EXPECT_EQ(dir.Read("levels/00000001.lev"), level);
     RunResult cat = RunOnPipe({"cat", "-", "F15.BIN"}, image, dir);
     EXPECT_EQ(cat.output, LargeFiles(1)[15].bytes);
 
