@@ -173,6 +173,15 @@ constexpr SourceRow SourceRows[] = {
     {0x00A0, "lvlmerge/file_roles.cpp"},
     {0x00A1, "lvlmerge/file_roles.h"},
     {0x00A2, "support/platform/name_resolution.h"},
+    {0x00A3, "vlxinfo/opened_image.h"},
+    {0x00A4, "vlxinfo/members.h"},
+    {0x00A5, "vlxinfo/members.cpp"},
+    {0x00A6, "vlxinfo/member_commands.cpp"},
+    {0x00A7, "vlxinfo/image_diff.h"},
+    {0x00A8, "vlxinfo/image_diff.cpp"},
+    {0x00A9, "vlxinfo/joined_diff.h"},
+    {0x00AA, "vlxinfo/joined_diff.cpp"},
+    {0x00AB, "vlxinfo/diff_command.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

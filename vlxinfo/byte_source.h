@@ -1,11 +1,12 @@
-// Random access to the bytes of an input: a buffer in memory (tests, the fuzz target) or a file read
-// on demand, so memory never grows with the size of an image.
+// Random access to the bytes of an input: a buffer in memory (tests, the fuzz target), a file read
+// on demand, so memory never grows with the size of an image, or standard input read once.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vlxinfo {
@@ -45,23 +46,45 @@ private:
     std::int64_t start_;
 };
 
-// A file opened read-only; its size is taken once, at the open.
+// The operand that names standard input.
+inline constexpr std::string_view StandardInputName = "-";
+
+// An input operand: a file opened read-only, its size taken once at the open; or, for "-", standard
+// input. That may be a pipe, which can be read only once and only in order, while the readers seek:
+// it is read to its end at the open and held in memory, in chunks of at most 1 MiB (no buffer that
+// doubles), so memory is the input and a chunk more.
 class FileSource : public ByteSource {
 public:
     FileSource() = default;
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
-    // False, with Failure set, when the file cannot be opened, is a directory or has no size.
+    // False, with Failure set, when the file cannot be opened, is a directory or has no size, or
+    // standard input cannot be read.
     bool Open(const std::string& path);
+    // Reads the stream to its end into memory; the stream stays open.
+    bool Take(std::FILE* stream);
     std::int64_t Size() const override { return size_; }
     bool Read(std::int64_t offset, std::span<std::uint8_t> out) override;
     std::string Failure() const override { return failure_; }
 
 private:
     std::FILE* file_ = nullptr;
+    std::vector<std::vector<std::uint8_t>> chunks_;  // a stream taken into memory, every chunk full but the last
     std::int64_t size_ = 0;
     std::string failure_;
 };
+
+// Where two runs of bytes differ: how many of their bytes differ and the first that does.
+struct ByteComparison {
+    std::int64_t differentBytes = 0;
+    std::int64_t firstDifferent = -1;  // -1 when none does
+    int unread = 0;                    // when the comparison failed: 1 a could not be read, 2 b
+};
+
+// Compares length bytes of a from aAt with those of b from bAt, a chunk at a time; false when either
+// cannot be read (the source's Failure says why).
+bool CompareBytes(ByteSource& a, std::int64_t aAt, ByteSource& b, std::int64_t bAt, std::int64_t length,
+                  ByteComparison& result);
 
 }  // namespace vlxinfo

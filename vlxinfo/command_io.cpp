@@ -12,6 +12,8 @@ const char* const UsageText =
     "       vlxinfo check IMAGE [LISTFILE] [--offset N]\n"
     "       vlxinfo deps LISTFILE TARGET\n"
     "       vlxinfo levels JOINED [DIR] [--show N] [--json] [--force]\n"
+    "       vlxinfo cat IMAGE NAME [--offset N]\n"
+    "       vlxinfo diff A B [--json]\n"
     "       vlxinfo --help | --version\n";
 
 int Io::Usage(std::string_view reason) {

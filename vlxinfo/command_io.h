@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ public:
         std::fputc('\n', out_);
     }
     void Text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
+    // Bytes of a file as they are (cat): never a line end changed, on any system.
+    void Bytes(std::span<const std::uint8_t> bytes) { std::fwrite(bytes.data(), 1, bytes.size(), out_); }
+    // A write to standard output has failed (a long output stops there).
+    bool WriteFailed() const { return std::ferror(out_) != 0; }
     int Error(std::string_view file, std::string_view reason, int status = StatusFailed) {
         std::fprintf(err_, "vlxinfo: %.*s: %.*s\n", static_cast<int>(file.size()), file.data(),
                      static_cast<int>(reason.size()), reason.data());
@@ -69,5 +74,7 @@ int RunExtract(const Options& options, Io& io);
 int RunCheck(const Options& options, Io& io);
 int RunDeps(const Options& options, Io& io);
 int RunLevels(const Options& options, Io& io);
+int RunCat(const Options& options, Io& io);
+int RunDiff(const Options& options, Io& io);
 
 }  // namespace vlxinfo

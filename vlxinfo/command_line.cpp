@@ -21,13 +21,17 @@ constexpr const char* HelpText =
     "  check    the image against the format, and against a build list when one is given\n"
     "  deps     the files a build list names, as a Make rule for TARGET\n"
     "  levels   every level of a joined level file, unpacked and checked (DIR: write them out)\n"
+    "  cat      one file of an image, by NAME, as bytes on standard output\n"
+    "  diff     what changed between two images, or two joined level files\n"
     "\n"
     "  --offset N  the image starts at byte N of the file ($ and hexadecimal digits, or decimal)\n"
     "  --json      the same as one JSON document\n"
     "  --force     replace files that exist in DIR\n"
     "  --show N    print the board of level N\n"
+    "  -           for IMAGE or JOINED (one side of diff): standard input\n"
     "\n"
-    "Exit status: 0 ok, 1 a check found problems, 2 usage or an input that cannot be read.\n";
+    "Exit status: 0 ok, 1 a check found problems, 2 usage or an input that cannot be read.\n"
+    "diff: 0 the same, 1 different, 2 trouble.\n";
 
 
 struct CommandRule {
@@ -41,6 +45,7 @@ constexpr CommandRule Commands[] = {
     {"list", 1, 1, " --offset --json "},  {"map", 1, 1, " --offset --svg "},
     {"extract", 2, 2, " --offset --force "}, {"check", 1, 2, " --offset "},
     {"deps", 2, 2, " "},                   {"levels", 1, 2, " --show --json --force "},
+    {"cat", 2, 2, " --offset "},           {"diff", 2, 2, " --json "},
 };
 
 std::optional<std::int64_t> NumberWord(const std::string& word) {
@@ -123,6 +128,8 @@ int RunVlxInfo(const std::vector<std::string>& words, std::FILE* out, std::FILE*
     if (options.command == "extract") return RunExtract(options, io);
     if (options.command == "check") return RunCheck(options, io);
     if (options.command == "deps") return RunDeps(options, io);
+    if (options.command == "cat") return RunCat(options, io);
+    if (options.command == "diff") return RunDiff(options, io);
     return RunLevels(options, io);
 }
 

@@ -1,4 +1,4 @@
-// The vlxinfo command line: list, map, extract, check, deps and levels.
+// The vlxinfo command line: list, map, extract, check, deps, levels, cat and diff.
 #pragma once
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 namespace vlxinfo {
 
 inline constexpr int StatusOk = 0;
-inline constexpr int StatusProblems = 1;  // a check found problems, or a level or byte could not be read
+inline constexpr int StatusProblems = 1;  // a check found problems, a level or byte could not be read, or diff found differences
 inline constexpr int StatusFailed = 2;    // usage, or an input that cannot be read, or an output not written
 
 // Runs the command given by the words after the program name, with results on out and errors on err.

@@ -14,20 +14,10 @@
 #include "layout_inference.h"
 #include "list_compare.h"
 #include "list_file.h"
+#include "opened_image.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
-
-namespace {
-
-struct OpenedImage {
-    FileSource file;
-    std::unique_ptr<SourceWindow> window;
-    ByteSource* source = nullptr;
-    ImageHeader header;
-    ImageLayout layout;
-    bool whole = true;
-};
 
 int OpenImage(const std::string& path, const Options& options, Io& io, OpenedImage& image) {
     if (!image.file.Open(path)) return io.Error(path, image.file.Failure());
@@ -47,6 +37,10 @@ int OpenImage(const std::string& path, const Options& options, Io& io, OpenedIma
 // Reads header and layout for list, map and extract, which need a readable image.
 int ReadImage(const std::string& path, const Options& options, Io& io, OpenedImage& image) {
     if (int status = OpenImage(path, options, io, image); status >= 0) return status;
+    return ReadOpenedImage(path, io, image);
+}
+
+int ReadOpenedImage(const std::string& path, Io& io, OpenedImage& image) {
     HeaderStatus status = ReadImageHeader(*image.source, image.header);
     if (status == HeaderStatus::ReadFailed) return io.Error(path, image.source->Failure());
     if (image.header.magicKind == MagicKind::Other && status != HeaderStatus::TooShort) {
@@ -59,6 +53,8 @@ int ReadImage(const std::string& path, const Options& options, Io& io, OpenedIma
     image.layout = InferLayout(image.header, image.whole);
     return -1;
 }
+
+namespace {
 
 // Writes the SVG beside its target under a temporary name and renames it over the target when done.
 int WriteSvg(const BankMap& map, const std::string& title, const std::string& target, Io& io) {

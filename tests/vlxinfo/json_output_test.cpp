@@ -250,4 +250,82 @@ TEST(VlxInfoJson, LevelsGivesEveryEntryAndTheFilesEnd) {
     EXPECT_EQ(run.status, 1);
 }
 
+TEST(VlxInfoJson, DiffGivesEveryChangeWithBothSides) {
+    TempDir dir;
+    dir.Write("A.VLX", MakeImage({{"KEEP    .BIN", Pattern(100, 1)}, {"GONE    .BIN", Pattern(30, 2)}}));
+    std::string changed = Pattern(100, 1);
+    changed[7] ^= 1;
+    changed[9] ^= 1;
+    dir.Write("B.VLX", MakeImage({{"KEEP    .BIN", changed}, {"NEW     .BIN", Pattern(20, 3)}}));
+    ToolRun run = RunInProcess({"diff", dir / "A.VLX", dir / "B.VLX", "--json"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_TRUE(run.out.ends_with("}\n"));
+    Json diff = Parse(run.out);
+    EXPECT_EQ(diff.keys(), 11u);
+    EXPECT_EQ(diff["kind"].text(), U"images");
+    EXPECT_EQ(diff["a"].text(), Wide(dir / "A.VLX"));
+    EXPECT_EQ(diff["b"].text(), Wide(dir / "B.VLX"));
+    EXPECT_EQ(diff["aBytes"].number(), 16384);
+    EXPECT_EQ(diff["added"].number(), 1);
+    EXPECT_EQ(diff["removed"].number(), 1);
+    EXPECT_EQ(diff["changed"].number(), 1);
+    EXPECT_TRUE(diff["otherByte"].isNull());
+    EXPECT_EQ(std::get<bool>(diff["same"].value), false);
+    // In the order of the names: GONE, KEEP, NEW.
+    const Json& files = diff["files"];
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0]["name"].text(), U"GONE.BIN");
+    EXPECT_EQ(files[0]["change"].text(), U"removed");
+    EXPECT_EQ(files[0]["a"]["offset"].number(), 0xA0);
+    EXPECT_EQ(files[0]["a"]["length"].number(), 30);
+    EXPECT_TRUE(files[0]["b"].isNull());
+    const Json& kept = files[1];
+    EXPECT_EQ(kept.keys(), 8u);
+    EXPECT_EQ(kept["change"].text(), U"changed");
+    EXPECT_EQ(kept["a"]["index"].number(), 2);
+    EXPECT_EQ(kept["b"]["index"].number(), 1);
+    EXPECT_EQ(kept["b"]["offset"].number(), 0x30);
+    EXPECT_EQ(std::get<bool>(kept["moved"].value), false);
+    EXPECT_EQ(std::get<bool>(kept["resized"].value), false);
+    EXPECT_EQ(kept["differentBytes"].number(), 2);
+    EXPECT_EQ(kept["firstDifferent"].number(), 7);
+    EXPECT_EQ(files[2]["change"].text(), U"added");
+    EXPECT_TRUE(files[2]["a"].isNull());
+    EXPECT_EQ(files[2]["b"]["length"].number(), 20);
+
+    Json same = Parse(RunInProcess({"diff", dir / "A.VLX", dir / "A.VLX", "--json"}).out);
+    EXPECT_EQ(same["files"].size(), 0u);
+    EXPECT_EQ(std::get<bool>(same["same"].value), true);
+
+    // Joined files: a level changed and one added, and the ends.
+    std::string level = "; Small\r\n###\r\n#@\r\n";
+    std::string other = "; Other\r\n###\r\n#@\r\n";
+    auto entry = [](const std::string& text) {
+        std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        return Le16(static_cast<std::uint16_t>(packed.size())) + std::string(packed.begin(), packed.end());
+    };
+    dir.Write("A.TSR", "TSRL" + entry(level) + std::string(4, '\0'));
+    dir.Write("B.TSR", "TSRL" + entry(other) + entry(level));
+    Json joined = Parse(RunInProcess({"diff", dir / "A.TSR", dir / "B.TSR", "--json"}).out);
+    EXPECT_EQ(joined.keys(), 13u);
+    EXPECT_EQ(joined["kind"].text(), U"joined");
+    EXPECT_EQ(joined["aLevels"].number(), 1);
+    EXPECT_EQ(joined["bLevels"].number(), 2);
+    EXPECT_TRUE(joined["aEnd"].isNull());
+    EXPECT_TRUE(joined["bEnd"].text().starts_with(U"no end marker after entry 2"));
+    ASSERT_EQ(joined["levels"].size(), 2u);
+    const Json& first = joined["levels"][0];
+    EXPECT_EQ(first.keys(), 7u);
+    EXPECT_EQ(first["index"].number(), 1);
+    EXPECT_EQ(first["change"].text(), U"changed");
+    EXPECT_EQ(first["a"]["title"].text(), U"Small");
+    EXPECT_EQ(first["b"]["title"].text(), U"Other");
+    EXPECT_EQ(first["b"]["status"].text(), U"ok");
+    EXPECT_EQ(first["b"]["unpackedSize"].number(), static_cast<double>(other.size()));
+    EXPECT_EQ(std::get<bool>(first["sameLevel"].value), false);
+    EXPECT_EQ(first["firstDifferent"].number(), 2);
+    EXPECT_EQ(joined["levels"][1]["change"].text(), U"added");
+    EXPECT_EQ(joined["levels"][1]["b"]["at"].number(), 4 + static_cast<double>(entry(other).size()));
+}
+
 }  // namespace

@@ -1,0 +1,35 @@
+// StoredUnder and WrittenUnder.
+#include "members.h"
+
+#include <algorithm>
+
+#include "stored_names.h"
+
+namespace vlxinfo {
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+}  // namespace
+
+std::vector<std::size_t> StoredUnder(const ImageHeader& header, std::string_view name) {
+    std::vector<std::size_t> positions;
+    for (std::size_t position = 0; position < header.entries.size(); ++position) {
+        if (SameIgnoringCase(TrimmedName(header.entries[position].name), name)) positions.push_back(position);
+    }
+    return positions;
+}
+
+std::optional<std::size_t> WrittenUnder(const std::vector<ExtractItem>& items, std::string_view name) {
+    for (const ExtractItem& item : items) {
+        if (SameIgnoringCase(item.fileName, name)) return item.position;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vlxinfo
