@@ -24,8 +24,10 @@ std::string RandomName(std::mt19937& random) {
     int length = 1 + static_cast<int>(random() % 8);
     for (int i = 0; i < length; ++i) name += letters[random() % letters.size()];
     if (random() % 4 != 0) {
+        // A name that ends in a dot is written under another name (Windows drops the dot), so it
+        // comes back as another name: the extraction tests have it.
         name += '.';
-        int extension = static_cast<int>(random() % 4);
+        int extension = 1 + static_cast<int>(random() % 3);
         for (int i = 0; i < extension; ++i) name += letters[random() % 26];
     }
     return name;
