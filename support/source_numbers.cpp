@@ -168,6 +168,8 @@ constexpr SourceRow SourceRows[] = {
     {0x009B, "support/platform/win32/console_io.cpp"},
     {0x009C, "support/platform/win32/standard_handles.cpp"},
     {0x009D, "support/platform/win32/packer_system.cpp"},
+    {0x009E, "vlxinfo/output_file.h"},
+    {0x009F, "vlxinfo/output_file.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
