@@ -81,6 +81,23 @@ TEST(VlxInfoRoundTrip, ExtractedFilesBuildTheImageAgainByteForByte) {
     }
 }
 
+TEST(VlxInfoRoundTrip, TheRebuildRecipeNeverReplacesAnExtractedEntry) {
+    TempDir dir;
+    dir.Write("NEW.VLX", Pattern(100, 1));
+    dir.Write("A.BIN", Pattern(30, 2));
+    dir.Write("BUILD.LST", "NEW.VLX\r\nA.BIN\r\n");
+    ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "FIRST.VLX"}, dir.Path()).status, 0);
+    ToolRun extract = RunInProcess({"extract", dir / "FIRST.VLX", dir / "out"});
+    ASSERT_EQ(extract.status, 0) << extract.err;
+    RunResult rebuilt = RunTool("vlxbuild", {"BUILD.LST", "rebuilt-image.vlx"}, dir / "out");
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
+    EXPECT_EQ(dir.Read("out/rebuilt-image.vlx"), dir.Read("FIRST.VLX"));
+    EXPECT_EQ(dir.Read("out/NEW.VLX"), Pattern(100, 1));
+    // A short target is matched ignoring case, so new.vlx would have replaced the entry.
+    ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "new.vlx"}, dir / "out").status, 0);
+    EXPECT_NE(dir.Read("out/NEW.VLX"), Pattern(100, 1));
+}
+
 TEST(VlxInfoRoundTrip, JoinedLevelsUnpackIntoTheLevelFilesTheyCameFrom) {
     TempDir dir;
     std::filesystem::create_directory(dir / "levels");
