@@ -6,10 +6,13 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/c_streams.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
 
@@ -69,6 +72,40 @@ std::string HostileImage(const TempDir& dir, const std::vector<std::string>& pac
     for (std::size_t i = 0; i < packedNames.size(); ++i) image.replace(8 + 18 * i, 12, packedNames[i]);
     dir.Write("IMAGE.VLX", image);
     return image;
+}
+
+TEST(WindowsVlxInfo, AnExclusiveStreamTakesNoNameTheSystemReachesAnotherWay) {
+    TempDir dir;
+    dir.Write("A", "kept");
+    std::FILE* made = std::fopen((dir / "level-number-one.APK").c_str(), "wb");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    wchar_t shortName[MAX_PATH] = {};
+    GetShortPathNameW((fs::path(dir.Path()) / "level-number-one.APK").c_str(), shortName, MAX_PATH);
+    std::string alias = fs::path(shortName).filename().string();
+    // A trailing dot or space, letter case, a short name, and device names in any directory.
+    std::vector<std::string> taken = {"A.", "A ", "a", "NUL", "nul.txt", "Aux.bin"};
+    if (alias != "level-number-one.APK") taken.push_back(alias);
+    for (const std::string& name : taken) {
+        SCOPED_TRACE(name);
+        errno = 0;
+        std::FILE* file = platform::OpenStream(fs::path(dir.Path()) / name, "wbx");
+        EXPECT_EQ(file, nullptr);
+        EXPECT_EQ(errno, EEXIST);
+        if (file != nullptr) std::fclose(file);
+    }
+    EXPECT_EQ(dir.Read("A"), "kept");
+    std::FILE* file = platform::OpenStream(fs::path(dir.Path()) / "B", "wbx");
+    ASSERT_NE(file, nullptr);
+    EXPECT_GE(std::fputs("new\n", file), 0);
+    std::fclose(file);
+    EXPECT_EQ(dir.Read("B"), "new\n");  // binary: no CR added
+
+    EXPECT_EQ(platform::KindOf(fs::path(dir.Path()) / "A"), platform::PathKind::File);
+    EXPECT_EQ(platform::KindOf(dir.Path()), platform::PathKind::Directory);
+    EXPECT_EQ(platform::KindOf(fs::path(dir.Path()) / "missing"), platform::PathKind::Missing);
+    EXPECT_EQ(platform::KindOf(fs::path(dir.Path()) / "NUL"), platform::PathKind::Stream);
+    EXPECT_EQ(platform::KindOf("nul.svg"), platform::PathKind::Stream);
 }
 
 TEST(WindowsVlxInfo, EveryStoredNameBecomesARegularFileOfItsOwn) {
