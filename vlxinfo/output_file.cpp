@@ -88,31 +88,28 @@ void ReplacedFile::Discard() {
 bool ReplacedFile::Open(const std::string& target) {
     target_ = PathOf(target);
     std::error_code code;
-    switch (platform::KindOf(target_)) {
-        case platform::PathKind::Directory: failure_ = "is a directory"; return false;
-        case platform::PathKind::Other:
-            failure_ = "is neither a file nor a stream (a block device or a socket?); nothing written";
-            return false;
-        case platform::PathKind::Stream:
-            // Renaming over it would put a regular file where the device or FIFO was.
-            errno = 0;
-            file_ = platform::OpenStream(target_, "wb");
-            if (file_ == nullptr) failure_ = Reason(errno);
-            return file_ != nullptr;
-        case platform::PathKind::File:
-            // Through a link the file it names is replaced, and the link kept.
-            if (fs::is_symlink(fs::symlink_status(target_, code))) {
-                fs::path resolved = fs::canonical(target_, code);
-                if (code) {
-                    failure_ = code.message();
-                    return false;
-                }
-                target_ = resolved;
-            }
-            permissions_ = fs::status(target_, code).permissions();
-            keepPermissions_ = !code;
-            break;
-        case platform::PathKind::Missing: break;  // a dangling link is replaced itself, never followed
+    platform::PathKind kind = platform::KindOf(target_);
+    bool link = fs::is_symlink(fs::symlink_status(target_, code));
+    if (kind == platform::PathKind::Directory) {
+        failure_ = "is a directory";
+        return false;
+    }
+    if (kind == platform::PathKind::Other) {
+        failure_ = "is neither a file nor a stream (a block device or a socket?); nothing written";
+        return false;
+    }
+    // Renaming over a device or a FIFO would put a regular file in its place, and over a link (such
+    // as /dev/stdout) would replace the link: both are written in place, as the shell's > writes.
+    // A link to nothing is replaced itself, never followed to make a file where it points.
+    if (kind == platform::PathKind::Stream || (link && kind == platform::PathKind::File)) {
+        errno = 0;
+        file_ = platform::OpenStream(target_, "wb");
+        if (file_ == nullptr) failure_ = Reason(errno);
+        return file_ != nullptr;
+    }
+    if (kind == platform::PathKind::File) {
+        permissions_ = fs::status(target_, code).permissions();
+        keepPermissions_ = !code;
     }
     fs::path directory = target_.parent_path();
     std::random_device seed;

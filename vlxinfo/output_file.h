@@ -32,11 +32,11 @@ private:
     std::string failure_;
 };
 
-// An output that may exist already, written so that no other file is lost: a regular file (or the
-// one a link names) is replaced whole by a new file of a fresh name in its directory, renamed over it
-// once complete, so a failed run leaves it as it was; a FIFO or a character device (/dev/null,
-// /dev/stdout on a terminal or a pipe, NUL on Windows) is written in place; a directory, a block
-// device or a socket is refused. Nothing but its own new file is ever removed.
+// An output that may exist already, written so that no other file is lost: a regular file is
+// replaced whole by a new file of a fresh name in its directory, renamed over it once complete, so
+// a failed run leaves it as it was; a FIFO, a character device (/dev/null, NUL on Windows) and a
+// symbolic link to a file or stream (/dev/stdout) are written in place and stay what they are; a
+// directory, a block device or a socket is refused. Nothing but its own new file is ever removed.
 class ReplacedFile {
 public:
     ReplacedFile() = default;

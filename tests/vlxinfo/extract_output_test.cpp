@@ -19,6 +19,7 @@
 #include "output_file.h"
 #include "platform/c_streams.h"
 #include "temp_dir.h"
+#include "tool_runner.h"
 #include "vlxinfo_test_support.h"
 
 namespace {
@@ -240,6 +241,16 @@ TEST_F(SvgTargets, AFifoIsWrittenInPlace) {
     EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"D.VLX", "fifo"}));
 }
 
+TEST_F(SvgTargets, ALinkToStandardOutputWritesThere) {
+    // As /dev/stdout is: a link to the process's own standard output, here a pipe to the runner.
+    fs::create_symlink("/proc/self/fd/1", dir_ / "stdout.svg");
+    RunResult run = RunTool("vlxinfo", {"map", "D.VLX", "--svg", "stdout.svg"}, dir_.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.output.starts_with("<svg ") && run.output.ends_with("</svg>\n")) << run.output.substr(0, 100);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "stdout.svg")));
+    EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"D.VLX", "stdout.svg"}));
+}
+
 TEST_F(SvgTargets, ADeviceIsWrittenInPlaceAndItsFailureReported) {
     std::string reason = MakeNode(dir_ / "null", S_IFCHR | 0666, makedev(1, 3));
     if (reason.empty()) reason = MakeNode(dir_ / "full", S_IFCHR | 0666, makedev(1, 7));
@@ -288,14 +299,19 @@ TEST_F(SvgTargets, AFileIsReplacedWholeAndNoOtherFileIsTakenOrRemoved) {
     EXPECT_EQ(Names(dir_.Path()),
               (std::vector<std::string>{"D.VLX", "in.svg", "in.svg.vlxinfo-tmp", "map.svg", "map.svg.vlxinfo-tmp"}));
 
-    // Through a link, the file it names is replaced and the link kept; a dangling link is replaced
-    // itself, never followed.
+    // A link (as /dev/stdout is) is written through in place and kept, the file it names keeping
+    // its inode; a dangling link is replaced itself, never followed.
     fs::create_symlink("map.svg", dir_ / "link.svg");
     fs::create_symlink(dir_ / "nowhere/x.svg", dir_ / "dangling.svg");
     dir_.Write("map.svg", "old map");
+    struct stat before {};
+    ASSERT_EQ(::stat((dir_ / "map.svg").c_str(), &before), 0);
     EXPECT_EQ(Map(dir_ / "link.svg").status, 0);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "link.svg")));
     EXPECT_TRUE(dir_.Read("map.svg").starts_with("<svg "));
+    struct stat after {};
+    ASSERT_EQ(::stat((dir_ / "map.svg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(Map(dir_ / "dangling.svg").status, 0);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "dangling.svg")));
     EXPECT_FALSE(PathExists(dir_ / "nowhere"));
