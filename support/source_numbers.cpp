@@ -182,6 +182,8 @@ constexpr SourceRow SourceRows[] = {
     {0x00A9, "vlxinfo/joined_diff.h"},
     {0x00AA, "vlxinfo/joined_diff.cpp"},
     {0x00AB, "vlxinfo/diff_command.cpp"},
+    {0x00AC, "vlxinfo/output_file.h"},
+    {0x00AD, "vlxinfo/output_file.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

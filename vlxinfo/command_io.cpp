@@ -8,7 +8,7 @@ namespace vlxinfo {
 const char* const UsageText =
     "usage: vlxinfo list IMAGE [--offset N] [--json]\n"
     "       vlxinfo map IMAGE [--offset N] [--svg FILE]\n"
-    "       vlxinfo extract IMAGE DIR [--offset N] [--force]\n"
+    "       vlxinfo extract IMAGE DIR [NAME...] [--offset N] [--force]\n"
     "       vlxinfo check IMAGE [LISTFILE] [--offset N]\n"
     "       vlxinfo deps LISTFILE TARGET\n"
     "       vlxinfo levels JOINED [DIR] [--show N] [--json] [--force]\n"
@@ -28,6 +28,10 @@ bool NamesAreFree(const std::vector<std::string>& targets, const std::string& in
         if (!std::filesystem::exists(std::filesystem::symlink_status(target, code))) continue;
         if (std::filesystem::equivalent(target, input, code)) {
             io.Error(target, "is the input itself; nothing written");
+            free = false;
+        } else if (std::filesystem::is_directory(std::filesystem::symlink_status(target, code))) {
+            // Not even --force removes a directory.
+            io.Error(target, "is a directory, where a file would go; nothing written");
             free = false;
         } else if (!replace) {
             io.Error(target, "exists (--force replaces it)");

@@ -63,8 +63,8 @@ std::string Left(std::string text, std::size_t width);
 std::string Counted(std::int64_t count, std::string_view one, std::string_view many);
 
 // Tries every output name before anything is written, so a refusal leaves the directory as it was:
-// a name that is the input itself (under any name or link) is always refused, one that exists
-// unless replace is set. Names each refused one and gives false when there is any.
+// a name that is the input itself (under any name or link) or a directory is always refused, one
+// that exists unless replace is set. Names each refused one and gives false when there is any.
 bool NamesAreFree(const std::vector<std::string>& targets, const std::string& input, bool replace, Io& io);
 
 // The commands, each with its operands checked by the command line.

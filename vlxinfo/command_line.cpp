@@ -1,6 +1,8 @@
 // The command line: --help, --version, the command word, its options and operands.
 #include "command_line.h"
 
+#include <cstdint>
+
 #include "command_io.h"
 #include "integer_text.h"
 
@@ -18,6 +20,7 @@ constexpr const char* HelpText =
     "  list     the directory: offset, bank, stored size and length of every file\n"
     "  map      the bank map: one bar of 256-byte cells per 16 KiB bank (--svg FILE: as SVG)\n"
     "  extract  every file into DIR with BUILD.LST, from which vlxbuild builds the image again\n"
+    "           (NAME...: only the entries of these names, without BUILD.LST)\n"
     "  check    the image against the format, and against a build list when one is given\n"
     "  deps     the files a build list names, as a Make rule for TARGET\n"
     "  levels   every level of a joined level file, unpacked and checked (DIR: write them out)\n"
@@ -43,7 +46,7 @@ struct CommandRule {
 
 constexpr CommandRule Commands[] = {
     {"list", 1, 1, " --offset --json "},  {"map", 1, 1, " --offset --svg "},
-    {"extract", 2, 2, " --offset --force "}, {"check", 1, 2, " --offset "},
+    {"extract", 2, SIZE_MAX, " --offset --force "}, {"check", 1, 2, " --offset "},
     {"deps", 2, 2, " "},                   {"levels", 1, 2, " --show --json --force "},
     {"cat", 2, 2, " --offset "},           {"diff", 2, 2, " --json "},
 };

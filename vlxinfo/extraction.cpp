@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "image_check.h"
 #include "stored_names.h"
@@ -16,19 +17,14 @@ namespace {
 
 constexpr std::size_t CopyChunk = 65536;
 
-std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return folded;
-}
-
 }  // namespace
 
 std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLayout& layout) {
     std::vector<ExtractItem> items;
-    std::set<std::string> taken = {Folded(ListName)};
+    // Folded, so names that one system takes for one file ("A" and "a", "A" and "A.") are one name.
+    std::unordered_set<std::string> taken = {FoldedName(ListName)};
+    // The next suffix to try for each name held twice, so the search never starts again at 2.
+    std::unordered_map<std::string, std::int64_t> nextSuffix;
     for (std::size_t position : layout.offsetOrder) {
         const DirectoryEntry& entry = header.entries[position];
         if (entry.offset < 0 || entry.offset > header.available) continue;
@@ -39,9 +35,10 @@ std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLa
         SafeName safe = SafeFileName(stored);
         item.fileName = safe.fileName;
         if (safe.replaced) item.notes.push_back("its name " + ShownName(stored) + " is written as " + safe.fileName);
-        if (!taken.insert(Folded(item.fileName)).second) {
+        if (!taken.insert(FoldedName(item.fileName)).second) {
             std::string base = item.fileName;
-            for (int n = 2; !taken.insert(Folded(item.fileName = base + "~" + std::to_string(n))).second; ++n) {
+            std::int64_t& n = nextSuffix.try_emplace(FoldedName(base), 2).first->second;
+            while (!taken.insert(FoldedName(item.fileName = base + "~" + std::to_string(n++))).second) {
             }
             item.notes.push_back("another entry has the name " + base + ", so it is written as " + item.fileName);
         }
@@ -65,48 +62,48 @@ std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLa
     return items;
 }
 
+std::vector<std::size_t> WriteOrder(const std::vector<ExtractItem>& items) {
+    std::vector<std::size_t> order;
+    bool longNames = std::ranges::any_of(items, [](const ExtractItem& item) { return !IsShortName(item.fileName); });
+    auto mayBeShortName = [&](const ExtractItem& item) {
+        return longNames && IsShortName(item.fileName) && item.fileName.find('~') != std::string::npos;
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (mayBeShortName(items[i])) order.push_back(i);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!mayBeShortName(items[i])) order.push_back(i);
+    }
+    return order;
+}
+
+std::vector<bool> SelectEntries(const ImageHeader& header, const std::vector<ExtractItem>& items,
+                                const std::vector<std::string>& names, std::vector<std::string>& unmatched) {
+    std::vector<bool> chosen(header.entries.size(), names.empty());
+    if (names.empty()) return chosen;
+    std::unordered_map<std::string, std::vector<std::size_t>> byName;
+    for (std::size_t position = 0; position < header.entries.size(); ++position) {
+        byName[UpperCased(TrimmedName(header.entries[position].name))].push_back(position);
+    }
+    for (const ExtractItem& item : items) {
+        std::vector<std::size_t>& positions = byName[UpperCased(item.fileName)];
+        if (std::ranges::find(positions, item.position) == positions.end()) positions.push_back(item.position);
+    }
+    for (const std::string& name : names) {
+        auto found = byName.find(UpperCased(name));
+        if (found == byName.end() || found->second.empty()) {
+            unmatched.push_back(name);
+            continue;
+        }
+        for (std::size_t position : found->second) chosen[position] = true;
+    }
+    return chosen;
+}
+
 std::string ExtractList(const std::vector<ExtractItem>& items) {
     std::string list;
     for (const ExtractItem& item : items) list += item.fileName + "\n";
     return list;
-}
-
-NewFile::~NewFile() {
-    if (file_ != nullptr) std::fclose(file_);
-}
-
-bool NewFile::Create(const std::string& path, bool replace) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    fs::file_status status = fs::symlink_status(path, code);
-    if (replace && fs::exists(status) && !fs::is_directory(status)) fs::remove(path, code);
-    errno = 0;
-    // "x": the name must be new, so neither an existing file nor a link in its place is opened.
-    file_ = std::fopen(path.c_str(), "wbx");
-    if (file_ == nullptr) {
-        failure_ = errno == EEXIST ? "exists (--force replaces it)" : std::strerror(errno != 0 ? errno : EIO);
-        return false;
-    }
-    return true;
-}
-
-bool NewFile::Write(std::span<const std::uint8_t> bytes) {
-    errno = 0;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        failure_ = std::strerror(errno != 0 ? errno : EIO);
-        return false;
-    }
-    return true;
-}
-
-bool NewFile::Close() {
-    errno = 0;
-    bool flushed = std::fflush(file_) == 0;
-    int error = errno;
-    bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!flushed || !closed) failure_ = std::strerror(error != 0 ? error : errno != 0 ? errno : EIO);
-    return flushed && closed;
 }
 
 bool CopyOut(ByteSource& source, std::int64_t offset, std::int64_t length, NewFile& file, std::string& failure) {

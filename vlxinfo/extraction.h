@@ -10,6 +10,7 @@
 #include "byte_source.h"
 #include "image_reader.h"
 #include "layout_inference.h"
+#include "output_file.h"
 
 namespace vlxinfo {
 
@@ -25,30 +26,24 @@ struct ExtractItem {
     std::vector<std::string> notes;  // why it does not, one reason each
 };
 
-// The files in offset order (the list order the layout came from), under names that are unique
-// ignoring letter case and never the build list's own. Pure.
+// The files in offset order (the list order the layout came from), under safe names that are unique
+// as every system compares them (FoldedName) and never the build list's own. Pure; linear time.
 std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLayout& layout);
+
+// The order in which the files are written: when some name is no valid 8.3 name, so that Windows
+// may give it a short name, every valid 8.3 name with a "~" (which may be such a short name) is
+// written first, so the system chooses short names that take none of them. Otherwise the items'
+// order. Indexes into items.
+std::vector<std::size_t> WriteOrder(const std::vector<ExtractItem>& items);
+
+// Which entries (by directory position) the names select: each name, ignoring letter case, selects
+// the entries stored under it and the one written under it ("SAME.BIN~2"). No names select all.
+// Names that select nothing are put into unmatched.
+std::vector<bool> SelectEntries(const ImageHeader& header, const std::vector<ExtractItem>& items,
+                                const std::vector<std::string>& names, std::vector<std::string>& unmatched);
 
 // The build list: one file name a line, in the items' order.
 std::string ExtractList(const std::vector<ExtractItem>& items);
-
-// Creates a new file in a directory and writes it: never through a link, never over an existing file
-// unless replace is set (then the old name is removed first, a link itself and not what it names).
-class NewFile {
-public:
-    NewFile() = default;
-    ~NewFile();
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-    bool Create(const std::string& path, bool replace);
-    bool Write(std::span<const std::uint8_t> bytes);
-    bool Close();
-    const std::string& Failure() const { return failure_; }
-
-private:
-    std::FILE* file_ = nullptr;
-    std::string failure_;
-};
 
 // Copies length bytes from the source's offset into the file, in fixed-size chunks.
 bool CopyOut(ByteSource& source, std::int64_t offset, std::int64_t length, NewFile& file, std::string& failure);

@@ -56,26 +56,13 @@ int ReadOpenedImage(const std::string& path, Io& io, OpenedImage& image) {
 
 namespace {
 
-// Writes the SVG beside its target under a temporary name and renames it over the target when done.
+// Writes the SVG over its target (see ReplacedFile: a file is replaced only once the map is whole).
 int WriteSvg(const BankMap& map, const std::string& title, const std::string& target, Io& io) {
-    std::string temporary = target + ".vlxinfo-tmp";
-    NewFile file;
-    if (!file.Create(temporary, true)) return io.Error(temporary, file.Failure());
+    ReplacedFile file;
+    if (!file.Open(target)) return io.Error(target, file.Failure());
     bool written = true;
-    WriteSvgMap(map, title, [&](const std::string& line) {
-        std::string text = line + "\n";
-        written = written && file.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    });
-    std::error_code code;
-    if (!written || !file.Close()) {
-        std::filesystem::remove(temporary, code);
-        return io.Error(target, file.Failure());
-    }
-    std::filesystem::rename(temporary, target, code);
-    if (code) {
-        std::filesystem::remove(temporary, code);
-        return io.Error(target, code.message());
-    }
+    WriteSvgMap(map, title, [&](const std::string& line) { written = written && file.Write(line + "\n"); });
+    if (!written || !file.Commit()) return io.Error(target, file.Failure());
     return StatusOk;
 }
 
@@ -156,19 +143,33 @@ int RunMap(const Options& options, Io& io) {
 int RunExtract(const Options& options, Io& io) {
     const std::string& path = options.operands[0];
     const std::string& directory = options.operands[1];
+    std::vector<std::string> names(options.operands.begin() + 2, options.operands.end());
     OpenedImage image;
     if (int status = ReadImage(path, options, io, image); status >= 0) return status;
+    // Planned over every entry, so an entry has the same file name whatever else is extracted.
     std::vector<ExtractItem> items = PlanExtraction(image.header, image.layout);
+    std::vector<std::string> unmatched;
+    std::vector<bool> chosen = SelectEntries(image.header, items, names, unmatched);
+    for (const std::string& name : unmatched) io.Error(path, "holds no entry named " + ShownName(name) + "; nothing written");
+    if (!unmatched.empty()) return io.Finish(StatusFailed);
+    // Only the whole image is given back by a build list.
+    bool whole = names.empty();
 
     std::error_code code;
-    std::filesystem::create_directories(directory, code);
-    if (!std::filesystem::is_directory(directory, code)) return io.Error(directory, "cannot be made a directory");
-    std::vector<std::string> targets = {directory + "/" + std::string(ListName)};
-    for (const ExtractItem& item : items) targets.push_back(directory + "/" + item.fileName);
+    std::filesystem::create_directories(PathOf(directory), code);
+    if (!std::filesystem::is_directory(PathOf(directory), code)) return io.Error(directory, "cannot be made a directory");
+    std::vector<std::string> targets;
+    if (whole) targets.push_back(directory + "/" + std::string(ListName));
+    for (const ExtractItem& item : items) {
+        if (chosen[item.position]) targets.push_back(directory + "/" + item.fileName);
+    }
     if (!NamesAreFree(targets, path, options.force, io)) return io.Finish(StatusFailed);
 
     int status = StatusOk;
-    for (const ExtractItem& item : items) {
+    std::int64_t written = 0;
+    for (std::size_t index : WriteOrder(items)) {
+        const ExtractItem& item = items[index];
+        if (!chosen[item.position]) continue;
         const DirectoryEntry& entry = image.header.entries[item.position];
         std::string target = directory + "/" + item.fileName;
         NewFile file;
@@ -176,6 +177,7 @@ int RunExtract(const Options& options, Io& io) {
         if (!file.Create(target, options.force)) return io.Finish(io.Error(target, file.Failure()));
         if (!CopyOut(*image.source, item.offset, item.length, file, failure)) return io.Finish(io.Error(path, failure));
         if (!file.Close()) return io.Finish(io.Error(target, file.Failure()));
+        ++written;
         io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(item.fileName, 14) + " " +
                 Right(std::to_string(item.length), 10) + " bytes");
         for (const std::string& note : item.notes) io.Line("       not rebuilt as stored: " + note);
@@ -186,12 +188,16 @@ int RunExtract(const Options& options, Io& io) {
     for (const ExtractItem& item : items) planned[item.position] = true;
     std::size_t unwritten = 0;
     for (std::size_t position = 0; position < planned.size(); ++position) {
-        if (planned[position]) continue;
+        if (planned[position] || !chosen[position]) continue;
         const DirectoryEntry& entry = image.header.entries[position];
         io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 14) +
                 " not written: its offset " + OffsetText(entry.offset) + " lies outside the image");
         ++unwritten;
         status = StatusProblems;
+    }
+    if (!whole) {
+        io.Line(Counted(written, "file", "files") + " written to " + directory);
+        return io.Finish(status);
     }
     std::string list = ExtractList(items);
     std::string listPath = directory + "/" + std::string(ListName);
@@ -207,8 +213,7 @@ int RunExtract(const Options& options, Io& io) {
     for (const Finding& finding : findings) problems += finding.severity == Severity::Problem;
     std::size_t unrebuilt = unwritten;
     for (const ExtractItem& item : items) unrebuilt += !item.rebuilds;
-    std::string summary = Counted(static_cast<std::int64_t>(items.size()), "file", "files") + " and " +
-                          std::string(ListName) + " written to " + directory;
+    std::string summary = Counted(written, "file", "files") + " and " + std::string(ListName) + " written to " + directory;
     // Inside a larger file too, since a length that is not unique counts as an entry not as stored.
     if (problems == 0 && unrebuilt == 0) {
         io.Line(summary + "; vlxbuild " + std::string(ListName) + " there builds the image byte for byte");

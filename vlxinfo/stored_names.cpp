@@ -13,6 +13,27 @@ constexpr std::size_t ExtensionByte = 8;
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// Characters Windows refuses in a name, and the path separators of both systems.
+constexpr const char* WindowsRefused = "<>:\"/\\|?*";
+
+// Windows drops trailing dots and spaces when it opens a name.
+bool IsDroppedAtEnd(char c) { return c == '.' || c == ' '; }
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The length of the device name that the name starts with, when Windows opens the device for it
+// (the part before the first dot, trailing spaces dropped, is a device's name), or 0.
+std::size_t DeviceNameLength(std::string_view name) {
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    std::string word = UpperCased(base);
+    static constexpr std::string_view Devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
+    bool device = std::ranges::find(Devices, word) != std::end(Devices);
+    device = device || (word.size() == 4 && (word.starts_with("COM") || word.starts_with("LPT")) && word[3] >= '0' &&
+                        word[3] <= '9');
+    return device ? base.size() : 0;
+}
+
 std::string_view TrimEnd(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;
@@ -55,16 +76,48 @@ SafeName SafeFileName(std::string_view name) {
     SafeName safe;
     for (char ch : name) {
         auto c = static_cast<unsigned char>(ch);
-        bool unsafe = IsControl(c) || c > 0x7E || ch == '/' || ch == '\\' || ch == ':';
+        bool unsafe = IsControl(c) || c > 0x7E || std::string_view(WindowsRefused).find(ch) != std::string_view::npos;
         safe.fileName += unsafe ? '_' : ch;
         safe.replaced = safe.replaced || unsafe;
     }
-    if (std::ranges::all_of(safe.fileName, [](char c) { return c == '.'; })) {
-        // Also the empty name: a directory entry cannot be called "", "." or "..".
-        safe.fileName.assign(std::max<std::size_t>(safe.fileName.size(), 1), '_');
+    // Also the empty name: a directory entry cannot be called "", "." or "..".
+    if (safe.fileName.empty()) safe.fileName = "_";
+    for (std::size_t at = safe.fileName.size(); at > 0 && IsDroppedAtEnd(safe.fileName[at - 1]); --at) {
+        safe.fileName[at - 1] = '_';
         safe.replaced = true;
     }
+    std::size_t device = DeviceNameLength(safe.fileName);
+    if (device > 0) {
+        safe.fileName.insert(device, 1, '_');
+        safe.replaced = true;
+    }
+    safe.replaced = safe.replaced || safe.fileName != name;
     return safe;
+}
+
+std::string UpperCased(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = UpperCase(c);
+    return upper;
+}
+
+std::string FoldedName(std::string_view name) {
+    while (!name.empty() && IsDroppedAtEnd(name.back())) name.remove_suffix(1);
+    return UpperCased(name);
+}
+
+bool IsShortName(std::string_view name) {
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+    if (dot != std::string_view::npos && extension.empty()) return false;
+    auto valid = [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+               std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+    };
+    return std::ranges::all_of(base, valid) && std::ranges::all_of(extension, valid);
 }
 
 bool RebuildsAs(std::string_view fileName, const vlxbuild::PackedName& name) { return vlxbuild::MakePackedName(fileName) == name; }

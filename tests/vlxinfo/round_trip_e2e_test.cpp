@@ -24,8 +24,10 @@ std::string RandomName(std::mt19937& random) {
     int length = 1 + static_cast<int>(random() % 8);
     for (int i = 0; i < length; ++i) name += letters[random() % letters.size()];
     if (random() % 4 != 0) {
+        // A name that ends in a dot is written under another name (Windows drops the dot), so it
+        // comes back as another name: the extraction tests have it.
         name += '.';
-        int extension = static_cast<int>(random() % 4);
+        int extension = 1 + static_cast<int>(random() % 3);
         for (int i = 0; i < extension; ++i) name += letters[random() % 26];
     }
     return name;
@@ -77,6 +79,23 @@ TEST(VlxInfoRoundTrip, ExtractedFilesBuildTheImageAgainByteForByte) {
         ToolRun check = RunInProcess({"check", dir / "FIRST.VLX", dir / "BUILD.LST"});
         EXPECT_EQ(check.status, 0) << check.out;
     }
+}
+
+TEST(VlxInfoRoundTrip, TheRebuildRecipeNeverReplacesAnExtractedEntry) {
+    TempDir dir;
+    dir.Write("NEW.VLX", Pattern(100, 1));
+    dir.Write("A.BIN", Pattern(30, 2));
+    dir.Write("BUILD.LST", "NEW.VLX\r\nA.BIN\r\n");
+    ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "FIRST.VLX"}, dir.Path()).status, 0);
+    ToolRun extract = RunInProcess({"extract", dir / "FIRST.VLX", dir / "out"});
+    ASSERT_EQ(extract.status, 0) << extract.err;
+    RunResult rebuilt = RunTool("vlxbuild", {"BUILD.LST", "rebuilt-image.vlx"}, dir / "out");
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
+    EXPECT_EQ(dir.Read("out/rebuilt-image.vlx"), dir.Read("FIRST.VLX"));
+    EXPECT_EQ(dir.Read("out/NEW.VLX"), Pattern(100, 1));
+    // A short target is matched ignoring case, so new.vlx would have replaced the entry.
+    ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "new.vlx"}, dir / "out").status, 0);
+    EXPECT_NE(dir.Read("out/NEW.VLX"), Pattern(100, 1));
 }
 
 TEST(VlxInfoRoundTrip, JoinedLevelsUnpackIntoTheLevelFilesTheyCameFrom) {
