@@ -168,6 +168,11 @@ constexpr SourceRow SourceRows[] = {
     {0x009B, "support/platform/win32/console_io.cpp"},
     {0x009C, "support/platform/win32/standard_handles.cpp"},
     {0x009D, "support/platform/win32/packer_system.cpp"},
+    {0x009E, "vlxinfo/make_rules.h"},
+    {0x009F, "vlxinfo/make_rules.cpp"},
+    {0x00A0, "vlxinfo/merge_inputs.h"},
+    {0x00A1, "vlxinfo/merge_inputs.cpp"},
+    {0x00A2, "vlxinfo/deps_command.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -9,8 +9,9 @@ const char* const UsageText =
     "usage: vlxinfo list IMAGE [--offset N] [--json]\n"
     "       vlxinfo map IMAGE [--offset N] [--svg FILE]\n"
     "       vlxinfo extract IMAGE DIR [--offset N] [--force]\n"
-    "       vlxinfo check IMAGE [LISTFILE] [--offset N]\n"
-    "       vlxinfo deps LISTFILE TARGET\n"
+    "       vlxinfo check IMAGE [LISTFILE] [--offset N] [-C DIR]\n"
+    "       vlxinfo deps LISTFILE TARGET [-C DIR] [-o FILE]\n"
+    "       vlxinfo deps --levels DIR TARGET [-o FILE]\n"
     "       vlxinfo levels JOINED [DIR] [--show N] [--json] [--force]\n"
     "       vlxinfo --help | --version\n";
 
