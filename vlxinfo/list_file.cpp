@@ -41,11 +41,13 @@ void Resolve(const std::string& directory, ListedFile& file) {
 
 }  // namespace
 
+std::string DirectoryPrefix(const std::string& directory) {
+    return directory.empty() || directory.back() == '/' ? directory : directory + "/";
+}
+
 std::string PathFrom(const std::string& directory, std::string_view path) {
-    std::string base = directory;
-    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
     std::string resolved;
-    if (platform::ResolvePath(path, resolved, base) != 0) return {};
+    if (platform::ResolvePath(path, resolved, DirectoryPrefix(directory)) != 0) return {};
     return resolved;
 }
 

@@ -22,6 +22,10 @@ struct ListedFile {
 // The path lines of a list text, unresolved (pure).
 std::vector<ListedFile> ListPathLines(std::string_view text);
 
+// The directory as the start of a path: with a "/" after it unless it ends with one; empty for the
+// current directory.
+std::string DirectoryPrefix(const std::string& directory);
+
 // The path from the current directory of what vlxbuild run in directory (empty: the current one)
 // opens as path; empty when the path cannot name a file (past 255 characters, a drive letter where
 // the system has none).

@@ -14,12 +14,9 @@ constexpr std::string_view NinjaStops = "\"&'*<>?^`|";
 
 std::string Quoted(char c) { return "\"" + ShownName(std::string_view(&c, 1)) + "\""; }
 
-// make takes "lib(member)" as a member of an archive: a "(" after the first character and a ")"
-// that ends the name, with something between them.
-bool IsArchiveForm(std::string_view name) {
-    std::size_t open = name.find('(');
-    return open != std::string_view::npos && open > 0 && name.back() == ')' && open + 2 < name.size();
-}
+// make takes "lib(member)" as a member of an archive, "(member)" too (and runs ar for it): any name
+// that ends with ")" after a "(".
+bool IsArchiveForm(std::string_view name) { return name.back() == ')' && name.find('(') != std::string_view::npos; }
 
 // make drops leading "./" (and the slashes after it) from a name before it looks at it.
 std::string_view WithoutDotSlash(std::string_view name) {

@@ -41,8 +41,7 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
     std::ranges::sort(packed, platform::ComesBefore);
     std::set<std::string> ofLevels;
     for (const std::string& level : levels) ofLevels.insert(platform::FoldedName(lvlmerge::MakeCompressCommand(level).packedName));
-    std::string prefix = directory;
-    if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
+    std::string prefix = DirectoryPrefix(directory);
     paths.push_back(PathFrom(directory, CompressorName));
     for (const std::string& level : levels) paths.push_back(prefix + level);
     for (const std::string& file : packed) {

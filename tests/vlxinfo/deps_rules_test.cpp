@@ -1,0 +1,148 @@
+// The deps rule as GNU make and ninja read it: hostile names either rebuild exactly what they should
+// or are refused with no rule written; the lines resolved where vlxbuild runs; the rule of a joined
+// level file; the rule file written whole.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "stored_names.h"
+#include "temp_dir.h"
+#include "tool_runner.h"
+#include "vlxinfo_test_support.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+using namespace vlxinfo_test;
+using vlxinfo::ShownName;
+
+// The program's path when it is installed, or empty.
+std::string Installed(const std::string& name) {
+    RunResult found = RunProgram("/bin/sh", {"-c", "command -v " + name}, "/");
+    std::string path = found.output.substr(0, found.output.find('\n'));
+    return found.status == 0 && !path.empty() ? path : std::string();
+}
+
+void SetTime(const std::string& path, time_t seconds) {
+    timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Runs a shell command line in dir, both streams in the output.
+RunResult Shell(const std::string& line, const std::string& dir) { return RunProgram("/bin/sh", {"-c", line + " 2>&1"}, dir); }
+
+constexpr time_t Old = 1000000;
+constexpr time_t Built = 2000000;
+constexpr time_t New = 3000000;
+
+struct Builder {
+    const char* name;
+    std::string files;   // its build file
+    std::string upToDate;  // the command that ends with 0 when OUT is up to date
+};
+
+// make -q ends with 1 when the target must be made; ninja -n says "no work to do".
+std::vector<Builder> Builders(const std::string& make, const std::string& ninja) {
+    std::vector<Builder> builders;
+    if (!make.empty()) builders.push_back({"make", "OUT:\n\ttouch OUT\ninclude OUT.d\n", make + " -q OUT"});
+    if (!ninja.empty()) {
+        builders.push_back({"ninja", "rule stamp\n  command = touch OUT\n  depfile = OUT.d\nbuild OUT: stamp\n",
+                            ninja + " -n OUT | grep -q 'no work to do'"});
+    }
+    return builders;
+}
+
+TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
+    std::string make = Installed("make");
+    std::string ninja = Installed("ninja");
+    if (make.empty() || ninja.empty()) GTEST_SKIP() << "GNU make or ninja is not installed (.ci/run installs both)";
+    struct Case {
+        std::string line;                  // the list line
+        std::vector<std::string> similar;  // unlisted files that neither may take for it
+        std::string directory;             // -C: where vlxbuild runs (made)
+    };
+    // Names both read back as written, with the files they must not confuse them with.
+    const std::vector<Case> readable = {
+        {"plain.bin", {"plain.bi"}, ""},
+        {"with space.bin", {"with", "space.bin"}, ""},
+        {" lead.bin", {"lead.bin"}, ""},
+        {"co:lon.bin", {"co", "lon.bin"}, ""},
+        {"cost$x", {"cost", "x"}, ""},
+        {"$HOME", {"HOME", "OME"}, ""},
+        {"hash#x", {"hash"}, ""},
+        {"#start", {"start"}, ""},
+        {"caf\xc3\xa9.bin", {"caf"}, ""},
+        {"x!y,{a,b}@+~-", {"a", "b"}, ""},
+        {"x[y", {"x"}, ""},
+        {"(y)z", {"y", "z"}, ""},
+        {"A.BIN", {"b/A.BIN", "c/A.BIN", " c/A.BIN", "A.BIN"}, "b\\ c"},
+        {"A.BIN", {"d/A.BIN", "A.BIN"}, "d\\"},
+    };
+    for (const Case& row : readable) {
+        SCOPED_TRACE(row.line + " in " + row.directory);
+        TempDir dir;
+        std::string base = row.directory.empty() ? "" : row.directory + "/";
+        std::filesystem::create_directories(dir / (base.empty() ? "." : base));
+        dir.Write(base + "BUILD.LST", row.line + "\r\n");
+        dir.Write(base + row.line, "listed");
+        for (const std::string& other : row.similar) {
+            std::filesystem::create_directories(std::filesystem::path(dir / other).parent_path());
+            dir.Write(other, "unlisted");
+        }
+        std::vector<std::string> words = {"deps", "BUILD.LST", "OUT", "-o", "OUT.d"};
+        if (!row.directory.empty()) words.insert(words.end(), {"-C", row.directory});
+        RunResult deps = RunTool("vlxinfo", words, dir.Path());
+        ASSERT_EQ(deps.status, 0) << deps.output;
+        for (const Builder& builder : Builders(make, ninja)) {
+            SCOPED_TRACE(builder.name);
+            dir.Write(builder.name == "make"s ? "Makefile" : "build.ninja", builder.files);
+            RunResult built = Shell(builder.name + " OUT"s, dir.Path());
+            ASSERT_EQ(built.status, 0) << built.output << dir.Read("OUT.d");
+            EXPECT_FALSE(dir.Has("PWNED"));
+            SetTime(dir / "OUT", Built);
+            SetTime(dir / base + "BUILD.LST", Old);
+            SetTime(dir / base + row.line, Old);
+            for (const std::string& other : row.similar) SetTime(dir / other, New);
+            EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 0) << "an unlisted file made OUT out of date";
+            SetTime(dir / base + row.line, New);
+            EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 1) << "the listed file did not make OUT out of date";
+            std::filesystem::remove(dir / "OUT");
+            std::filesystem::remove(dir / ".ninja_log");
+        }
+    }
+
+    // Names one of them reads as something else: refused, named as the terminal shows them, and no
+    // rule written.
+    const std::vector<std::string> refused = {
+        "x;id>PWNED", "a|b", "*", "?", "star*.bin", "[ab]", "%", "pc%.bin", "a=b", "tab\there", "x\"y", "x'y", "a&b",
+        "a<b", "a^b", "a`b", "~x", "~root", "lib(member)", "(y)", ".IGNORE", "./.POSIX", "trailing ", "\x1b[2J", "nul\0byte"s,
+        "del\x7f",
+    };
+    for (const std::string& line : refused) {
+        SCOPED_TRACE(ShownName(line));
+        TempDir dir;
+        dir.Write("BUILD.LST", "SAFE.BIN\r\n" + line + "\r\n");
+        if (line.find('\0') == std::string::npos) dir.Write(line.starts_with("./") ? line.substr(2) : line, "x");
+        dir.Write("OUT.d", "old rule\n");
+        RunResult deps = RunProgram("/bin/sh", {"-c", "\"$0\" deps BUILD.LST OUT -o OUT.d 2>&1", ToolPath("vlxinfo")},
+                                    dir.Path());
+        EXPECT_EQ(deps.status, 2);
+        EXPECT_EQ(dir.Read("OUT.d"), "old rule\n");
+        std::vector<std::string> lines = Lines(deps.output);
+        ASSERT_EQ(lines.size(), 2u) << deps.output;
+        EXPECT_TRUE(lines[0].starts_with("vlxinfo: " + ShownName(line) +
+                                         ": cannot be written in a rule that make and ninja read as written: it "))
+            << lines[0];
+        EXPECT_EQ(lines[1], "vlxinfo: OUT: no rule written");
+        EXPECT_EQ(deps.output.find('\x1b'), std::string::npos);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2 + (line.find('\0') == std::string::npos));
+    }
+}
+
+}  // namespace
