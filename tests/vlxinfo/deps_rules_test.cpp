@@ -145,4 +145,113 @@ TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
     }
 }
 
+TEST(VlxInfoDepsRules, ListLinesResolveWhereVlxbuildRuns) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    dir.Write("sub/A.BIN", "a");
+    dir.Write("sub/BUILD.LST", "a.bin\r\n");
+    // Run from the top, vlxbuild looks for the lines there and finds nothing.
+    ASSERT_EQ(RunTool("vlxbuild", {"sub/BUILD.LST", "TOP.VLX"}, dir.Path()).status, 0);
+    ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "../SUB.VLX"}, dir / "sub").status, 0);
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"deps", "sub/BUILD.LST", "TOP.VLX"}, 0, "TOP.VLX: sub/BUILD.LST \\\n  a.bin\n\na.bin:\n"},
+        {{"deps", "BUILD.LST", "SUB.VLX", "-C", "sub"}, 0, "SUB.VLX: sub/BUILD.LST \\\n  sub/A.BIN\n\nsub/A.BIN:\n"},
+        {{"check", "TOP.VLX", "sub/BUILD.LST"}, 1, "TOP.VLX: missing file: a.bin is not found\nTOP.VLX: 1 problem\n"},
+        {{"check", "SUB.VLX", "BUILD.LST", "-C", "sub"}, 0, "SUB.VLX: is what vlxbuild builds from BUILD.LST\nSUB.VLX: ok\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.words[0] + " " + row.words[1]);
+        std::string line = "\"$0\"";
+        for (const std::string& word : row.words) line += " '" + word + "'";
+        RunResult run = RunProgram("/bin/sh", {"-c", line + " 2>err", ToolPath("vlxinfo")}, dir.Path());
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(run.output, row.out);
+        EXPECT_EQ(dir.Read("err"), "");
+    }
+
+    // List lines reach the terminal as text, never as an escape sequence (this one clears the screen).
+    dir.Write("sub/BUILD.LST", "\x1b[2J.BIN\r\n\x1b[2J" + std::string(300, 'L') + "\r\n");
+    RunResult check = RunTool("vlxinfo", {"check", "SUB.VLX", "BUILD.LST", "-C", "sub"}, dir.Path());
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find("SUB.VLX: missing file: \\x1B[2J.BIN is not found\n"), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find('\x1b'), std::string::npos) << check.output;
+    RunResult deps = RunProgram("/bin/sh", {"-c", "\"$0\" deps -C sub BUILD.LST SUB.VLX 2>&1 >/dev/null", ToolPath("vlxinfo")},
+                                dir.Path());
+    EXPECT_EQ(deps.status, 2);
+    EXPECT_EQ(deps.output, "vlxinfo: \\x1B[2J" + std::string(251, 'L') +
+                               "...: listed in BUILD.LST on a line longer than 255 characters, so it names no file vlxbuild "
+                               "can open; left out of the rule\n"
+                               "vlxinfo: sub/\\x1B[2J.BIN: cannot be written in a rule that make and ninja read as written: it "
+                               "holds the control byte \"\\x1B\", which ninja does not read in a name\n"
+                               "vlxinfo: SUB.VLX: no rule written\n");
+}
+
+TEST(VlxInfoDepsRules, TheJoinedLevelFileDependsOnWhatLvlmergeJoins) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "levels/D.LEV");
+    for (const char* name : {"B.LEV", "a.lev", ".HIDDEN.LEV", "X.LEVEL", "B.APK", "OLD.APK", "NOTES.TXT"}) {
+        dir.Write("levels/"s + name, "x");
+    }
+    std::filesystem::create_symlink("B.LEV", dir / "levels/LINK.LEV");
+    std::filesystem::create_symlink("NONE.LEV", dir / "levels/DANGLING.LEV");
+    RunResult deps = RunTool("vlxinfo", {"deps", "--levels", "levels", "levels/LEVELS.TSR"}, dir.Path());
+    EXPECT_EQ(deps.status, 0);
+    // The compressor is listed before it is there; the compressed file of a level is lvlmerge's own
+    // output, a compressed file of no level is joined too.
+    std::string names[] = {"levels/APACK.EXE", "levels/a.lev", "levels/B.LEV", "levels/LINK.LEV", "levels/OLD.APK"};
+    std::string rule = "levels/LEVELS.TSR: " + names[0];
+    for (std::size_t i = 1; i < std::size(names); ++i) rule += " \\\n  " + names[i];
+    rule += "\n";
+    for (const std::string& name : names) rule += "\n" + name + ":\n";
+    EXPECT_EQ(deps.output, rule);
+    // Found in any letter case, as lvlmerge starts it.
+    dir.Write("levels/apack.exe", "");
+    deps = RunTool("vlxinfo", {"deps", "--levels", "levels", "levels/LEVELS.TSR"}, dir.Path());
+    EXPECT_TRUE(deps.output.starts_with("levels/LEVELS.TSR: levels/apack.exe \\\n")) << deps.output;
+
+    RunResult missing = RunProgram("/bin/sh", {"-c", "\"$0\" deps --levels none T 2>&1", ToolPath("vlxinfo")}, dir.Path());
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.output, "vlxinfo: none: No such file or directory\n");
+}
+
+TEST(VlxInfoDepsRules, TheRuleFileIsReplacedOnlyByAWholeRule) {
+    TempDir dir;
+    std::string list;
+    for (int i = 0; i < 200; ++i) list += "FILE" + std::to_string(i) + ".BIN\r\n";
+    dir.Write("BUILD.LST", list);
+    dir.Write("OUT.d", "old rule\n");
+    // A temporary name that a failed run left, or that someone planted, is never taken.
+    dir.Write("victim", "keep");
+    std::filesystem::create_symlink("victim", dir / "OUT.d.vlxinfo-tmp");
+
+    RunOptions limited;
+    limited.fileSizeLimit = 1000;
+    limited.ignoredSignals = {SIGXFSZ};
+    RunResult cut = RunTool("vlxinfo", {"deps", "BUILD.LST", "OUT", "-o", "OUT.d"}, dir.Path(), limited);
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_EQ(dir.Read("OUT.d"), "old rule\n");
+    EXPECT_EQ(dir.Read("victim"), "keep");
+    EXPECT_FALSE(dir.Has("OUT.d.vlxinfo-tmp1"));
+
+    RunResult whole = RunTool("vlxinfo", {"deps", "BUILD.LST", "OUT", "-o", "OUT.d"}, dir.Path());
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.output, "");
+    EXPECT_EQ(dir.Read("OUT.d"), RunTool("vlxinfo", {"deps", "BUILD.LST", "OUT"}, dir.Path()).output);
+    EXPECT_EQ(dir.Read("victim"), "keep");
+    EXPECT_FALSE(dir.Has("OUT.d.vlxinfo-tmp1"));
+
+    // Something other than a regular file is not replaced.
+    std::filesystem::create_directory(dir / "DIR.d");
+    RunResult directory = RunProgram("/bin/sh", {"-c", "\"$0\" deps BUILD.LST OUT -o DIR.d 2>&1", ToolPath("vlxinfo")},
+                                     dir.Path());
+    EXPECT_EQ(directory.status, 2);
+    EXPECT_EQ(directory.output, "vlxinfo: DIR.d: is not a regular file; nothing written\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.d"));
+}
+
 }  // namespace
