@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "command_text.h"
 #include "list_file.h"
@@ -26,7 +27,14 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
     std::error_code code;
     std::filesystem::directory_iterator entries(directory.empty() ? "." : directory, code);
     for (; !code && entries != std::filesystem::directory_iterator(); entries.increment(code)) {
-        std::string name = entries->path().filename().string();
+        std::string name;
+        try {
+            name = entries->path().filename().string();
+        } catch (const std::exception&) {
+            // A name outside the narrow character set (Windows) could be a level file left unlisted.
+            reason = "holds a name that cannot be read as text";
+            return false;
+        }
         // The search takes regular files, links followed, and leaves hidden ones out.
         std::error_code statusCode;
         if (name.starts_with('.') || !std::filesystem::is_regular_file(entries->status(statusCode))) continue;
