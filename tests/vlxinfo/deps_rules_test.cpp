@@ -118,30 +118,56 @@ TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
     }
 
     // Names one of them reads as something else: refused, named as the terminal shows them, and no
-    // rule written.
-    const std::vector<std::string> refused = {
-        "x;id>PWNED", "a|b", "*", "?", "star*.bin", "[ab]", "%", "pc%.bin", "a=b", "tab\there", "x\"y", "x'y", "a&b",
-        "a<b", "a^b", "a`b", "~x", "~root", "lib(member)", "(y)", ".IGNORE", "./.POSIX", "trailing ", "\x1b[2J", "nul\0byte"s,
-        "del\x7f",
+    // rule written. A backslash reaches the rule from -C or the target (in a line it separates).
+    struct Refused {
+        std::string line;
+        std::string directory;
+        std::string target = "OUT";
+        std::string shown;  // the name refused
     };
-    for (const std::string& line : refused) {
-        SCOPED_TRACE(ShownName(line));
+    std::vector<Refused> refused;
+    for (const std::string& line :
+         {"x;id>PWNED"s, "a|b"s, "*"s, "?"s, "star*.bin"s, "[ab]"s, "%"s, "pc%.bin"s, "a=b"s, "tab\there"s, "x\"y"s, "x'y"s,
+          "a&b"s, "a<b"s, "a^b"s, "a`b"s, "~x"s, "~root"s, "lib(member)"s, "(y)"s, ".IGNORE"s, "./.POSIX"s, "trailing "s,
+          "\x1b[2J"s, "nul\0byte"s, "del\x7f"s}) {
+        refused.push_back({line, "", "OUT", line});
+    }
+    refused.push_back({"A.BIN", "h\\#", "OUT", "h\\#/A.BIN"});
+    refused.push_back({"A.BIN", "c\\:", "OUT", "c\\:/A.BIN"});
+    refused.push_back({"A.BIN", "t\\\t", "OUT", "t\\\t/A.BIN"});
+    refused.push_back({"A.BIN", "", "OUT\\", "OUT\\"});
+    for (const Refused& row : refused) {
+        SCOPED_TRACE(ShownName(row.shown));
         TempDir dir;
-        dir.Write("BUILD.LST", "SAFE.BIN\r\n" + line + "\r\n");
-        if (line.find('\0') == std::string::npos) dir.Write(line.starts_with("./") ? line.substr(2) : line, "x");
+        std::string base = row.directory.empty() ? "" : row.directory + "/";
+        if (!base.empty()) std::filesystem::create_directory(dir / row.directory);
+        dir.Write(base + "BUILD.LST", "SAFE.BIN\r\n" + row.line + "\r\n");
+        // The file the line names is there, so nothing but the name can be the reason.
+        bool named = row.directory.empty() && row.target == "OUT" && row.line.find('\0') == std::string::npos;
+        if (named) dir.Write(row.line.starts_with("./") ? row.line.substr(2) : row.line, "x");
         dir.Write("OUT.d", "old rule\n");
-        RunResult deps = RunProgram("/bin/sh", {"-c", "\"$0\" deps BUILD.LST OUT -o OUT.d 2>&1", ToolPath("vlxinfo")},
-                                    dir.Path());
-        EXPECT_EQ(deps.status, 2);
+        std::vector<std::string> words = {"deps", "BUILD.LST", row.target, "-o", "OUT.d"};
+        if (!row.directory.empty()) words.insert(words.end(), {"-C", row.directory});
+        std::string line = "\"$0\"";
+        for (std::size_t i = 0; i < words.size(); ++i) line += " \"$" + std::to_string(i + 1) + "\"";
+        std::vector<std::string> shellWords = {"-c", line + " 2>&1", ToolPath("vlxinfo")};
+        shellWords.insert(shellWords.end(), words.begin(), words.end());
+        RunResult run = RunProgram("/bin/sh", shellWords, dir.Path());
+        EXPECT_EQ(run.status, 2);
         EXPECT_EQ(dir.Read("OUT.d"), "old rule\n");
-        std::vector<std::string> lines = Lines(deps.output);
-        ASSERT_EQ(lines.size(), 2u) << deps.output;
-        EXPECT_TRUE(lines[0].starts_with("vlxinfo: " + ShownName(line) +
-                                         ": cannot be written in a rule that make and ninja read as written: it "))
-            << lines[0];
-        EXPECT_EQ(lines[1], "vlxinfo: OUT: no rule written");
-        EXPECT_EQ(deps.output.find('\x1b'), std::string::npos);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2 + (line.find('\0') == std::string::npos));
+        // Every name that cannot be written is named (with -C, the list's own path too), then the end.
+        std::vector<std::string> lines = Lines(run.output);
+        ASSERT_GE(lines.size(), 2u) << run.output;
+        std::string refusal = ": cannot be written in a rule that make and ninja read as written: it ";
+        EXPECT_NE(std::find_if(lines.begin(), lines.end() - 1,
+                               [&](const std::string& text) { return text.starts_with("vlxinfo: " + ShownName(row.shown) + refusal); }),
+                  lines.end() - 1)
+            << run.output;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_NE(lines[i].find(refusal), std::string::npos) << lines[i];
+        EXPECT_EQ(lines.back(), "vlxinfo: " + ShownName(row.target) + ": no rule written");
+        EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+        // Nothing else written: no temporary left.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2 + named);
     }
 }
 
@@ -217,6 +243,9 @@ TEST(VlxInfoDepsRules, TheJoinedLevelFileDependsOnWhatLvlmergeJoins) {
     RunResult missing = RunProgram("/bin/sh", {"-c", "\"$0\" deps --levels none T 2>&1", ToolPath("vlxinfo")}, dir.Path());
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.output, "vlxinfo: none: No such file or directory\n");
+    ToolRun both = RunInProcess({"deps", "--levels", "levels", "T", "-C", "levels"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(Lines(both.err)[0], "vlxinfo: -C does not go with --levels (DIR is where lvlmerge runs)");
 }
 
 TEST(VlxInfoDepsRules, TheRuleFileIsReplacedOnlyByAWholeRule) {
