@@ -93,7 +93,16 @@ int RunDeps(const Options& options, Io& io) {
         }
         return io.Error(ShownName(options.operands[1]), "no rule written");
     }
-    if (options.output) return io.Finish(WriteWhole(*options.output, rule, io));
+    if (options.output) {
+        // The rule never takes the place of a file it names (the build list given as the output).
+        for (const std::string& input : prerequisites) {
+            std::error_code code;
+            if (std::filesystem::equivalent(*options.output, input, code)) {
+                return io.Error(*options.output, "is " + ShownName(input) + ", an input of the rule; nothing written");
+            }
+        }
+        return io.Finish(WriteWhole(*options.output, rule, io));
+    }
     io.Text(rule);
     return io.Finish(StatusOk);
 }

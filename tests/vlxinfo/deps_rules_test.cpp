@@ -274,6 +274,14 @@ TEST(VlxInfoDepsRules, TheRuleFileIsReplacedOnlyByAWholeRule) {
     EXPECT_EQ(dir.Read("victim"), "keep");
     EXPECT_FALSE(dir.Has("OUT.d.vlxinfo-tmp1"));
 
+    // Nor is an input of the rule.
+    std::filesystem::create_hard_link(dir / "BUILD.LST", dir / "SAME.LST");
+    RunResult input = RunProgram("/bin/sh", {"-c", "\"$0\" deps SAME.LST OUT -o BUILD.LST 2>&1", ToolPath("vlxinfo")},
+                                 dir.Path());
+    EXPECT_EQ(input.status, 2);
+    EXPECT_EQ(input.output, "vlxinfo: BUILD.LST: is SAME.LST, an input of the rule; nothing written\n");
+    EXPECT_EQ(dir.Read("BUILD.LST"), list);
+
     // Something other than a regular file is not replaced.
     std::filesystem::create_directory(dir / "DIR.d");
     RunResult directory = RunProgram("/bin/sh", {"-c", "\"$0\" deps BUILD.LST OUT -o DIR.d 2>&1", ToolPath("vlxinfo")},
