@@ -43,7 +43,7 @@ struct CommandRule {
 constexpr CommandRule Commands[] = {
     {"list", 1, 1, " --offset --json "},  {"map", 1, 1, " --offset --svg "},
     {"extract", 2, 2, " --offset --force "}, {"check", 1, 2, " --offset -C "},
-    {"deps", 2, 2, " -C -o --levels "},                   {"levels", 1, 2, " --show --json --force "},
+    {"deps", 2, 2, " -C -o --levels "},    {"levels", 1, 2, " --show --json --force "},
 };
 
 std::optional<std::int64_t> NumberWord(const std::string& word) {
