@@ -54,6 +54,7 @@ std::string Refusal(std::string_view name) {
         }
     }
     if (name.back() == ' ') return "ends with a space, which make drops";
+    if (name.back() == ':') return "ends with \":\", which ninja reads as the end of a target, escaped or not";
     if (name.front() == '~') return "begins with \"~\", which make expands as a home directory";
     if (IsArchiveForm(name)) return "has the form \"a(b)\", which make takes as a member of an archive";
     std::string_view seen = WithoutDotSlash(name);

@@ -20,7 +20,8 @@ struct RuleName {
 // "%" (a pattern in make's targets, no escape in ninja); "[...]" (make's wildcard, no escape in
 // ninja); a leading "~" (make's home directory); "a(b)" (make's archive member); a name of the
 // top directory that begins with "." (make's special targets and suffix rules); a backslash before
-// "#", ":", "$" or at the end; a space at the end (make drops it).
+// "#", ":", "$" or at the end; a space at the end (make drops it); a ":" at the end (ninja takes
+// it as the end of a target).
 RuleName EscapedRuleName(std::string_view name);
 
 struct RuleRefusal {

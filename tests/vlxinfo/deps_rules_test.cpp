@@ -73,6 +73,9 @@ TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
         {"with space.bin", {"with", "space.bin"}, ""},
         {" lead.bin", {"lead.bin"}, ""},
         {"co:lon.bin", {"co", "lon.bin"}, ""},
+        {":start", {"start"}, ""},
+        {"ab::c", {"ab", "c"}, ""},
+        {"-dash", {"dash"}, ""},
         {"cost$x", {"cost", "x"}, ""},
         {"$HOME", {"HOME", "OME"}, ""},
         {"hash#x", {"hash"}, ""},
@@ -128,7 +131,7 @@ TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
     std::vector<Refused> refused;
     for (const std::string& line :
          {"x;id>PWNED"s, "a|b"s, "*"s, "?"s, "star*.bin"s, "[ab]"s, "%"s, "pc%.bin"s, "a=b"s, "tab\there"s, "x\"y"s, "x'y"s,
-          "a&b"s, "a<b"s, "a^b"s, "a`b"s, "~x"s, "~root"s, "lib(member)"s, "(y)"s, ".IGNORE"s, "./.POSIX"s, "trailing "s,
+          "a&b"s, "a<b"s, "a^b"s, "a`b"s, "~x"s, "~root"s, "lib(member)"s, "(y)"s, ".IGNORE"s, "./.POSIX"s, "trailing "s, "end:"s,
           "\x1b[2J"s, "nul\0byte"s, "del\x7f"s}) {
         refused.push_back({line, "", "OUT", line});
     }
