@@ -59,7 +59,9 @@ int ListInputs(const Options& options, Io& io, std::vector<std::string>& prerequ
     std::vector<ListedFile> listed;
     std::string listPath;
     std::string reason;
-    if (!ReadListedFiles(options.directory.value_or(""), list, listPath, listed, reason)) return io.Error(list, reason);
+    if (!ReadListedFiles(options.directory.value_or(""), list, listPath, listed, reason)) {
+        return io.Error(listPath.empty() ? list : listPath, reason);
+    }
     prerequisites.push_back(listPath);
     for (const ListedFile& file : listed) {
         if (!file.resolved.empty()) {

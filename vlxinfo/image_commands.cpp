@@ -233,7 +233,7 @@ int RunCheck(const Options& options, Io& io) {
         std::string reason;
         std::string listPath;
         if (!ReadListedFiles(options.directory.value_or(""), options.operands[1], listPath, listed, reason)) {
-            return io.Error(options.operands[1], reason);
+            return io.Error(listPath.empty() ? options.operands[1] : listPath, reason);
         }
     }
     std::size_t problems = 0;

@@ -203,6 +203,16 @@ TEST(VlxInfoDepsRules, ListLinesResolveWhereVlxbuildRuns) {
         EXPECT_EQ(dir.Read("err"), "");
     }
 
+    // A list that is not there is named by its path from here.
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"deps", "NONE.LST", "T"},
+                                                  std::vector<std::string>{"check", dir / "SUB.VLX", "NONE.LST"}}) {
+        std::vector<std::string> withDirectory = words;
+        withDirectory.insert(withDirectory.end(), {"-C", dir / "sub"});
+        ToolRun missing = RunInProcess(withDirectory);
+        EXPECT_EQ(missing.status, 2);
+        EXPECT_EQ(missing.err, "vlxinfo: " + dir / "sub/NONE.LST" + ": cannot be opened (missing or not readable)\n");
+    }
+
     // List lines reach the terminal as text, never as an escape sequence (this one clears the screen).
     dir.Write("sub/BUILD.LST", "\x1b[2J.BIN\r\n\x1b[2J" + std::string(300, 'L') + "\r\n");
     RunResult check = RunTool("vlxinfo", {"check", "SUB.VLX", "BUILD.LST", "-C", "sub"}, dir.Path());
