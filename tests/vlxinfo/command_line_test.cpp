@@ -225,12 +225,12 @@ TEST(VlxInfoCommands, DepsGivesAMakeRuleOfTheResolvedFiles) {
     std::string longName(255, 'L');
     dir.Write("data/" + longName, "l");
     // A line that begins with "/" is a comment, so an absolute path is written with backslashes;
-    // it is not taken from the list's directory.
+    // it is not taken from the directory of -C.
     auto Backslashed = [](std::string path) {
         std::replace(path.begin(), path.end(), '/', '\\');
         return path;
     };
-    // A line of 240 characters is found, however long the list's directory makes the whole path.
+    // A line of 240 characters is found, however long the directory of -C makes the whole path.
     std::string wideName(240, 'W');
     dir.Write("data/" + wideName, "w");
     dir.Write("data/BUILD.LST",
