@@ -184,6 +184,11 @@ constexpr SourceRow SourceRows[] = {
     {0x00AB, "vlxinfo/diff_command.cpp"},
     {0x00AC, "vlxinfo/output_file.h"},
     {0x00AD, "vlxinfo/output_file.cpp"},
+    {0x00AE, "vlxinfo/make_rules.h"},
+    {0x00AF, "vlxinfo/make_rules.cpp"},
+    {0x00B0, "vlxinfo/merge_inputs.h"},
+    {0x00B1, "vlxinfo/merge_inputs.cpp"},
+    {0x00B2, "vlxinfo/deps_command.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -23,6 +23,9 @@ struct Options {
     std::optional<std::string> svg;
     bool force = false;
     std::optional<std::int64_t> show;
+    std::optional<std::string> directory;  // -C: where vlxbuild will run
+    std::optional<std::string> output;     // -o: the file deps writes its rule to
+    bool levels = false;                   // deps --levels
 };
 
 

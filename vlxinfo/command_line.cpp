@@ -22,7 +22,8 @@ constexpr const char* HelpText =
     "  extract  every file into DIR with BUILD.LST, from which vlxbuild builds the image again\n"
     "           (NAME...: only the entries of these names, without BUILD.LST)\n"
     "  check    the image against the format, and against a build list when one is given\n"
-    "  deps     the files a build list names, as a Make rule for TARGET\n"
+    "  deps     the files a build list names, as a rule for TARGET that make and ninja read\n"
+    "           (--levels DIR: the files lvlmerge joins in DIR)\n"
     "  levels   every level of a joined level file, unpacked and checked (DIR: write them out)\n"
     "  cat      one file of an image, by NAME, as bytes on standard output\n"
     "  diff     what changed between two images, or two joined level files\n"
@@ -31,6 +32,8 @@ constexpr const char* HelpText =
     "  --json      the same as one JSON document\n"
     "  --force     replace files that exist in DIR\n"
     "  --show N    print the board of level N\n"
+    "  -C DIR      take the build list and its lines from DIR, where vlxbuild will run\n"
+    "  -o FILE     write the rule to FILE, replacing it only once the rule is complete\n"
     "  -           for IMAGE or JOINED (one side of diff): standard input\n"
     "\n"
     "Exit status: 0 ok, 1 a check found problems, 2 usage or an input that cannot be read.\n"
@@ -46,8 +49,8 @@ struct CommandRule {
 
 constexpr CommandRule Commands[] = {
     {"list", 1, 1, " --offset --json "},  {"map", 1, 1, " --offset --svg "},
-    {"extract", 2, SIZE_MAX, " --offset --force "}, {"check", 1, 2, " --offset "},
-    {"deps", 2, 2, " "},                   {"levels", 1, 2, " --show --json --force "},
+    {"extract", 2, SIZE_MAX, " --offset --force "}, {"check", 1, 2, " --offset -C "},
+    {"deps", 2, 2, " -C -o --levels "},    {"levels", 1, 2, " --show --json --force "},
     {"cat", 2, 2, " --offset "},           {"diff", 2, 2, " --json "},
 };
 
@@ -95,24 +98,25 @@ int ParseWords(const std::vector<std::string>& words, Options& options, Io& io) 
         if (rule->options.find(" " + word + " ") == std::string_view::npos) {
             return io.Usage("unknown option '" + word + "' for " + options.command);
         }
-        bool flag = word == "--json" || word == "--force";
+        bool flag = word == "--json" || word == "--force" || word == "--levels";
         if (flag) {
             if (value) return io.Usage("option '" + word + "' takes no value");
-            (word == "--json" ? options.json : options.force) = true;
+            (word == "--json" ? options.json : word == "--force" ? options.force : options.levels) = true;
             continue;
         }
         if (!value) {
             if (i + 1 == words.size()) return io.Usage("option '" + word + "' needs a value");
             value = words[++i];
         }
-        if (word == "--svg") {
-            options.svg = *value;
+        if (word == "--svg" || word == "-C" || word == "-o") {
+            (word == "--svg" ? options.svg : word == "-C" ? options.directory : options.output) = *value;
             continue;
         }
         std::optional<std::int64_t> number = NumberWord(*value);
         if (!number) return io.Usage("'" + *value + "' is not a valid number for " + word);
         (word == "--offset" ? options.offset : options.show) = number;
     }
+    if (options.levels && options.directory) return io.Usage("-C does not go with --levels (DIR is where lvlmerge runs)");
     if (options.operands.size() < rule->minOperands || options.operands.size() > rule->maxOperands) {
         return io.Usage(options.operands.size() < rule->minOperands ? "missing operand for " + options.command
                                                                     : "too many operands for " + options.command);

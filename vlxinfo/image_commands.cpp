@@ -1,4 +1,4 @@
-// The image commands list, map, extract and check, and deps for an image's build list.
+// The image commands list, map, extract and check.
 #include <filesystem>
 #include <memory>
 
@@ -232,7 +232,10 @@ int RunCheck(const Options& options, Io& io) {
     std::vector<ListedFile> listed;
     if (options.operands.size() == 2) {
         std::string reason;
-        if (!ReadListedFiles(options.operands[1], listed, reason)) return io.Error(options.operands[1], reason);
+        std::string listPath;
+        if (!ReadListedFiles(options.directory.value_or(""), options.operands[1], listPath, listed, reason)) {
+            return io.Error(listPath.empty() ? options.operands[1] : listPath, reason);
+        }
     }
     std::size_t problems = 0;
     std::size_t warnings = 0;
@@ -260,24 +263,6 @@ int RunCheck(const Options& options, Io& io) {
                 (warnings > 0 ? ", " + Counted(static_cast<std::int64_t>(warnings), "warning", "warnings") : ""));
     }
     return io.Finish(problems == 0 ? StatusOk : StatusProblems);
-}
-
-
-int RunDeps(const Options& options, Io& io) {
-    const std::string& list = options.operands[0];
-    std::vector<ListedFile> listed;
-    std::string reason;
-    if (!ReadListedFiles(list, listed, reason)) return io.Error(list, reason);
-    for (const ListedFile& file : listed) {
-        if (!file.found) {
-            io.Error(file.cut ? file.line + "..." : file.line,
-                     "listed in " + list + (file.cut ? " on a line longer than 255 characters, so" : " but") +
-                         " not found; left out of the rule",
-                     0);
-        }
-    }
-    io.Text(MakeRule(options.operands[1], list, listed));
-    return io.Finish(StatusOk);
 }
 
 

@@ -56,7 +56,7 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
         if (file.found) {
             found.push_back(&file);
         } else {
-            problem("missing file: " + file.line + (file.cut ? "... is longer than 255 characters" : " is not found"));
+            problem("missing file: " + ShownName(file.line) + (file.cut ? "... is longer than 255 characters" : " is not found"));
         }
     }
     // The layout vlxbuild plans now, in list order.
@@ -65,7 +65,7 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
     for (const ListedFile* file : found) {
         planned.push_back(cursor.Place(file->size));
         if (cursor.Cursor() >= vlxbuild::ImageLimit) {
-            problem("too large: the listed files do not fit in an image below 2 GiB (from " + file->line +
+            problem("too large: the listed files do not fit in an image below 2 GiB (from " + ShownName(file->line) +
                     " on), so vlxbuild builds no image");
             return findings;
         }
@@ -82,7 +82,7 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
         std::size_t occurrence = taken[name]++;
         auto candidates = byName.find(name);
         if (candidates == byName.end() || occurrence >= candidates->second.size()) {
-            problem("not in the image: " + file.line + " (" + ShownName(TrimmedName(name)) + ")");
+            problem("not in the image: " + ShownName(file.line) + " (" + ShownName(TrimmedName(name)) + ")");
             continue;
         }
         std::size_t position = candidates->second[occurrence];
@@ -91,20 +91,20 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
         const EntryLength& length = layout.lengths[position];
         bool sameSize = length.length ? *length.length == file.size : entry.storedSize == (file.size & 0xFFFF);
         if (!sameSize) {
-            problem("other size: " + file.line + " has " + std::to_string(file.size) + " bytes, " + EntryLabel(entry) +
+            problem("other size: " + ShownName(file.line) + " has " + std::to_string(file.size) + " bytes, " + EntryLabel(entry) +
                     " holds " + (length.length ? std::to_string(*length.length) : "a length that does not fit"));
         }
         if (entry.offset != planned[i]) {
-            problem("other offset: vlxbuild puts " + file.line + " at " + OffsetText(planned[i]) + ", " + EntryLabel(entry) +
+            problem("other offset: vlxbuild puts " + ShownName(file.line) + " at " + OffsetText(planned[i]) + ", " + EntryLabel(entry) +
                     " lies at " + OffsetText(entry.offset));
         }
         if (sameSize && entry.offset >= 0) {
             std::string reason;
             std::int64_t at = FirstDifference(image, entry.offset, file.resolved, file.size, reason);
             if (at == -2) {
-                problem("cannot compare " + file.line + " with " + EntryLabel(entry) + ": " + reason);
+                problem("cannot compare " + ShownName(file.line) + " with " + EntryLabel(entry) + ": " + reason);
             } else if (at >= 0) {
-                problem("other bytes: " + file.line + " differs from " + EntryLabel(entry) + " at byte " +
+                problem("other bytes: " + ShownName(file.line) + " differs from " + EntryLabel(entry) + " at byte " +
                         std::to_string(at) + " of the file");
             }
         }

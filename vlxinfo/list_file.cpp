@@ -1,4 +1,4 @@
-// Reading and resolving a build list; the Make rule.
+// Reading and resolving a build list.
 #include "list_file.h"
 
 #include <cstdio>
@@ -15,15 +15,10 @@ namespace {
 
 constexpr char CommentMark = '/';
 
-// The directory part of the list's path, with its separator, or nothing for a bare name.
-std::string ListDirectory(const std::string& listPath) {
-    std::size_t slash = listPath.find_last_of('/');
-    return slash == std::string::npos ? std::string() : listPath.substr(0, slash + 1);
-}
-
 void Resolve(const std::string& directory, ListedFile& file) {
     // A drive letter or a line past 255 characters names no file; an absolute path ignores the directory.
-    if (platform::ResolvePath(file.line, file.resolved, directory) != 0) return;
+    file.resolved = PathFrom(directory, file.line);
+    if (file.resolved.empty()) return;
     std::error_code code;
     auto status = std::filesystem::status(file.resolved, code);
     // vlxbuild takes a directory or a socket as not found.
@@ -46,6 +41,16 @@ void Resolve(const std::string& directory, ListedFile& file) {
 
 }  // namespace
 
+std::string DirectoryPrefix(const std::string& directory) {
+    return directory.empty() || directory.back() == '/' ? directory : directory + "/";
+}
+
+std::string PathFrom(const std::string& directory, std::string_view path) {
+    std::string resolved;
+    if (platform::ResolvePath(path, resolved, DirectoryPrefix(directory)) != 0) return {};
+    return resolved;
+}
+
 std::vector<ListedFile> ListPathLines(std::string_view text) {
     std::vector<ListedFile> lines;
     SpanSource source(text);
@@ -60,55 +65,35 @@ std::vector<ListedFile> ListPathLines(std::string_view text) {
     return lines;
 }
 
-bool ReadListedFiles(const std::string& listPath, std::vector<ListedFile>& files, std::string& reason) {
+bool ReadListedFiles(const std::string& directory, const std::string& list, std::string& listPath,
+                     std::vector<ListedFile>& files, std::string& reason) {
     files.clear();
+    listPath = PathFrom(directory, list);
+    if (listPath.empty()) {
+        reason = "cannot be opened (no file can have this path)";
+        return false;
+    }
     std::error_code code;
     if (std::filesystem::is_directory(listPath, code)) {
         reason = "Is a directory";
         return false;
     }
-    std::ifstream list(listPath, std::ios::binary);
-    if (!list) {
+    std::ifstream stream(listPath, std::ios::binary);
+    if (!stream) {
         reason = "cannot be opened (missing or not readable)";
         return false;
     }
     std::ostringstream text;
-    text << list.rdbuf();
-    if (list.bad()) {
+    text << stream.rdbuf();
+    if (stream.bad()) {
         reason = "cannot be read";
         return false;
     }
-    std::string directory = ListDirectory(listPath);
     files = ListPathLines(text.str());
     for (ListedFile& file : files) {
         if (!file.cut) Resolve(directory, file);
     }
     return true;
-}
-
-std::string MakeEscaped(std::string_view name) {
-    std::string escaped;
-    std::size_t backslashes = 0;
-    for (char c : name) {
-        if (c == ' ' || c == '\t') {
-            escaped.append(backslashes + 1, '\\');
-        } else if (c == '$') {
-            escaped += '$';
-        } else if (c == '#') {
-            escaped += '\\';
-        }
-        escaped += c;
-        backslashes = c == '\\' ? backslashes + 1 : 0;
-    }
-    return escaped;
-}
-
-std::string MakeRule(std::string_view target, std::string_view listPath, const std::vector<ListedFile>& files) {
-    std::string rule = MakeEscaped(target) + ": " + MakeEscaped(listPath);
-    for (const ListedFile& file : files) {
-        if (file.found) rule += " \\\n  " + MakeEscaped(file.resolved);
-    }
-    return rule + "\n";
 }
 
 }  // namespace vlxinfo

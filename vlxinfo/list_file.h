@@ -1,6 +1,7 @@
 // A build list as vlxbuild reads it (empty lines and lines that begin with "/" skipped, the line rule
-// of the tools), its paths resolved from the list's directory as vlxbuild resolves them there: both
-// slashes separate, and a name missing as written takes its case-blind match.
+// of the tools), the list and its paths resolved as vlxbuild run in a given directory resolves them
+// (the current one by default): both slashes separate, and a name missing as written takes its
+// case-blind match.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace vlxinfo {
 struct ListedFile {
     std::string line;      // the path line as it stands
     bool cut = false;      // the line was longer than 255 characters: vlxbuild takes it as not found
-    std::string resolved;  // the path to open, from the current directory
+    std::string resolved;  // the path to open, from the current directory (empty for a cut line)
     bool found = false;    // vlxbuild would add it (an existing file that is not a directory)
     std::int64_t size = 0;
 };
@@ -21,14 +22,19 @@ struct ListedFile {
 // The path lines of a list text, unresolved (pure).
 std::vector<ListedFile> ListPathLines(std::string_view text);
 
-// Reads the list file and resolves every path line; false, with reason set, when it cannot be read.
-bool ReadListedFiles(const std::string& listPath, std::vector<ListedFile>& files, std::string& reason);
+// The directory as the start of a path: with a "/" after it unless it ends with one; empty for the
+// current directory.
+std::string DirectoryPrefix(const std::string& directory);
 
-// A name for a Make rule or a depfile: a space or tab gets a backslash (backslashes before it
-// doubled), "$" becomes "$$" and "#" becomes "\#".
-std::string MakeEscaped(std::string_view name);
+// The path from the current directory of what vlxbuild run in directory (empty: the current one)
+// opens as path; empty when the path cannot name a file (past 255 characters, a drive letter where
+// the system has none).
+std::string PathFrom(const std::string& directory, std::string_view path);
 
-// "TARGET: LISTFILE file ..." with a continuation line for every file, ended by a line end.
-std::string MakeRule(std::string_view target, std::string_view listPath, const std::vector<ListedFile>& files);
+// Reads the list file as vlxbuild run in directory opens it and resolves every path line there;
+// false, with reason set, when it cannot be read. listPath is set to the list's path from the
+// current directory.
+bool ReadListedFiles(const std::string& directory, const std::string& list, std::string& listPath,
+                     std::vector<ListedFile>& files, std::string& reason);
 
 }  // namespace vlxinfo

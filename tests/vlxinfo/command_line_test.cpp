@@ -174,9 +174,9 @@ TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
     dir.Write("data/INTRO.TXT", "intro");
     dir.Write("data/BUILD.LST", "art\\PAL.BIN\r\nTILES.CHR\r\nINTRO.TXT\r\n");
     ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "../D.VLX"}, dir / "data").status, 0);
-    ToolRun same = RunInProcess({"check", dir / "D.VLX", dir / "data/BUILD.LST"});
+    ToolRun same = RunInProcess({"check", dir / "D.VLX", "BUILD.LST", "-C", dir / "data"});
     EXPECT_EQ(same.status, 0);
-    EXPECT_EQ(Lines(same.out), (std::vector<std::string>{dir / "D.VLX" + ": is what vlxbuild builds from " + dir / "data/BUILD.LST",
+    EXPECT_EQ(Lines(same.out), (std::vector<std::string>{dir / "D.VLX" + ": is what vlxbuild builds from BUILD.LST",
                                                          dir / "D.VLX" + ": ok"}));
 
     struct Case {
@@ -193,7 +193,7 @@ TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
         {"other offset", [&] { dir.Write("data/art/pal.bin", "palette, longer now"); },
          "other offset: vlxbuild puts TILES.CHR at 00000060h, entry 3 (TILES.CHR) lies at 00000050h"},
         {"not in the image", [&] { dir.Write("data/BUILD.LST", "art\\PAL.BIN\r\nTILES.CHR\r\nINTRO.TXT\r\nart\\pal.bin\r\n"); },
-         "not in the image: art\\pal.bin (PAL.BIN)"},
+         "not in the image: art\\x5Cpal.bin (PAL.BIN)"},
         {"not in the list", [&] { dir.Write("data/BUILD.LST", "art\\PAL.BIN\r\nTILES.CHR\r\n"); },
          "not in the list: entry 1 (INTRO.TXT)"},
     };
@@ -207,7 +207,7 @@ TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
         std::filesystem::rename(dir.Path(), dir.Path() + ".kept");
         std::filesystem::rename(copy.Path(), dir.Path());
         row.change();
-        ToolRun run = RunInProcess({"check", dir / "D.VLX", dir / "data/BUILD.LST"});
+        ToolRun run = RunInProcess({"check", dir / "D.VLX", "BUILD.LST", "-C", dir / "data"});
         EXPECT_EQ(run.status, 1);
         std::vector<std::string> lines = Lines(run.out);
         EXPECT_NE(std::find(lines.begin(), lines.end(), dir / "D.VLX" + ": " + row.line), lines.end()) << run.out;
@@ -217,18 +217,6 @@ TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
 }
 
 TEST(VlxInfoCommands, DepsGivesAMakeRuleOfTheResolvedFiles) {
-    struct Escape {
-        const char* name;
-        const char* escaped;
-    };
-    for (const Escape& row : std::vector<Escape>{{"plain/a.bin", "plain/a.bin"},
-                                                 {"with space", "with\\ space"},
-                                                 {"tab\there", "tab\\\there"},
-                                                 {"back\\ slash", "back\\\\\\ slash"},
-                                                 {"cost$1", "cost$$1"},
-                                                 {"#hash", "\\#hash"}}) {
-        EXPECT_EQ(vlxinfo::MakeEscaped(row.name), row.escaped) << row.name;
-    }
     TempDir dir;
     std::filesystem::create_directories(dir / "data/Art");
     dir.Write("data/Art/pal.bin", "p");
@@ -237,24 +225,27 @@ TEST(VlxInfoCommands, DepsGivesAMakeRuleOfTheResolvedFiles) {
     std::string longName(255, 'L');
     dir.Write("data/" + longName, "l");
     // A line that begins with "/" is a comment, so an absolute path is written with backslashes;
-    // it is not taken from the list's directory.
+    // it is not taken from the directory of -C.
     auto Backslashed = [](std::string path) {
         std::replace(path.begin(), path.end(), '/', '\\');
         return path;
     };
-    // A line of 240 characters is found, however long the list's directory makes the whole path.
+    // A line of 240 characters is found, however long the directory of -C makes the whole path.
     std::string wideName(240, 'W');
     dir.Write("data/" + wideName, "w");
     dir.Write("data/BUILD.LST",
               "/ comment\r\nART\\PAL.BIN\r\nMISSING.BIN\r\nmy file$.txt\r\n" + longName + "X\r\n" + wideName + "\r\n" +
                   Backslashed(dir / "DATA/art/PAL.BIN") + "\r\n");
-    ToolRun run = RunInProcess({"deps", dir / "data/BUILD.LST", "out.vlx"});
+    // vlxbuild run in data/ (-C) reads the list and its lines there; the rule names them from here,
+    // a missing file included, each with an empty rule of its own.
+    ToolRun run = RunInProcess({"deps", "-C", dir / "data", "BUILD.LST", "out.vlx"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "out.vlx: " + dir / "data/BUILD.LST" + " \\\n  " + dir / "data/Art/pal.bin" + " \\\n  " +
-                           vlxinfo::MakeEscaped(dir / "data/my file$.txt") + " \\\n  " + dir / "data" + "/" + wideName + " \\\n  " + dir / "data/Art/pal.bin" + "\n");
-    EXPECT_EQ(run.err, "vlxinfo: MISSING.BIN: listed in " + dir / "data/BUILD.LST" + " but not found; left out of the rule\n" +
-                           "vlxinfo: " + longName + "...: listed in " + dir / "data/BUILD.LST" +
-                           " on a line longer than 255 characters, so not found; left out of the rule\n");
+    std::string data = dir / "data/";
+    EXPECT_EQ(run.out, "out.vlx: " + data + "BUILD.LST \\\n  " + data + "Art/pal.bin \\\n  " + data + "MISSING.BIN \\\n  " +
+                           data + "my\\ file$$.txt \\\n  " + data + wideName + "\n\n" + data + "Art/pal.bin:\n\n" + data +
+                           "MISSING.BIN:\n\n" + data + "my\\ file$$.txt:\n\n" + data + wideName + ":\n");
+    EXPECT_EQ(run.err, "vlxinfo: " + longName + "...: listed in BUILD.LST on a line longer than 255 characters, so it names "
+                       "no file vlxbuild can open; left out of the rule\n");
 }
 
 TEST(VlxInfoCommands, ReportsMalformedAndCutLevelsWithStatusOne) {

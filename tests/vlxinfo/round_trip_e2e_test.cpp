@@ -76,7 +76,7 @@ TEST(VlxInfoRoundTrip, ExtractedFilesBuildTheImageAgainByteForByte) {
         ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
         ASSERT_EQ(dir.Read("out/AGAIN.VLX"), dir.Read("FIRST.VLX"));
 
-        ToolRun check = RunInProcess({"check", dir / "FIRST.VLX", dir / "BUILD.LST"});
+        ToolRun check = RunInProcess({"check", dir / "FIRST.VLX", "BUILD.LST", "-C", dir.Path()});
         EXPECT_EQ(check.status, 0) << check.out;
     }
 }

@@ -1,0 +1,112 @@
+// The deps command: the rule of an image built from a build list, or of a joined level file, on
+// standard output or written whole to a file.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "command_io.h"
+#include "list_file.h"
+#include "make_rules.h"
+#include "merge_inputs.h"
+#include "platform/c_streams.h"
+#include "stored_names.h"
+
+namespace vlxinfo {
+
+namespace {
+
+// Enough tries to pass over temporaries that failed runs may have left.
+constexpr int TemporaryTries = 100;
+
+// Writes the text under a new name beside the target, created exclusively so that it never takes a
+// file that exists, and renames it over the target once it is complete and closed: a failed run
+// leaves the old file as it was.
+int WriteWhole(const std::string& target, const std::string& text, Io& io) {
+    std::error_code code;
+    auto status = std::filesystem::symlink_status(target, code);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return io.Error(target, "is not a regular file; nothing written");
+    }
+    std::string temporary;
+    std::FILE* file = nullptr;
+    for (int attempt = 0; attempt < TemporaryTries && file == nullptr; ++attempt) {
+        temporary = target + ".vlxinfo-tmp" + (attempt == 0 ? "" : std::to_string(attempt));
+        errno = 0;
+        file = platform::OpenStream(temporary, "wbx");
+        if (file == nullptr && errno != EEXIST) return io.Error(temporary, std::strerror(errno));
+    }
+    if (file == nullptr) return io.Error(temporary, "exists, as do the other temporary names tried; nothing written");
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    int writeError = errno;
+    bool closed = std::fclose(file) == 0;
+    if (!closed && written) writeError = errno;
+    if (!written || !closed) {
+        std::filesystem::remove(temporary, code);
+        return io.Error(target, std::strerror(writeError != 0 ? writeError : EIO));
+    }
+    std::filesystem::rename(temporary, target, code);
+    if (code) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return io.Error(target, code.message());
+    }
+    return StatusOk;
+}
+
+// The target, the build list and then every file it lists, missing ones included.
+int ListInputs(const Options& options, Io& io, std::vector<std::string>& prerequisites) {
+    const std::string& list = options.operands[0];
+    std::vector<ListedFile> listed;
+    std::string listPath;
+    std::string reason;
+    if (!ReadListedFiles(options.directory.value_or(""), list, listPath, listed, reason)) {
+        return io.Error(listPath.empty() ? list : listPath, reason);
+    }
+    prerequisites.push_back(listPath);
+    for (const ListedFile& file : listed) {
+        if (!file.resolved.empty()) {
+            prerequisites.push_back(file.resolved);
+        } else {
+            std::string shown = ShownName(file.line) + (file.cut ? "..." : "");
+            io.Error(shown, "listed in " + list + (file.cut ? " on a line longer than 255 characters, so it" : ", but it") +
+                                " names no file vlxbuild can open; left out of the rule", 0);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int RunDeps(const Options& options, Io& io) {
+    std::vector<std::string> prerequisites;
+    std::size_t emptyFrom = 1;
+    if (options.levels) {
+        std::string reason;
+        if (!MergeInputs(options.operands[0], prerequisites, reason)) return io.Error(options.operands[0], reason);
+        emptyFrom = 0;
+    } else if (int status = ListInputs(options, io, prerequisites); status >= 0) {
+        return status;
+    }
+    std::string rule;
+    std::vector<RuleRefusal> refused;
+    if (!DependencyRule(options.operands[1], prerequisites, emptyFrom, rule, refused)) {
+        for (const RuleRefusal& name : refused) {
+            io.Error(ShownName(name.name), "cannot be written in a rule that make and ninja read as written: it " + name.reason);
+        }
+        return io.Error(ShownName(options.operands[1]), "no rule written");
+    }
+    if (options.output) {
+        // The rule never takes the place of a file it names (the build list given as the output).
+        for (const std::string& input : prerequisites) {
+            std::error_code code;
+            if (std::filesystem::equivalent(*options.output, input, code)) {
+                return io.Error(*options.output, "is " + ShownName(input) + ", an input of the rule; nothing written");
+            }
+        }
+        return io.Finish(WriteWhole(*options.output, rule, io));
+    }
+    io.Text(rule);
+    return io.Finish(StatusOk);
+}
+
+}  // namespace vlxinfo
