@@ -8,6 +8,10 @@ namespace lvlmerge {
 
 // The compressor: this file of the current directory, found ignoring letter case.
 inline constexpr std::string_view CompressorName = "APACK.EXE";
+// What the search of the current directory takes: the level files, and the compressed files that
+// are joined (those of the level files and any other).
+inline constexpr std::string_view LevelPattern = "*.LEV";
+inline constexpr std::string_view PackedPattern = "*.APK";
 
 struct CompressCommand {
     // The level file, as found.

@@ -37,8 +37,6 @@ constexpr std::string_view ErrorStart = "Error: ";
 constexpr std::string_view TooBigMiddle = " is too big to join (";
 constexpr std::string_view TooBigEnd = " bytes, at most 65535)";
 
-constexpr std::string_view LevelPattern = "*.LEV";
-constexpr std::string_view PackedPattern = "*.APK";
 constexpr int FailureStatus = 1;
 constexpr int InterruptStatus = 255;
 

@@ -12,13 +12,9 @@
 
 namespace vlxinfo {
 
-namespace {
-
-constexpr std::string_view CompressorName = "APACK.EXE";
-constexpr std::string_view LevelPattern = "*.LEV";
-constexpr std::string_view PackedPattern = "*.APK";
-
-}  // namespace
+using lvlmerge::CompressorName;
+using lvlmerge::LevelPattern;
+using lvlmerge::PackedPattern;
 
 bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, std::string& reason) {
     paths.clear();
