@@ -20,6 +20,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -29,6 +30,31 @@ namespace {
 // How long a tool may take to reach the point where a test sends it a signal, and to end after it.
 constexpr std::chrono::seconds BlockDeadline{20};
 const char* const ShimPath = SUITE_TEST_DIR "/libinterrupt_shim.so";
+const char* const ShrinkShimPath = SUITE_TEST_DIR "/libshrink_shim.so";
+
+// A write lease on a file (RunOptions::leasedFile), held from its making to its end. Another open of
+// the file waits until the holder gives the lease up; the system asks the holder by a signal, here
+// SIGURG, whose default is to be ignored.
+class Lease {
+public:
+    explicit Lease(const std::string& path) {
+        if (path.empty()) return;
+        fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0 || fcntl(fd_, F_SETSIG, SIGURG) != 0 || fcntl(fd_, F_SETLEASE, F_WRLCK) != 0) {
+            refused_ = "no write lease can be taken on " + path + " here (" + std::strerror(errno) + ")";
+        }
+    }
+    ~Lease() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    const std::string& Refused() const { return refused_; }
+
+private:
+    int fd_ = -1;
+    std::string refused_;
+};
 
 // Everything the output holds now, taking what still comes within a moment (a terminal hands text on
 // from a work queue).
@@ -142,12 +168,21 @@ bool SleepsInProgram(pid_t pid, const std::string& program, const std::vector<lo
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
+    std::string preload;
     if (options.shimSignal != 0) {
-        setenv("LD_PRELOAD", ShimPath, 1);
+        preload = ShimPath;
         setenv("VLX_SHIM_SIGNAL", std::to_string(options.shimSignal).c_str(), 1);
         setenv("VLX_SHIM_TEXT", options.shimText.c_str(), 1);
         setenv("VLX_SHIM_COUNT", std::to_string(options.shimCount).c_str(), 1);
-        // The sanitizer runtime wants to come first; the shim only wraps write.
+    }
+    if (!options.shrinkFile.empty()) {
+        preload += (preload.empty() ? "" : ":") + std::string(ShrinkShimPath);
+        setenv("VLX_SHRINK_FILE", options.shrinkFile.c_str(), 1);
+        setenv("VLX_SHRINK_TO", std::to_string(options.shrinkTo).c_str(), 1);
+    }
+    if (!preload.empty()) {
+        setenv("LD_PRELOAD", preload.c_str(), 1);
+        // The sanitizer runtime wants to come first; the shims only wrap write and read.
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     }
     for (int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);
@@ -167,6 +202,12 @@ RunResult RunTool(const std::string& tool, const std::vector<std::string>& words
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
                      const RunOptions& options) {
+    Lease lease(options.leasedFile.empty() ? "" : dir + "/" + options.leasedFile);
+    if (!lease.Refused().empty()) {
+        RunResult refused;
+        refused.leaseRefused = lease.Refused();
+        return refused;
+    }
     int pipeFds[2];
     if (options.stdoutTerminal) {
         auto [terminal, tool] = OpenTerminal();

@@ -54,6 +54,11 @@ Making ReadOnlyMount(const std::string& subdirectory = "");
 Making AsNobody();
 // The signal once the tool sleeps (to its process group: as a terminal sends it).
 Making Signal(int signal, bool group = false);
+// The signal once the tool waits to open this file of the scratch directory, on which the runner
+// holds a write lease (the row skips where no lease can be taken).
+Making SignalWhileOpening(const std::string& name, int signal);
+// The file is cut to size bytes just before the tool first reads it (a preloaded shim).
+Making ShrinksWhenRead(const std::string& name, long size);
 // The signal once the tool is blocked in a write.
 Making SignalWhileWriting(int signal);
 // The run without these standard handles (0, 1, 2), as a shell starts it after `>&-`.

@@ -73,6 +73,20 @@ Making Signal(int signal, bool group) {
     });
 }
 
+Making SignalWhileOpening(const std::string& name, int signal) {
+    return Options([name, signal](RunOptions& o) {
+        o.leasedFile = name;
+        o.signalWhenBlocked = signal;
+    });
+}
+
+Making ShrinksWhenRead(const std::string& name, long size) {
+    return Options([name, size](RunOptions& o) {
+        o.shrinkFile = name;
+        o.shrinkTo = size;
+    });
+}
+
 Making SignalWhileWriting(int signal) {
     return Options([signal](RunOptions& o) {
         o.signalWhenBlocked = signal;
