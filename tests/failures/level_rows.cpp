@@ -144,6 +144,11 @@ std::vector<FailureRow> LevelToolRows() {
          .options = Options([](RunOptions& o) { o.fileSizeLimit = 10; }), .status = 101,
          .lines = PhaseOne, .fatal = true, .outputs = {"A.APK", "B.APK", "JOINED.BIN"},
          .check = Shorter("JOINED.BIN", Joined.size(), Joined)},
+        // A compressed file that shrinks once its size word is written fails the join.
+        {.name = "lvlmerge_100_compressed_file_shrinks", .tool = "lvlmerge", .words = join, .setup = JoinDefault,
+         .options = ShrinksWhenRead("A.APK", 2), .status = 100, .lines = PhaseOne, .fatal = true,
+         .outputs = {"A.APK", "B.APK", "JOINED.BIN"},
+         .check = Shorter("JOINED.BIN", Joined.size(), std::string("TSRL\4\0Pa", 8))},
         {.name = "lvlmerge_150_read_only_file_system", .tool = "lvlmerge", .words = {"ro/JOINED.BIN"},
          .setup = JoinDefault, .options = ReadOnlyMount("ro"), .status = 150, .lines = PhaseOne,
          .fatal = true, .outputs = Packed},
