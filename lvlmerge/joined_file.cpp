@@ -29,7 +29,7 @@ AppendResult AppendPacked(BinaryFile& joined, std::string_view name) {
     WriteBlock(joined, sizeWord.data(), sizeWord.size());
     // A file that grew since its size was taken gives no more than that size.
     std::array<unsigned char, CopyChunkSize> buffer;
-    CopyBytes(packed, joined, size, buffer);
+    CopyPlanned(packed, joined, size, buffer);
     Close(packed);
     return {true, size};
 }

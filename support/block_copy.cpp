@@ -1,7 +1,9 @@
-// CopyBytes and WriteZeros.
+// CopyBytes, CopyPlanned and WriteZeros.
 #include "block_copy.h"
 
 #include <algorithm>
+
+#include "platform/error_codes.h"
 
 std::int64_t CopyBytes(BinaryFile& source, BinaryFile& target, std::int64_t count, std::span<unsigned char> buffer,
                        Here here) {
@@ -14,6 +16,14 @@ std::int64_t CopyBytes(BinaryFile& source, BinaryFile& target, std::int64_t coun
         copied += static_cast<std::int64_t>(got);
     }
     return copied;
+}
+
+void CopyPlanned(BinaryFile& source, BinaryFile& target, std::int64_t count, std::span<unsigned char> buffer,
+                 Here here) {
+    if (CopyBytes(source, target, count, buffer, here) < count) {
+        SetIoError(platform::CodeDiskReadError);
+        CheckIo(here);
+    }
 }
 
 void WriteZeros(BinaryFile& target, std::int64_t count, std::span<unsigned char> buffer, Here here) {

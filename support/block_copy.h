@@ -14,6 +14,12 @@
 std::int64_t CopyBytes(BinaryFile& source, BinaryFile& target, std::int64_t count, std::span<unsigned char> buffer,
                        Here here = Here::current());
 
+// Copies exactly count bytes, a size planned from the source: a source that ends sooner (it shrank
+// since its size was taken) is a failed read, and ends the tool by FatalStop with 100 once what it held
+// has been copied. A source that grew gives no more than count.
+void CopyPlanned(BinaryFile& source, BinaryFile& target, std::int64_t count, std::span<unsigned char> buffer,
+                 Here here = Here::current());
+
 // Writes count zero bytes at the target's position, in chunks of the buffer's size (the buffer is
 // filled with zeros first). Every write is checked.
 void WriteZeros(BinaryFile& target, std::int64_t count, std::span<unsigned char> buffer, Here here = Here::current());

@@ -6,7 +6,7 @@
 
 namespace {
 
-// A socket or a device without a driver (152) cannot be read as a file either, like a directory (5).
+// A device without a driver (152) cannot be read as a file either, like a directory (5).
 bool SaysTheFileIsUnusable(int code) {
     return code == platform::CodeFileNotFound || code == platform::CodePathNotFound ||
            code == platform::CodeAccessDenied || code == platform::CodeDriveNotReady;

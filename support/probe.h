@@ -5,8 +5,9 @@
 
 #include "io_error.h"
 
-// True when the path opens as an existing file for reading; a missing file, a directory, a socket, a
-// device without a driver, an unreachable path or a file that may not be read give false. No file
+// True when the path opens as an existing file for reading: a regular file or the null device. A
+// missing file, a directory, anything else that is no regular file (a terminal, a console, a serial
+// line, a FIFO, a socket), an unreachable path or a file that may not be read give false. No file
 // is left open and no failure stays pending. A failure that says nothing about the file (no free
 // handle, a device error) ends the tool by FatalStop: the probe cannot tell, and calling the file
 // missing would be wrong.

@@ -93,10 +93,11 @@ void CopyRawData(BinaryFile& image, const BuildEntry& entry) {
     ConsoleLine({texts::WritingStart, entry.listedPath});
     BinaryFile listed;
     OpenReadOnly(listed, entry.listedPath);
-    // No more than planned: a file that grew since cannot run into the next file's region, and an
-    // image listed in its own build list cannot copy itself without end.
+    // Exactly as planned: a file that grew since cannot run into the next file's region, an image
+    // listed in its own build list cannot copy itself without end, and a file that shrank fails the
+    // build rather than leave zeros in its place.
     std::array<unsigned char, WriterChunkSize> buffer;
-    CopyBytes(listed, image, entry.fullSize, buffer);
+    CopyPlanned(listed, image, entry.fullSize, buffer);
     Close(listed);
 }
 

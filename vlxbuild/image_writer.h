@@ -20,7 +20,8 @@ void WriteImageHeader(BinaryFile& image, const BuildList& list);
 void WriteImageData(BinaryFile& image, const BuildList& list);
 // Extends the image with zeros up to target when it is shorter, then sets the position there.
 void SeekWithZeroFill(BinaryFile& image, std::int64_t target);
-// Copies the listed file, at most its planned full size, at the image's position.
+// Copies the listed file, exactly its planned full size, at the image's position; a file that holds
+// fewer by now ends the tool with 100 (a disk read error), the image left without its magic.
 void CopyRawData(BinaryFile& image, const BuildEntry& entry);
 void PadToBank(BinaryFile& image);
 // Puts the magic over the four zero bytes at the start, the image's last write.

@@ -44,10 +44,10 @@ void PadBinary(BinaryFile& binary, std::int64_t count, std::span<unsigned char> 
 
 void PlaceImage(BinaryFile& binary, BinaryFile& image, std::int32_t offset, std::int64_t imageSize,
                 std::span<unsigned char> buffer) {
-    // No more than the size measured at the opening: an image that grows meanwhile (or is the binary
-    // itself) cannot keep the copy going.
+    // Exactly the size measured at the opening: an image that grows meanwhile (or is the binary
+    // itself) cannot keep the copy going, and one that shrinks fails the run rather than end "Done.".
     Seek(binary, offset);
-    (void)CopyBytes(image, binary, imageSize, buffer);
+    CopyPlanned(image, binary, imageSize, buffer);
 }
 
 int RunVlxPatch() {

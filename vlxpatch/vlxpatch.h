@@ -19,7 +19,8 @@ std::int64_t PaddingCount(std::int64_t binarySize, std::int32_t offset);
 
 // Appends count zero bytes to the end of the binary, in chunks of the buffer's size.
 void PadBinary(BinaryFile& binary, std::int64_t count, std::span<unsigned char> buffer);
-// Copies imageSize bytes of the image, from its start, into the binary from the offset on.
+// Copies imageSize bytes of the image, from its start, into the binary from the offset on; an image
+// that holds fewer by now ends the tool with 100 (a disk read error).
 void PlaceImage(BinaryFile& binary, BinaryFile& image, std::int32_t offset, std::int64_t imageSize,
                 std::span<unsigned char> buffer);
 

@@ -22,7 +22,10 @@ Handle StandardHandle(StandardStream stream);
 
 enum class OpenMode { ReadWrite, ReadOnly, Create };
 
-// Opens (or creates, truncating) the case-blind match of path. A directory is refused with 5.
+// Opens (or creates, truncating) the case-blind match of path. A directory is refused with 5. A file
+// opened read-only is an input: only a regular file or the null device opens so, anything else (a
+// terminal, a console, a serial line, a FIFO, a socket) is refused with 2, as a file that is not
+// there, without being opened. A file opened for writing may be any device.
 int OpenFile(std::string_view path, OpenMode mode, Handle& handle);
 // Reads until count bytes are in or the end of the file is reached.
 int ReadFully(Handle handle, void* buffer, std::size_t count, std::size_t& got);

@@ -22,7 +22,8 @@ struct PathRules {
 const PathRules& SystemPathRules();
 
 // Opens a resolved path (slashes as separators). A missing file gives 2, a missing directory on the
-// way 3 (also when creating); a directory is refused with 5.
+// way 3 (also when creating); a directory is refused with 5; read-only, anything but a regular file
+// or the null device with 2 (see OpenFile).
 int OpenResolved(const std::string& path, OpenMode mode, Handle& handle);
 // The identity of the file a resolved path names: 0, 2 when it does not exist (its directory may),
 // or the code of another failure.

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -30,6 +31,31 @@ namespace {
 // How long a tool may take to reach the point where a test sends it a signal, and to end after it.
 constexpr std::chrono::seconds BlockDeadline{20};
 const char* const ShimPath = SUITE_TEST_DIR "/libinterrupt_shim.so";
+const char* const ShrinkShimPath = SUITE_TEST_DIR "/libshrink_shim.so";
+
+// A write lease on a file (RunOptions::leasedFile), held from its making to its end. Another open of
+// the file waits until the holder gives the lease up; the system asks the holder by a signal, here
+// SIGURG, whose default is to be ignored.
+class Lease {
+public:
+    explicit Lease(const std::string& path) {
+        if (path.empty()) return;
+        fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0 || fcntl(fd_, F_SETSIG, SIGURG) != 0 || fcntl(fd_, F_SETLEASE, F_WRLCK) != 0) {
+            refused_ = "no write lease can be taken on " + path + " here (" + std::strerror(errno) + ")";
+        }
+    }
+    ~Lease() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    const std::string& Refused() const { return refused_; }
+
+private:
+    int fd_ = -1;
+    std::string refused_;
+};
 
 // Everything the output holds now, taking what still comes within a moment (a terminal hands text on
 // from a work queue).
@@ -140,13 +166,20 @@ ChildCommand MakeChildCommand(const std::string& program, const std::vector<std:
                               const RunOptions& options) {
     ChildCommand command;
     std::vector<std::pair<std::string, std::string>> added;
+    std::string preload;
     if (options.shimSignal != 0) {
-        added = {{"LD_PRELOAD", ShimPath},
-                 {"VLX_SHIM_SIGNAL", std::to_string(options.shimSignal)},
-                 {"VLX_SHIM_TEXT", options.shimText},
-                 {"VLX_SHIM_COUNT", std::to_string(options.shimCount)},
-                 // The sanitizer runtime wants to come first; the shim only wraps write.
-                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+        preload = ShimPath;
+        added.insert(added.end(), {{"VLX_SHIM_SIGNAL", std::to_string(options.shimSignal)},
+                                   {"VLX_SHIM_TEXT", options.shimText},
+                                   {"VLX_SHIM_COUNT", std::to_string(options.shimCount)}});
+    }
+    if (!options.shrinkFile.empty()) {
+        preload += (preload.empty() ? "" : ":") + std::string(ShrinkShimPath);
+        added.insert(added.end(), {{"VLX_SHRINK_FILE", options.shrinkFile}, {"VLX_SHRINK_TO", std::to_string(options.shrinkTo)}});
+    }
+    if (!preload.empty()) {
+        // The sanitizer runtime wants to come first; the shims only wrap write and read.
+        added.insert(added.end(), {{"LD_PRELOAD", preload}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
     }
     for (char** variable = environ; *variable != nullptr; ++variable) {
         std::string entry = *variable;
@@ -224,6 +257,12 @@ RunResult RunProgram(const std::string& given, const std::vector<std::string>& w
                      const RunOptions& options) {
     static ReachableCopies copies;
     const std::string program = options.uid != 0 ? copies.Of(given) : given;
+    Lease lease(options.leasedFile.empty() ? "" : dir + "/" + options.leasedFile);
+    if (!lease.Refused().empty()) {
+        RunResult refused;
+        refused.leaseRefused = lease.Refused();
+        return refused;
+    }
     int pipeFds[2];
     if (options.stdoutTerminal) {
         auto [terminal, tool] = OpenTerminal();

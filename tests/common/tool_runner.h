@@ -26,6 +26,13 @@ struct RunOptions {
     std::string shimText;
     int shimCount = 1;
     bool signalProcessGroup = false; // the signal goes to the tool's whole process group, as a terminal sends it
+    // A file of dir on which the runner holds a write lease while the tool runs: the tool's opening of
+    // it waits (up to the system's lease break time), a real blocked open of a regular file.
+    std::string leasedFile;
+    // A preloaded shim cuts this file of dir to shrinkTo bytes just before the tool first reads it: an
+    // input that shrinks while the tool works on it, at a known moment.
+    std::string shrinkFile;
+    long shrinkTo = 0;
     std::string readOnlyDir;      // made a read-only mount in a private mount namespace for the child
     std::vector<int> closedHandles; // standard handles (0, 1, 2) the child starts without
     std::vector<int> ignoredSignals; // signals the child starts ignoring (as under nohup)
@@ -44,6 +51,8 @@ struct RunResult {
     // With stalledReader: the tool did not end within the deadline and was killed (a test failure).
     bool endTimedOut = false;
     std::string outputWhenBlocked;  // with captureWhenBlocked
+    // With leasedFile: why no lease could be taken (the tool was not run then; the test skips).
+    std::string leaseRefused;
 };
 
 // The path of a built program of the suite (build/bin/<name>).

@@ -59,6 +59,27 @@ void FullLengthInputs(const TempDir& dir) {
     dir.Write("list.txt", "b.big\r\na.end\r\n");
 }
 
+// A list that names every kind of file that is not a regular one, and the null device.
+void OddListInputs(const TempDir& dir) {
+    BuildInputs(dir);
+    Fifo("fifo")(dir);
+    Socket("socket")(dir);
+    LinkTo("zero", "/dev/zero")(dir);
+    Terminal("tty")(dir);
+    LinkTo("nul", "/dev/null")(dir);
+    dir.Write("odd.txt", "a.bin\r\nfifo\r\nsocket\r\nzero\r\ntty\r\nnul\r\n");
+}
+std::vector<std::string> OddListLines() {
+    std::vector<std::string> lines = {BuildBanner, "Processing odd.txt:", "- Adding a.bin to list"};
+    for (const char* name : {"fifo", "socket", "zero", "tty"}) {
+        lines.insert(lines.end(), {std::string("- Adding ") + name + " to list", "\tError: File not found"});
+    }
+    lines.insert(lines.end(), {"- Adding nul to list", "Pre-processing header:", "- Offset 00000030h: a.bin (3000 bytes)",
+                               "- Offset 00000BF0h: nul (0 bytes)", "Sorting files...", "Creating out.vlx...",
+                               "Writing raw data: a.bin", "Writing raw data: nul", "Done."});
+    return lines;
+}
+
 void PatchInputs(const TempDir& dir) {
     dir.Write("GAME.BIN", Bytes(1000, 3));
     dir.Write("IMG.VLX", Bytes(3000, 4));
@@ -132,19 +153,19 @@ std::vector<FailureRow> ImageToolRows() {
          .options = Options([](RunOptions& o) { o.addressSpaceLimit = 60000L * 1024; }), .status = 203,
          .lines = {BuildBanner, "Processing huge.txt:", "- Adding b.bin to list"}, .fatal = true,
          .outputPrefix = true, .check = Absent("out.vlx")},
-        {.name = "vlxbuild_255_sigint_while_blocked", .tool = "vlxbuild", .words = {"fifo.txt", "out.vlx"},
-         .setup = Then(BuildInputs, Fifo("fifo.txt")), .options = Signal(SIGINT), .status = 255,
-         .lines = {BuildBanner, "Processing fifo.txt:"}, .check = Absent("out.vlx")},
-        {.name = "vlxbuild_255_sigquit_while_blocked", .tool = "vlxbuild", .words = {"fifo.txt", "out.vlx"},
-         .setup = Then(BuildInputs, Fifo("fifo.txt")), .options = Signal(SIGQUIT), .status = 255,
-         .lines = {BuildBanner, "Processing fifo.txt:"}, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_255_sigint_while_blocked", .tool = "vlxbuild", .words = build,
+         .setup = BuildInputs, .options = SignalWhileOpening("list.txt", SIGINT), .status = 255,
+         .lines = {BuildBanner, "Processing list.txt:"}, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_255_sigquit_while_blocked", .tool = "vlxbuild", .words = build,
+         .setup = BuildInputs, .options = SignalWhileOpening("list.txt", SIGQUIT), .status = 255,
+         .lines = {BuildBanner, "Processing list.txt:"}, .check = Absent("out.vlx")},
         {.name = "vlxbuild_255_sigint_while_writing", .tool = "vlxbuild", .words = {"long.txt", "out.vlx"},
          .setup = LongListInputs, .options = SignalWhileWriting(SIGINT), .status = 255, .lines = LongListLines(),
          .outputCut = true, .check = Absent("out.vlx")},
         // SIGTERM and SIGHUP end a tool as the keyboard interrupt does, with the buffered text out.
-        {.name = "vlxbuild_255_sigterm_while_blocked", .tool = "vlxbuild", .words = {"fifo.txt", "out.vlx"},
-         .setup = Then(BuildInputs, Fifo("fifo.txt")), .options = Signal(SIGTERM), .status = 255,
-         .lines = {BuildBanner, "Processing fifo.txt:"}, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_255_sigterm_while_blocked", .tool = "vlxbuild", .words = build,
+         .setup = BuildInputs, .options = SignalWhileOpening("list.txt", SIGTERM), .status = 255,
+         .lines = {BuildBanner, "Processing list.txt:"}, .check = Absent("out.vlx")},
         // Nobody reads the console pipe: the interrupt ends the tool all the same, without waiting.
         {.name = "vlxbuild_255_sigint_with_a_stalled_reader", .tool = "vlxbuild", .words = {"long.txt", "out.vlx"},
          .setup = LongListInputs, .options = SignalWithStalledReader(SIGINT), .status = 255,
@@ -171,6 +192,34 @@ std::vector<FailureRow> ImageToolRows() {
         {.name = "vlxbuild_32_console_on_closed_pipe", .tool = "vlxbuild", .words = build, .setup = BuildInputs,
          .options = Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), .status = EPIPE,
          .check = Absent("out.vlx")},
+
+        // Only a regular file or the null device is an input: anything else is a file that is not
+        // there, and a FIFO no longer makes the tool wait for a writer that never comes.
+        {.name = "vlxbuild_2_list_is_a_fifo", .tool = "vlxbuild", .words = {"fifo", "out.vlx"},
+         .setup = Then(BuildInputs, Fifo("fifo")), .status = 2, .lines = {BuildBanner, "Processing fifo:"},
+         .fatal = true, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_2_odd_files_in_the_list", .tool = "vlxbuild", .words = {"odd.txt", "out.vlx"},
+         .setup = OddListInputs, .status = 0, .lines = OddListLines(), .outputs = {"out.vlx"},
+         .check = [](const TempDir& dir) {
+             std::string image = dir.Read("out.vlx");
+             EXPECT_EQ(image.substr(0, 8), std::string("MFS\0\2\0\0\0", 8));
+             EXPECT_EQ(image.substr(0x30, 3000), Bytes(3000, 1));
+         }},
+        // A listed file that shrinks after the layout was planned: the build fails rather than store
+        // zeros in place of the bytes it lost, and the image lacks its magic.
+        {.name = "vlxbuild_100_listed_file_shrinks", .tool = "vlxbuild", .words = build, .setup = BuildInputs,
+         .options = ShrinksWhenRead("a.bin", 1000), .status = 100,
+         .lines =
+             [] {
+                 auto lines = BuildLinesUpToCreating("out.vlx");
+                 lines.push_back("Writing raw data: a.bin");
+                 return lines;
+             }(),
+         .fatal = true, .outputs = {"out.vlx", "a.bin"}, .check = CutImage("out.vlx")},
+        // A FIFO as the image cannot be positioned (ESPIPE, which has no row of its own).
+        {.name = "vlxbuild_199_image_is_a_fifo", .tool = "vlxbuild", .words = {"list.txt", "fifo.vlx"},
+         .setup = Then(BuildInputs, Fifo("fifo.vlx")), .status = 199,
+         .lines = BuildLinesUpToCreating("fifo.vlx"), .fatal = true},
 
         // The image patcher.
         {.name = "vlxpatch_2_missing_binary", .tool = "vlxpatch", .words = {"NONE.BIN", "2000", "IMG.VLX"},
@@ -205,14 +254,14 @@ std::vector<FailureRow> ImageToolRows() {
          .options = ReadOnlyMount("ro"), .status = 150,
          .lines = {PatchBanner, Target("ro/GAME.BIN", "2000")}, .fatal = true},
         {.name = "vlxpatch_255_sigint_while_blocked", .tool = "vlxpatch",
-         .words = {"GAME.BIN", "2000", "FIFO.VLX"}, .setup = Then(PatchInputs, Fifo("FIFO.VLX")),
-         .options = Signal(SIGINT), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
+         .words = patch, .setup = PatchInputs,
+         .options = SignalWhileOpening("IMG.VLX", SIGINT), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
         {.name = "vlxpatch_255_sigquit_while_blocked", .tool = "vlxpatch",
-         .words = {"GAME.BIN", "2000", "FIFO.VLX"}, .setup = Then(PatchInputs, Fifo("FIFO.VLX")),
-         .options = Signal(SIGQUIT), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
+         .words = patch, .setup = PatchInputs,
+         .options = SignalWhileOpening("IMG.VLX", SIGQUIT), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
         {.name = "vlxpatch_255_sighup_while_blocked", .tool = "vlxpatch",
-         .words = {"GAME.BIN", "2000", "FIFO.VLX"}, .setup = Then(PatchInputs, Fifo("FIFO.VLX")),
-         .options = Signal(SIGHUP), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
+         .words = patch, .setup = PatchInputs,
+         .options = SignalWhileOpening("IMG.VLX", SIGHUP), .status = 255, .lines = {PatchBanner, Target("GAME.BIN", "2000")}},
         {.name = "vlxpatch_101_console_on_full_device", .tool = "vlxpatch", .words = patch,
          .setup = PatchInputs, .options = Options([](RunOptions& o) { o.stdoutPath = "/dev/full"; }),
          .status = 101},
@@ -223,9 +272,49 @@ std::vector<FailureRow> ImageToolRows() {
          .options = Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), .status = EPIPE,
          .outputs = {"GAME.BIN"}},
 
+        {.name = "vlxpatch_2_image_is_a_fifo", .tool = "vlxpatch", .words = {"GAME.BIN", "2000", "fifo"},
+         .setup = Then(PatchInputs, Fifo("fifo")), .status = 2, .lines = {PatchBanner, Target("GAME.BIN", "2000")},
+         .fatal = true},
+        {.name = "vlxpatch_2_image_is_a_terminal", .tool = "vlxpatch", .words = {"GAME.BIN", "2000", "tty"},
+         .setup = Then(PatchInputs, Terminal("tty")), .status = 2,
+         .lines = {PatchBanner, Target("GAME.BIN", "2000")}, .fatal = true},
+        {.name = "vlxpatch_2_image_is_a_device", .tool = "vlxpatch", .words = {"GAME.BIN", "2000", "/dev/zero"},
+         .setup = PatchInputs, .status = 2, .lines = {PatchBanner, Target("GAME.BIN", "2000")}, .fatal = true},
+        {.name = "vlxpatch_2_image_is_a_socket", .tool = "vlxpatch", .words = {"GAME.BIN", "2000", "socket"},
+         .setup = Then(PatchInputs, Socket("socket")), .status = 2,
+         .lines = {PatchBanner, Target("GAME.BIN", "2000")}, .fatal = true},
+        // The null device stays an empty image, as it was.
+        {.name = "vlxpatch_0_image_is_the_null_device", .tool = "vlxpatch", .words = {"GAME.BIN", "100", "/dev/null"},
+         .setup = PatchInputs, .status = 0,
+         .lines = {PatchBanner, Target("GAME.BIN", "100"), "Applying VLX file: /dev/null ...", "Done."}},
+        // The image holds 10,000 of its 50,000 bytes by the time they are copied.
+        {.name = "vlxpatch_100_image_shrinks", .tool = "vlxpatch", .words = patch,
+         .setup = Then(PatchInputs, [](const TempDir& dir) { dir.Write("IMG.VLX", Bytes(50000, 4)); }),
+         .options = ShrinksWhenRead("IMG.VLX", 10000), .status = 100,
+         .lines = {PatchBanner, Target("GAME.BIN", "2000"), "Padding 1000 bytes...", "Applying VLX file: IMG.VLX ..."},
+         .fatal = true, .outputs = {"GAME.BIN", "IMG.VLX"},
+         .check = [](const TempDir& dir) {
+             EXPECT_EQ(dir.Read("GAME.BIN"), Bytes(1000, 3) + std::string(1000, '\0') + Bytes(50000, 4).substr(0, 10000));
+         }},
+        // A FIFO as the binary cannot be positioned (ESPIPE, which has no row of its own).
+        {.name = "vlxpatch_199_binary_is_a_fifo", .tool = "vlxpatch", .words = {"fifo.bin", "2000", "IMG.VLX"},
+         .setup = Then(PatchInputs, Fifo("fifo.bin")), .status = 199,
+         .lines = {PatchBanner, Target("fifo.bin", "2000"), "Padding 2000 bytes..."}, .fatal = true},
+
         // The file head copier reports unusable files itself.
         {.name = "headcopy_2_missing_origin", .tool = "headcopy", .words = {"NONE.BIN", "DST.BIN", "5000"},
          .setup = HeadInputs, .status = 2, .lines = {HeadBanner, missingOrigin}},
+        {.name = "headcopy_2_origin_is_a_fifo", .tool = "headcopy", .words = {"fifo", "DST.BIN", "5000"},
+         .setup = Then(HeadInputs, Fifo("fifo")), .status = 2, .lines = {HeadBanner, "Error: file \"fifo\" not found."}},
+        {.name = "headcopy_2_origin_is_a_device", .tool = "headcopy", .words = {"/dev/zero", "DST.BIN", "5000"},
+         .setup = HeadInputs, .status = 2, .lines = {HeadBanner, "Error: file \"/dev/zero\" not found."}},
+        {.name = "headcopy_2_origin_is_a_terminal", .tool = "headcopy", .words = {"tty", "DST.BIN", "5000"},
+         .setup = Then(HeadInputs, Terminal("tty")), .status = 2, .lines = {HeadBanner, "Error: file \"tty\" not found."}},
+        // An origin that shrinks while it is copied holds fewer bytes than the size: the tool's own report.
+        {.name = "headcopy_5_origin_shrinks", .tool = "headcopy", .words = head, .setup = HeadInputs,
+         .options = ShrinksWhenRead("SRC.BIN", 3000), .status = 5,
+         .lines = {HeadBanner, "Error: file \"SRC.BIN\" holds only 3000 bytes."}, .outputs = {"DST.BIN", "SRC.BIN"},
+         .check = [](const TempDir& dir) { EXPECT_EQ(dir.Read("DST.BIN"), Bytes(10000, 5).substr(0, 3000)); }},
         {.name = "headcopy_3_destination_in_missing_directory", .tool = "headcopy",
          .words = {"SRC.BIN", "no/DST.BIN", "5000"}, .setup = HeadInputs, .status = 3,
          .lines = {HeadBanner, "Error: Couldn't create file \"no/DST.BIN\""}},
@@ -246,11 +335,11 @@ std::vector<FailureRow> ImageToolRows() {
          .options = ReadOnlyMount("ro"), .status = 3,
          .lines = {HeadBanner, "Error: Couldn't create file \"ro/DST.BIN\""}},
         {.name = "headcopy_255_sigint_while_blocked", .tool = "headcopy",
-         .words = {"FIFO.BIN", "DST.BIN", "5000"}, .setup = Then(HeadInputs, Fifo("FIFO.BIN")),
-         .options = Signal(SIGINT), .status = 255},
+         .words = head, .setup = HeadInputs,
+         .options = SignalWhileOpening("SRC.BIN", SIGINT), .status = 255},
         {.name = "headcopy_255_sigterm_while_blocked", .tool = "headcopy",
-         .words = {"FIFO.BIN", "DST.BIN", "5000"}, .setup = Then(HeadInputs, Fifo("FIFO.BIN")),
-         .options = Signal(SIGTERM), .status = 255},
+         .words = head, .setup = HeadInputs,
+         .options = SignalWhileOpening("SRC.BIN", SIGTERM), .status = 255},
         {.name = "headcopy_255_sigquit_while_writing", .tool = "headcopy",
          .words = {"BIG.BIN", "FIFO.BIN", "300000"},
          .setup = Then(HeadInputs,

@@ -47,6 +47,13 @@ using Making = std::function<void(const TempDir&, RunOptions&)>;
 Making Options(std::function<void(RunOptions&)> set);
 Setup Then(Setup first, Setup second);
 Setup Fifo(const std::string& name);
+// A socket of that name (bound, with nobody listening).
+Setup Socket(const std::string& name);
+// A symbolic link of that name to a device, e.g. /dev/zero (a build list line that begins with "/"
+// is a comment, so a device is listed through a link).
+Setup LinkTo(const std::string& name, const std::string& target);
+// A link of that name to a pseudo-terminal whose other side stays open to the end of the test.
+Setup Terminal(const std::string& name);
 // The directory below the scratch directory (or the scratch directory itself) mounted read-only.
 Making ReadOnlyMount(const std::string& subdirectory = "");
 // The run as the unprivileged user, for whom the files may not be written (when the suite does not
@@ -54,6 +61,11 @@ Making ReadOnlyMount(const std::string& subdirectory = "");
 Making AsNobody();
 // The signal once the tool sleeps (to its process group: as a terminal sends it).
 Making Signal(int signal, bool group = false);
+// The signal once the tool waits to open this file of the scratch directory, on which the runner
+// holds a write lease (the row skips where no lease can be taken).
+Making SignalWhileOpening(const std::string& name, int signal);
+// The file is cut to size bytes just before the tool first reads it (a preloaded shim).
+Making ShrinksWhenRead(const std::string& name, long size);
 // The signal once the tool is blocked in a write.
 Making SignalWhileWriting(int signal);
 // The run without these standard handles (0, 1, 2), as a shell starts it after `>&-`.

@@ -1,5 +1,9 @@
 // Fixture helpers of the failure matrix.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -43,6 +47,35 @@ Setup Fifo(const std::string& name) {
     return [name](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / name).c_str(), 0644), 0); };
 }
 
+Setup Socket(const std::string& name) {
+    return [name](const TempDir& dir) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string path = dir / name;
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        path.copy(address.sun_path, path.size());
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    };
+}
+
+Setup LinkTo(const std::string& name, const std::string& target) {
+    return [=](const TempDir& dir) { ASSERT_EQ(symlink(target.c_str(), (dir / name).c_str()), 0); };
+}
+
+Setup Terminal(const std::string& name) {
+    return [name](const TempDir& dir) {
+        int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(grantpt(terminal), 0);
+        ASSERT_EQ(unlockpt(terminal), 0);
+        // Left open: the terminal must outlive the run, as a terminal window would.
+        ASSERT_EQ(symlink(ptsname(terminal), (dir / name).c_str()), 0);
+    };
+}
+
 Making ReadOnlyMount(const std::string& subdirectory) {
     return [subdirectory](const TempDir& dir, RunOptions& options) {
         options.readOnlyDir = subdirectory.empty() ? dir.Path() : dir / subdirectory;
@@ -70,6 +103,20 @@ Making Signal(int signal, bool group) {
     return Options([signal, group](RunOptions& o) {
         o.signalWhenBlocked = signal;
         o.signalProcessGroup = group;
+    });
+}
+
+Making SignalWhileOpening(const std::string& name, int signal) {
+    return Options([name, signal](RunOptions& o) {
+        o.leasedFile = name;
+        o.signalWhenBlocked = signal;
+    });
+}
+
+Making ShrinksWhenRead(const std::string& name, long size) {
+    return Options([name, size](RunOptions& o) {
+        o.shrinkFile = name;
+        o.shrinkTo = size;
     });
 }
 

@@ -43,6 +43,7 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
     if (!options.readOnlyDir.empty() && run.status == NoReadOnlyMountStatus) {
         GTEST_SKIP() << "no private mount namespace here, so no read-only file system can be made";
     }
+    if (!run.leaseRefused.empty()) GTEST_SKIP() << run.leaseRefused << ", so no open can be made to wait";
 
     EXPECT_EQ(run.signal, 0) << "the tool was killed by a signal";
     if (row.fatal && row.outputPrefix) {

@@ -2,6 +2,8 @@
 // level files it leaves.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,6 +199,30 @@ TEST(LvlCarve, StopsWithTheCodeOfAFailingFile) {
         EXPECT_EQ(run.output.substr(0, row.outputBefore.size()), row.outputBefore);
         EXPECT_TRUE(IsReportLine(run.output.substr(row.outputBefore.size()), row.code)) << run.output;
     }
+}
+
+// A pack that is no regular file fails as a missing one, before any level file is written: a FIFO
+// would wait for a writer, a device or a terminal for input that never ends.
+TEST(LvlCarve, APackThatIsNoRegularFileIsNotThere) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    for (const std::string& pack : {std::string("fifo.txt"), std::string("/dev/zero"), std::string(ptsname(terminal))}) {
+        SCOPED_TRACE(pack);
+        RunResult run = RunTool("lvlcarve", {pack}, dir.Path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(IsReportLine(run.output, "002")) << run.output;
+        EXPECT_TRUE(LevelFiles(dir).empty());
+    }
+    close(terminal);
+    // The null device stays an empty pack: no level, status 0.
+    RunResult run = RunTool("lvlcarve", {"/dev/null"}, dir.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(LevelFiles(dir).empty());
 }
 
 TEST(LvlCarve, APackNameOfMoreThan255CharactersNamesNoFile) {

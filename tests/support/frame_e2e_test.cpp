@@ -19,8 +19,8 @@ TEST(FatalStop, ReportsAfterTheConsoleLinesWrittenBefore) {
     ExpectFatalStop(RunProgram(Probe, {"open", "no/where.bin"}, dir.Path()), {"opening no/where.bin"}, 3);
 }
 
-// While the probe waits on a FIFO after 20 lines (171 bytes), a terminal already shows every line,
-// a file only the first 128-byte block; the interrupt then writes out the rest.
+// While the probe waits to open a file after 20 lines (171 bytes), a terminal already shows every
+// line, a file only the first 128-byte block; the interrupt then writes out the rest.
 TEST(Console, WritesThroughToATerminalAndInBlocksToAFile) {
     std::string lines;
     for (int i = 1; i <= 20; ++i) lines += "line " + std::to_string(i) + "\r\n";
@@ -28,13 +28,15 @@ TEST(Console, WritesThroughToATerminalAndInBlocksToAFile) {
     for (bool terminal : {true, false}) {
         SCOPED_TRACE(terminal ? "terminal" : "file");
         TempDir dir;
-        ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+        dir.Write("held.txt", "");
         RunOptions options;
         options.stdoutTerminal = terminal;
         if (!terminal) options.stdoutPath = dir / "log.txt";
+        options.leasedFile = "held.txt";
         options.signalWhenBlocked = SIGINT;
         options.captureWhenBlocked = true;
-        RunResult run = RunProgram(Probe, {"lines", "20", "pipe"}, dir.Path(), options);
+        RunResult run = RunProgram(Probe, {"lines", "20", "held.txt"}, dir.Path(), options);
+        if (!run.leaseRefused.empty()) GTEST_SKIP() << run.leaseRefused;
         EXPECT_EQ(run.status, 255);
         EXPECT_EQ(run.outputWhenBlocked, terminal ? lines : lines.substr(0, 128));
         EXPECT_EQ(terminal ? run.output : dir.Read("log.txt"), lines);
@@ -69,14 +71,17 @@ TEST(StandardHandles, AToolStartedWithoutThemOpensNoFileInTheirPlace) {
 }
 
 // SIGTERM and SIGHUP (a cancelled job, a closed terminal) end a tool as the keyboard interrupt does.
-TEST(Interrupt, EndsAToolBlockedOnAFifoWith255AndNoReport) {
+// The tool waits to open a file that another process holds a write lease on.
+TEST(Interrupt, EndsAToolBlockedInAnOpenWith255AndNoReport) {
     for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         TempDir dir;
-        ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+        dir.Write("held.txt", "a line\r\n");
         RunOptions options;
+        options.leasedFile = "held.txt";
         options.signalWhenBlocked = signal;
-        RunResult run = RunProgram(Probe, {"read", "pipe"}, dir.Path(), options);
+        RunResult run = RunProgram(Probe, {"read", "held.txt"}, dir.Path(), options);
+        if (!run.leaseRefused.empty()) GTEST_SKIP() << run.leaseRefused;
         EXPECT_EQ(run.signal, 0);
         EXPECT_EQ(run.status, 255);
         // The line buffered before the interrupt is written out; nothing follows it.

@@ -1,6 +1,6 @@
 // A tiny tool over the library, to test the start and end sequence from outside:
 //   frame_probe open <name>    prints a line, then opens the file checked
-//   frame_probe lines <n> [<name>]  prints n numbered lines, then waits to read the file (a FIFO)
+//   frame_probe lines <n> [<name>]  prints n numbered lines, then opens the file to read it
 //   frame_probe read <name>    prints a line, then echoes the lines of a text file
 //   frame_probe memory <n>     asks for one block of 2 to the power n bytes
 //   frame_probe blocks <n>     asks for blocks of n bytes until there is no memory left

@@ -84,10 +84,12 @@ TEST(VlxBuildFailures, AFullFileSystemLeavesAShortImage) {
 
 TEST(VlxBuildFailures, InterruptWhileBlockedEndsWith255AndNoReport) {
     TempDir dir;
-    ASSERT_EQ(mkfifo((dir / "list.txt").c_str(), 0644), 0);
+    dir.Write("list.txt", "list.txt\r\n");
     RunOptions options;
+    options.leasedFile = "list.txt";
     options.signalWhenBlocked = SIGINT;
     RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), options);
+    if (!run.leaseRefused.empty()) GTEST_SKIP() << run.leaseRefused;
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.output, CrLf({Banner, "Processing list.txt:"}));
     EXPECT_FALSE(dir.Has("out.vlx"));

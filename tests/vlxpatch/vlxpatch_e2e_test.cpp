@@ -220,10 +220,12 @@ TEST(VlxPatch, AFailingStandardOutputEndsTheTool) {
 TEST(VlxPatch, AnInterruptWhileWaitingForTheImageEndsWith255) {
     TempDir dir;
     dir.Write("game.bin", "ABCD");
-    ASSERT_EQ(mkfifo((dir / "data.vlx").c_str(), 0644), 0);
+    dir.Write("data.vlx", "VLX DATA");
     RunOptions options;
+    options.leasedFile = "data.vlx";
     options.signalWhenBlocked = SIGINT;
     RunResult run = RunTool("vlxpatch", {"game.bin", "9", "data.vlx"}, dir.Path(), options);
+    if (!run.leaseRefused.empty()) GTEST_SKIP() << run.leaseRefused;
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.output, CrLf({Banner, Target("game.bin", "9")}));

@@ -33,7 +33,10 @@ TEST(Win32Codes, MapTheSystemsErrorsToTheToolsetCodes) {
     const std::pair<unsigned long, int> cases[] = {
         {2, 2},     {3, 3},     {4, 4},     {5, 5},     {19, 150},  {21, 152}, {31, 162}, {39, 101},
         {112, 101}, {32, 5},    {33, 5},    {123, 3},   {206, 3},   {267, 3},  {232, 32}, {233, 32},
-        {109, 32},  {6, 9},     {87, 87},   {1392, 1392},
+        {109, 32},  {6, 9},
+        // Every error without a row gives one code, never the usage status 1, nor the directory
+        // search's end 18 (ERROR_NO_MORE_FILES), nor another tool status.
+        {1, 199},   {18, 199},  {66, 199},  {87, 199},  {1392, 199},
     };
     for (auto [error, code] : cases) {
         SCOPED_TRACE(error);

@@ -19,7 +19,8 @@ constexpr ErrnoCode ErrnoTable[] = {
     {EACCES, CodeAccessDenied},     {EPERM, CodeAccessDenied},     {EISDIR, CodeAccessDenied},
     {ETXTBSY, CodeAccessDenied},    {ENOSPC, CodeDiskWriteError},  {EDQUOT, CodeDiskWriteError},
     {EFBIG, CodeDiskWriteError},    {EROFS, CodeWriteProtected},   {ENXIO, CodeDriveNotReady},
-    {ENODEV, CodeDriveNotReady},    {EIO, CodeGeneralFailure},
+    {ENODEV, CodeDriveNotReady},    {EIO, CodeGeneralFailure},     {EBADF, CodeBadHandle},
+    {EPIPE, CodeBrokenPipe},
 };
 
 }  // namespace
@@ -28,7 +29,7 @@ int CodeFromErrno(int error) {
     for (const ErrnoCode& row : ErrnoTable) {
         if (row.error == error) return row.code;
     }
-    return error;
+    return CodeSystemFailure;
 }
 
 }  // namespace platform

@@ -36,6 +36,48 @@ int OpenRetrying(const std::string& path, int flags) {
     return fd;
 }
 
+// Only a regular file or the null device (an empty input, as the old tools read NUL) is a file to
+// read. A terminal, a FIFO or a socket would wait for input, and opening a serial line or another
+// device can act on its hardware.
+bool IsReadableKind(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return true;
+    struct stat null;
+    return S_ISCHR(info.st_mode) && stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+           info.st_rdev == null.st_rdev;
+}
+
+// Any other kind is refused as a file that is not there; a directory with access denied, as on the
+// original platform.
+int CodeForKind(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return CodeAccessDenied;
+    return IsReadableKind(info) ? 0 : CodeFileNotFound;
+}
+
+// A file to read is judged by its name before it is opened, so that no device is opened at all, and
+// again once it is open without waiting (a FIFO or terminal opens at once so), for a name that was
+// replaced in between. A name that cannot be looked up is left to the open, for its failure code.
+int OpenToRead(const std::string& path, Handle& handle) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+        if (int refused = CodeForKind(info)) return refused;
+    }
+    constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+    int fd = OpenRetrying(path, Flags | O_NONBLOCK);
+    // Only a regular file that another process holds a lease on refuses an open without waiting: it
+    // is opened again, waiting as any open would until the holder lets it go.
+    if (fd < 0 && errno == EWOULDBLOCK) fd = OpenRetrying(path, Flags);
+    if (fd < 0) return errno == ENOENT ? CodeForMissing(path) : CodeFromErrno(errno);
+    int refused = fstat(fd, &info) != 0 ? CodeFromErrno(errno) : CodeForKind(info);
+    // Reads wait as usual (the flag means nothing to a regular file or the null device anyway).
+    if (refused == 0 && fcntl(fd, F_SETFL, 0) != 0) refused = CodeFromErrno(errno);
+    if (refused != 0) {
+        close(fd);
+        return refused;
+    }
+    handle = Handle{fd};
+    return 0;
+}
+
 FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), {}};
 }
@@ -53,23 +95,15 @@ Handle StandardHandle(StandardStream stream) {
 
 int OpenResolved(const std::string& path, OpenMode mode, Handle& handle) {
     handle = NoHandle;
-    int flags = O_CLOEXEC;
-    switch (mode) {
-        case OpenMode::ReadWrite: flags |= O_RDWR; break;
-        case OpenMode::ReadOnly: flags |= O_RDONLY; break;
-        case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    }
+    if (mode == OpenMode::ReadOnly) return OpenToRead(path, handle);
+    // A file that is written may be a device (/dev/full, /dev/null); opening a directory for writing
+    // fails with EISDIR.
+    int flags = O_CLOEXEC | O_RDWR;
+    if (mode == OpenMode::Create) flags |= O_CREAT | O_TRUNC;
     int fd = OpenRetrying(path, flags);
     if (fd < 0) {
         if (errno == ENOENT) return mode == OpenMode::Create ? CodePathNotFound : CodeForMissing(path);
         return CodeFromErrno(errno);
-    }
-    // A directory opens for reading on Linux; as a file it is refused, as on the original platform.
-    // (Opening it for writing already fails with EISDIR.)
-    struct stat info;
-    if (mode == OpenMode::ReadOnly && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        return CodeAccessDenied;
     }
     handle = Handle{fd};
     return 0;

@@ -25,8 +25,8 @@ constexpr Win32Code Win32Table[] = {
     {ERROR_FILENAME_EXCED_RANGE, CodePathNotFound}, {ERROR_DIRECTORY, CodePathNotFound},
     // A pipe whose reader is closing or gone is EPIPE's 32, as on Linux. (A read that meets a broken
     // pipe is the end of the input and never gets here.)
-    {ERROR_NO_DATA, 32},                           {ERROR_PIPE_NOT_CONNECTED, 32},
-    {ERROR_BROKEN_PIPE, 32},
+    {ERROR_NO_DATA, CodeBrokenPipe},               {ERROR_PIPE_NOT_CONNECTED, CodeBrokenPipe},
+    {ERROR_BROKEN_PIPE, CodeBrokenPipe},
 };
 
 }  // namespace
@@ -35,7 +35,7 @@ int CodeFromWin32Error(unsigned long error) {
     for (const Win32Code& row : Win32Table) {
         if (row.error == error) return row.code;
     }
-    return static_cast<int>(error);
+    return CodeSystemFailure;
 }
 
 }  // namespace platform

@@ -3,8 +3,8 @@
 
 namespace platform {
 
-// Maps a Win32 error to the toolset's code: 2 to 5 are the DOS codes already; a code without a row
-// is given as it is.
+// Maps a Win32 error to the toolset's code: 2 to 5 are the DOS codes already; an error without a row
+// (1, a function the device does not have, among them) gives CodeSystemFailure.
 int CodeFromWin32Error(unsigned long error);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/error_codes.h"
 #include "platform/file_identity.h"
@@ -24,6 +25,30 @@ int LastErrorCode() { return CodeFromWin32Error(GetLastError()); }
 // A single transfer moves at most this much, so a count above 4 GiB is split too.
 constexpr std::size_t TransferLimit = 1u << 30;
 
+// What the system itself makes of a name: a reserved device name (CON, CONIN$, AUX, COM1, NUL.TXT, a
+// name with trailing dots or spaces) resolves into the device namespace, \\.\NAME, as a pipe's name
+// \\.\pipe\... does.
+enum class NameKind { File, NullDevice, OtherDevice };
+
+NameKind KindOfName(const std::wstring& path) {
+    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return NameKind::File;  // the open reports what is wrong with it
+    std::wstring full(length, L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
+    constexpr std::wstring_view DeviceSpace = L"\\\\.\\";
+    if (!full.starts_with(DeviceSpace)) return NameKind::File;
+    return _wcsicmp(full.c_str() + DeviceSpace.size(), L"NUL") == 0 ? NameKind::NullDevice : NameKind::OtherDevice;
+}
+
+// Only a file on disk or the null device (an empty input, as the old tools read NUL) is a file to
+// read: a console would wait for the keyboard, a serial or parallel port or a pipe for its other end.
+// Another device is refused by its name, before it is opened; a name that still opens something else
+// (a device reached through \\?\) is refused by the handle's type.
+bool IsReadableKind(HANDLE file, NameKind kind) {
+    DWORD type = GetFileType(file);
+    return type == FILE_TYPE_DISK || (type == FILE_TYPE_CHAR && kind == NameKind::NullDevice);
+}
+
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, {}};
 }
@@ -42,11 +67,15 @@ Handle StandardHandle(StandardStream stream) {
 int OpenResolved(const std::string& path, OpenMode mode, Handle& handle) {
     handle = NoHandle;
     EndIfInterrupted();
+    const std::wstring name = WideText(path);
+    // A file that is written may be a device (NUL); one that is read only as IsReadableKind says.
+    NameKind kind = mode == OpenMode::ReadOnly ? KindOfName(name) : NameKind::File;
+    if (kind == NameKind::OtherDevice) return CodeFileNotFound;
     DWORD access = mode == OpenMode::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     DWORD disposition = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
     // Other programs may go on reading, writing and deleting the file, as on POSIX.
-    HANDLE file = CreateFileW(WideText(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         // Creating in a missing directory says "file not found" on some systems; it is the path.
@@ -54,6 +83,10 @@ int OpenResolved(const std::string& path, OpenMode mode, Handle& handle) {
         return CodeFromWin32Error(error);
     }
     // A directory does not open without backup semantics: it is refused with access denied (5).
+    if (mode == OpenMode::ReadOnly && !IsReadableKind(file, kind)) {
+        ::CloseHandle(file);
+        return CodeFileNotFound;
+    }
     handle = FromNative(file);
     return 0;
 }

@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 void RefuseWhatWindowsCannotMake(const RunOptions& options) {
     if (options.openFilesLimit >= 0 || options.fileSizeLimit >= 0 || options.addressSpaceLimit >= 0 ||
         options.uid != 0 || options.signalWhenBlocked != 0 || options.shimSignal != 0 || options.stalledReader ||
-        options.stdoutTerminal || !options.readOnlyDir.empty() || !options.ignoredSignals.empty()) {
-        throw std::runtime_error("the Windows tool runner has no limits, users, signals, terminals or mounts");
+        options.stdoutTerminal || !options.readOnlyDir.empty() || !options.ignoredSignals.empty() ||
+        !options.leasedFile.empty() || !options.shrinkFile.empty()) {
+        throw std::runtime_error("the Windows tool runner has no limits, users, signals, terminals, mounts, leases or shims");
     }
 }
 
