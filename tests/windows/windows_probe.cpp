@@ -32,8 +32,9 @@ int RunProbe() {
     std::string command = ArgText(1);
     if (command == "memory") {
         ConsoleLine({"asking"});
-        // Through the allocation function itself, so that no compiler can leave the request out.
-        void* block = ::operator new(std::size_t{1} << 46);
+        // Through the allocation function itself, so that no compiler can leave the request out; 1 EiB,
+        // more than a 64-bit process can address (128 TiB), so it fails whatever memory the host has.
+        void* block = ::operator new(std::size_t{1} << 60);
         ConsoleLine({"got ", DecimalText(reinterpret_cast<std::intptr_t>(block) != 0)});
         return 0;
     }
