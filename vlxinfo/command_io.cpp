@@ -15,7 +15,7 @@ const char* const UsageText =
     "       vlxinfo --help | --version\n";
 
 int Io::Usage(std::string_view reason) {
-    std::fprintf(err_, "vlxinfo: %.*s\n%s", static_cast<int>(reason.size()), reason.data(), UsageText);
+    WriteText(err_, "vlxinfo: " + std::string(reason) + "\n" + UsageText);
     return StatusFailed;
 }
 
