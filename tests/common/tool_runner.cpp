@@ -167,6 +167,7 @@ RunResult RunTool(const std::string& tool, const std::vector<std::string>& words
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
                      const RunOptions& options) {
+    if (options.stdinPipe) throw std::runtime_error("a fed standard input pipe is made by the Windows runner only");
     int pipeFds[2];
     if (options.stdoutTerminal) {
         auto [terminal, tool] = OpenTerminal();
