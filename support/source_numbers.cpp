@@ -170,6 +170,7 @@ constexpr SourceRow SourceRows[] = {
     {0x009D, "support/platform/win32/signal_cleanup.cpp"},
     {0x009E, "support/own_tool.cpp"},
     {0x009F, "support/own_tool.h"},
+    {0x00A0, "support/utf8_path.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -15,6 +15,7 @@
 #include "list_compare.h"
 #include "list_file.h"
 #include "stored_names.h"
+#include "utf8_path.h"
 
 namespace vlxinfo {
 
@@ -72,12 +73,12 @@ int WriteSvg(const BankMap& map, const std::string& title, const std::string& ta
     });
     std::error_code code;
     if (!written || !file.Close()) {
-        std::filesystem::remove(temporary, code);
+        std::filesystem::remove(Utf8Path(temporary), code);
         return io.Error(target, file.Failure());
     }
-    std::filesystem::rename(temporary, target, code);
+    std::filesystem::rename(Utf8Path(temporary), Utf8Path(target), code);
     if (code) {
-        std::filesystem::remove(temporary, code);
+        std::filesystem::remove(Utf8Path(temporary), code);
         return io.Error(target, code.message());
     }
     return StatusOk;
@@ -149,7 +150,7 @@ int RunMap(const Options& options, Io& io) {
     BankMap map = MakeBankMap(image.header, image.layout);
     if (options.svg) {
         if (!NamesAreFree({*options.svg}, path, true, io)) return io.Finish(StatusFailed);
-        std::string title = std::filesystem::path(path).filename().string();
+        std::string title = Utf8Name(Utf8Path(path).filename());
         return io.Finish(WriteSvg(map, title, *options.svg, io));
     }
     io.Line(path + ":");
@@ -165,8 +166,8 @@ int RunExtract(const Options& options, Io& io) {
     std::vector<ExtractItem> items = PlanExtraction(image.header, image.layout);
 
     std::error_code code;
-    std::filesystem::create_directories(directory, code);
-    if (!std::filesystem::is_directory(directory, code)) return io.Error(directory, "cannot be made a directory");
+    std::filesystem::create_directories(Utf8Path(directory), code);
+    if (!std::filesystem::is_directory(Utf8Path(directory), code)) return io.Error(directory, "cannot be made a directory");
     std::vector<std::string> targets = {directory + "/" + std::string(ListName)};
     for (const ExtractItem& item : items) targets.push_back(directory + "/" + item.fileName);
     if (!NamesAreFree(targets, path, options.force, io)) return io.Finish(StatusFailed);

@@ -8,6 +8,8 @@
 
 #include "line_rule.h"
 #include "platform/case_blind.h"
+#include "platform/c_streams.h"
+#include "utf8_path.h"
 
 namespace vlxinfo {
 
@@ -25,7 +27,7 @@ void Resolve(const std::string& directory, ListedFile& file) {
     // A drive letter or a line past 255 characters names no file; an absolute path ignores the directory.
     if (platform::ResolvePath(file.line, file.resolved, directory) != 0) return;
     std::error_code code;
-    auto status = std::filesystem::status(file.resolved, code);
+    auto status = std::filesystem::status(Utf8Path(file.resolved), code);
     // vlxbuild takes a directory or a socket as not found.
     if (code || !std::filesystem::exists(status) || std::filesystem::is_directory(status) ||
         std::filesystem::is_socket(status)) {
@@ -33,12 +35,12 @@ void Resolve(const std::string& directory, ListedFile& file) {
     }
     if (std::filesystem::is_regular_file(status)) {
         // vlxbuild opens the file to see that it can be read.
-        if (std::FILE* opened = std::fopen(file.resolved.c_str(), "rb")) {
+        if (std::FILE* opened = platform::OpenStream(Utf8Path(file.resolved), "rb")) {
             std::fclose(opened);
         } else {
             return;
         }
-        file.size = static_cast<std::int64_t>(std::filesystem::file_size(file.resolved, code));
+        file.size = static_cast<std::int64_t>(std::filesystem::file_size(Utf8Path(file.resolved), code));
         if (code) return;
     }
     file.found = true;
@@ -63,11 +65,11 @@ std::vector<ListedFile> ListPathLines(std::string_view text) {
 bool ReadListedFiles(const std::string& listPath, std::vector<ListedFile>& files, std::string& reason) {
     files.clear();
     std::error_code code;
-    if (std::filesystem::is_directory(listPath, code)) {
+    if (std::filesystem::is_directory(Utf8Path(listPath), code)) {
         reason = "Is a directory";
         return false;
     }
-    std::ifstream list(listPath, std::ios::binary);
+    std::ifstream list(Utf8Path(listPath), std::ios::binary);
     if (!list) {
         reason = "cannot be opened (missing or not readable)";
         return false;
