@@ -22,6 +22,15 @@ elseif(NOT WIN32)
   target_link_options(suite_flags INTERFACE $<${release}:-pie -Wl,-z,relro,-z,now>)
 endif()
 
+# A Windows program carries the application manifest cmake/windows/program.manifest, through a
+# resource script that names it by its absolute path (windres runs in the build tree).
+if(WIN32)
+  enable_language(RC)
+  set(SUITE_PROGRAM_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/windows/program.manifest)
+  set(SUITE_PROGRAM_RC ${PROJECT_BINARY_DIR}/program.rc)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/program.rc.in ${SUITE_PROGRAM_RC} @ONLY)
+endif()
+
 # add_tool(NAME <name> MAIN <main.cpp> SOURCES <core sources...>)
 # Builds <name>_core (everything but main), the executable <name> in build/bin, and its install rule.
 function(add_tool)
@@ -30,6 +39,11 @@ function(add_tool)
   target_include_directories(${TOOL_NAME}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${TOOL_NAME}_core PUBLIC support suite_flags)
   add_executable(${TOOL_NAME} ${TOOL_MAIN})
+  if(WIN32)
+    target_sources(${TOOL_NAME} PRIVATE ${SUITE_PROGRAM_RC})
+    # A changed manifest builds the resource again.
+    set_property(SOURCE ${SUITE_PROGRAM_RC} APPEND PROPERTY OBJECT_DEPENDS ${SUITE_PROGRAM_MANIFEST})
+  endif()
   target_link_libraries(${TOOL_NAME} PRIVATE ${TOOL_NAME}_core)
   install(TARGETS ${TOOL_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # A stripped install (CPack's, or cmake --install --strip) also drops the compiler's notes.

@@ -12,7 +12,8 @@
 #include "decoder.h"
 #include "encoder.h"
 #include "file_io.h"
-#include "platform/packer_system.h"
+#include "own_tool.h"
+#include "platform/standard_handles.h"
 #include "progress.h"
 
 #ifndef APACK_VERSION
@@ -42,7 +43,7 @@ std::string Shown(const std::string& path, const char* standardName) {
 }
 
 int Fail(int status, const std::string& what, const std::string& shownPath, const std::string& reason) {
-    std::fprintf(stderr, "apack: %s %s: %s\n", what.c_str(), shownPath.c_str(), reason.c_str());
+    WriteText(stderr, "apack: " + what + " " + shownPath + ": " + reason + "\n");
     return status;
 }
 
@@ -78,7 +79,7 @@ Command ParseWords(int argc, const char* const* argv) {
 
 // Text for standard output; it fails the run when standard output was closed, as the text is then lost.
 int Print(const char* text, unsigned closedHandles) {
-    std::fputs(text, stdout);
+    WriteText(stdout, text);
     bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (written && (closedHandles & platform::StandardOutputClosed) == 0) return StatusOk;
     return Fail(StatusOutputFailed, "cannot write", "standard output", written ? "it was closed" : "write failed");
@@ -138,13 +139,13 @@ int Convert(bool decompress, const std::string& inputPath, const std::string& ou
 int RunApack(int argc, const char* const* argv, unsigned closedHandles) {
     Command command = ParseWords(argc, argv);
     if (!command.unknown.empty()) {
-        std::fprintf(stderr, "apack: unknown option '%s'; %s\n", command.unknown.c_str(), UsageText);
+        WriteText(stderr, "apack: unknown option '" + command.unknown + "'; " + UsageText + "\n");
         return StatusUsage;
     }
     if (command.help) return Print(HelpText, closedHandles);
     if (command.version) return Print(VersionText, closedHandles);
     if (command.names.size() != 2) {
-        std::fprintf(stderr, "apack: expected two file names; %s\n", UsageText);
+        WriteText(stderr, std::string("apack: expected two file names; ") + UsageText + "\n");
         return StatusUsage;
     }
     const std::string& inputPath = command.names[0];

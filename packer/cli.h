@@ -12,7 +12,7 @@ inline constexpr int StatusBadStream = 4;
 
 // Runs `apack [-d] <in> <out>` ("-" for standard input or output), or `-h`/`--help`/`--version`;
 // returns the exit status. `closedHandles` tells which standard handles were closed at the start
-// (platform::SecureStandardHandles), since text sent to one of them is lost and fails the run.
+// (StartOwnTool), since text sent to one of them is lost and fails the run.
 int RunApack(int argc, const char* const* argv, unsigned closedHandles = 0);
 
 }  // namespace apack

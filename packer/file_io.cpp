@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "platform/c_streams.h"
-#include "platform/packer_system.h"
+#include "platform/signal_cleanup.h"
 
 namespace apack {
 

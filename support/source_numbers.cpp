@@ -136,8 +136,8 @@ constexpr SourceRow SourceRows[] = {
     {0x007B, "packer/exact_parser.h"},
     {0x007C, "packer/progress.cpp"},
     {0x007D, "packer/progress.h"},
-    {0x007E, "support/platform/posix/packer_system.cpp"},
-    {0x007F, "support/platform/packer_system.h"},
+    {0x007E, "support/platform/posix/signal_cleanup.cpp"},
+    {0x007F, "support/platform/signal_cleanup.h"},
     {0x0080, "support/file_search.h"},
     {0x0081, "support/program_start.cpp"},
     {0x0082, "support/program_start.h"},
@@ -167,7 +167,7 @@ constexpr SourceRow SourceRows[] = {
     {0x009A, "support/platform/win32/c_streams.cpp"},
     {0x009B, "support/platform/win32/console_io.cpp"},
     {0x009C, "support/platform/win32/standard_handles.cpp"},
-    {0x009D, "support/platform/win32/packer_system.cpp"},
+    {0x009D, "support/platform/win32/signal_cleanup.cpp"},
     {0x009E, "support/platform/posix/name_resolution.cpp"},
     {0x009F, "support/platform/win32/name_resolution.cpp"},
     {0x00A0, "lvlmerge/file_roles.cpp"},
@@ -189,6 +189,9 @@ constexpr SourceRow SourceRows[] = {
     {0x00B0, "vlxinfo/merge_inputs.h"},
     {0x00B1, "vlxinfo/merge_inputs.cpp"},
     {0x00B2, "vlxinfo/deps_command.cpp"},
+    {0x00B3, "support/own_tool.cpp"},
+    {0x00B4, "support/own_tool.h"},
+    {0x00B5, "support/utf8_path.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -69,6 +69,8 @@ void StartTool(int argc, const char* const* argv) {
     SetArgWords(platform::CommandTail(argc, argv));
     platform::MissingHandles missing;
     int filled = platform::FillStandardHandles(missing);
+    // The console goes out through the handles themselves; a C runtime stream passes bytes unchanged too.
+    platform::MakeStandardStreamsBinary();
     // A console stream the tool was started without keeps no handle: every write to it fails (a bad
     // handle), and its text is written through, so the first line already fails the run.
     AttachHandle(StandardInput(), missing.input ? platform::NoHandle : platform::StandardHandle(platform::StandardStream::Input),

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/c_streams.h"
+#include "utf8_path.h"
+
 namespace vlxinfo {
 
 namespace {
@@ -28,12 +31,12 @@ FileSource::~FileSource() {
 bool FileSource::Open(const std::string& path) {
     if (path == StandardInputName) return Take(stdin);
     std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
+    if (std::filesystem::is_directory(Utf8Path(path), code)) {
         failure_ = std::strerror(EISDIR);
         return false;
     }
     errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = platform::OpenStream(Utf8Path(path), "rb");
     if (file_ == nullptr) {
         failure_ = std::strerror(errno != 0 ? errno : ENOENT);
         return false;

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "utf8_path.h"
+
 namespace vlxinfo {
 
 const char* const UsageText =
@@ -18,7 +20,7 @@ const char* const UsageText =
     "       vlxinfo --help | --version\n";
 
 int Io::Usage(std::string_view reason) {
-    std::fprintf(err_, "vlxinfo: %.*s\n%s", static_cast<int>(reason.size()), reason.data(), UsageText);
+    WriteText(err_, "vlxinfo: " + std::string(reason) + "\n" + UsageText);
     return StatusFailed;
 }
 
@@ -26,8 +28,8 @@ bool NamesAreFree(const std::vector<std::string>& targets, const std::string& in
     bool free = true;
     for (const std::string& target : targets) {
         std::error_code code;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(target, code))) continue;
-        if (std::filesystem::equivalent(target, input, code)) {
+        if (!std::filesystem::exists(std::filesystem::symlink_status(Utf8Path(target), code))) continue;
+        if (std::filesystem::equivalent(Utf8Path(target), Utf8Path(input), code)) {
             io.Error(target, "is the input itself; nothing written");
             free = false;
         } else if (std::filesystem::is_directory(std::filesystem::symlink_status(target, code))) {

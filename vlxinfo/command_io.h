@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "own_tool.h"
 
 namespace vlxinfo {
 
@@ -31,19 +32,27 @@ struct Options {
 
 class Io {
 public:
-    Io(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+    // outClosed: standard output was closed when the tool started (and is the null device now), so
+    // text written to out is lost.
+    Io(std::FILE* out, std::FILE* err, bool outClosed = false) : out_(out), err_(err), outClosed_(outClosed) {}
     void Line(std::string_view text) {
-        std::fwrite(text.data(), 1, text.size(), out_);
-        std::fputc('\n', out_);
+        Text(text);
+        Text("\n");
     }
-    void Text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
+    // Each LF goes out as the system's line end.
+    void Text(std::string_view text) {
+        wrote_ = true;
+        WriteText(out_, text);
+    }
     // Bytes of a file as they are (cat): never a line end changed, on any system.
-    void Bytes(std::span<const std::uint8_t> bytes) { std::fwrite(bytes.data(), 1, bytes.size(), out_); }
+    void Bytes(std::span<const std::uint8_t> bytes) {
+        wrote_ = true;
+        std::fwrite(bytes.data(), 1, bytes.size(), out_);
+    }
     // A write to standard output has failed (a long output stops there).
     bool WriteFailed() const { return std::ferror(out_) != 0; }
     int Error(std::string_view file, std::string_view reason, int status = StatusFailed) {
-        std::fprintf(err_, "vlxinfo: %.*s: %.*s\n", static_cast<int>(file.size()), file.data(),
-                     static_cast<int>(reason.size()), reason.data());
+        WriteText(err_, "vlxinfo: " + std::string(file) + ": " + std::string(reason) + "\n");
         return status;
     }
     // The reason and the usage lines, on standard error.
@@ -51,12 +60,15 @@ public:
     // A result that could not be written is a failure, also when it was the last line.
     int Finish(int status) {
         if (std::fflush(out_) != 0 || std::ferror(out_)) return Error("standard output", "write error");
+        if (outClosed_ && wrote_) return Error("standard output", "it was closed");
         return status;
     }
 
 private:
     std::FILE* out_;
     std::FILE* err_;
+    bool outClosed_;
+    bool wrote_ = false;
 };
 
 

@@ -126,8 +126,8 @@ int ParseWords(const std::vector<std::string>& words, Options& options, Io& io) 
 
 }  // namespace
 
-int RunVlxInfo(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) {
-    Io io(out, err);
+int RunVlxInfo(const std::vector<std::string>& words, std::FILE* out, std::FILE* err, bool outClosed) {
+    Io io(out, err, outClosed);
     Options options;
     if (int status = ParseWords(words, options, io); status >= 0) return status;
     if (options.command == "list") return RunList(options, io);

@@ -16,6 +16,7 @@
 #include "list_file.h"
 #include "opened_image.h"
 #include "stored_names.h"
+#include "utf8_path.h"
 
 namespace vlxinfo {
 
@@ -132,7 +133,7 @@ int RunMap(const Options& options, Io& io) {
     BankMap map = MakeBankMap(image.header, image.layout);
     if (options.svg) {
         if (!NamesAreFree({*options.svg}, path, true, io)) return io.Finish(StatusFailed);
-        std::string title = std::filesystem::path(path).filename().string();
+        std::string title = Utf8Name(Utf8Path(path).filename());
         return io.Finish(WriteSvg(map, title, *options.svg, io));
     }
     io.Line(path + ":");
@@ -156,8 +157,8 @@ int RunExtract(const Options& options, Io& io) {
     bool whole = names.empty();
 
     std::error_code code;
-    std::filesystem::create_directories(PathOf(directory), code);
-    if (!std::filesystem::is_directory(PathOf(directory), code)) return io.Error(directory, "cannot be made a directory");
+    std::filesystem::create_directories(Utf8Path(directory), code);
+    if (!std::filesystem::is_directory(Utf8Path(directory), code)) return io.Error(directory, "cannot be made a directory");
     std::vector<std::string> targets;
     if (whole) targets.push_back(directory + "/" + std::string(ListName));
     for (const ExtractItem& item : items) {

@@ -7,6 +7,7 @@
 #include "joined_levels.h"
 #include "json_text.h"
 #include "stored_names.h"
+#include "utf8_path.h"
 
 namespace vlxinfo {
 
@@ -28,8 +29,8 @@ int RunLevels(const Options& options, Io& io) {
     if (options.operands.size() == 2) {
         directory = options.operands[1];
         std::error_code code;
-        std::filesystem::create_directories(*directory, code);
-        if (!std::filesystem::is_directory(*directory, code)) return io.Error(*directory, "cannot be made a directory");
+        std::filesystem::create_directories(Utf8Path(*directory), code);
+        if (!std::filesystem::is_directory(Utf8Path(*directory), code)) return io.Error(*directory, "cannot be made a directory");
         std::vector<std::string> targets;
         ReadJoined(file, [&](const LevelEntry& level) { targets.push_back(*directory + "/" + LevelName(level.index)); });
         if (!NamesAreFree(targets, path, options.force, io)) return io.Finish(StatusFailed);

@@ -8,6 +8,8 @@
 
 #include "line_rule.h"
 #include "platform/case_blind.h"
+#include "platform/c_streams.h"
+#include "utf8_path.h"
 
 namespace vlxinfo {
 
@@ -20,7 +22,7 @@ void Resolve(const std::string& directory, ListedFile& file) {
     file.resolved = PathFrom(directory, file.line);
     if (file.resolved.empty()) return;
     std::error_code code;
-    auto status = std::filesystem::status(file.resolved, code);
+    auto status = std::filesystem::status(Utf8Path(file.resolved), code);
     // vlxbuild takes a directory or a socket as not found.
     if (code || !std::filesystem::exists(status) || std::filesystem::is_directory(status) ||
         std::filesystem::is_socket(status)) {
@@ -28,12 +30,12 @@ void Resolve(const std::string& directory, ListedFile& file) {
     }
     if (std::filesystem::is_regular_file(status)) {
         // vlxbuild opens the file to see that it can be read.
-        if (std::FILE* opened = std::fopen(file.resolved.c_str(), "rb")) {
+        if (std::FILE* opened = platform::OpenStream(Utf8Path(file.resolved), "rb")) {
             std::fclose(opened);
         } else {
             return;
         }
-        file.size = static_cast<std::int64_t>(std::filesystem::file_size(file.resolved, code));
+        file.size = static_cast<std::int64_t>(std::filesystem::file_size(Utf8Path(file.resolved), code));
         if (code) return;
     }
     file.found = true;
@@ -74,11 +76,11 @@ bool ReadListedFiles(const std::string& directory, const std::string& list, std:
         return false;
     }
     std::error_code code;
-    if (std::filesystem::is_directory(listPath, code)) {
+    if (std::filesystem::is_directory(Utf8Path(listPath), code)) {
         reason = "Is a directory";
         return false;
     }
-    std::ifstream stream(listPath, std::ios::binary);
+    std::ifstream stream(Utf8Path(listPath), std::ios::binary);
     if (!stream) {
         reason = "cannot be opened (missing or not readable)";
         return false;

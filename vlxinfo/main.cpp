@@ -2,5 +2,9 @@
 #include <cstdio>
 
 #include "command_line.h"
+#include "own_tool.h"
 
-int main(int argc, char** argv) { return vlxinfo::RunVlxInfo({argv + (argc > 0 ? 1 : 0), argv + argc}, stdout, stderr); }
+int main(int argc, char** argv) {
+    OwnToolStart start = StartOwnTool(argc, argv);
+    return vlxinfo::RunVlxInfo(start.Words(), stdout, stderr, start.missing.output);
+}

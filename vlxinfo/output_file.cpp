@@ -7,7 +7,8 @@
 #include <system_error>
 
 #include "platform/c_streams.h"
-#include "platform/packer_system.h"
+#include "platform/signal_cleanup.h"
+#include "utf8_path.h"
 
 namespace vlxinfo {
 
@@ -35,14 +36,12 @@ std::string Utf8(const fs::path& path) {
 
 }  // namespace
 
-fs::path PathOf(const std::string& name) { return fs::path(std::u8string(name.begin(), name.end())); }
-
 NewFile::~NewFile() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
 bool NewFile::Create(const std::string& path, bool replace) {
-    fs::path name = PathOf(path);
+    fs::path name = Utf8Path(path);
     std::error_code code;
     fs::file_status status = fs::symlink_status(name, code);
     if (replace && fs::exists(status) && !fs::is_directory(status)) fs::remove(name, code);
@@ -86,7 +85,7 @@ void ReplacedFile::Discard() {
 }
 
 bool ReplacedFile::Open(const std::string& target) {
-    target_ = PathOf(target);
+    target_ = Utf8Path(target);
     std::error_code code;
     platform::PathKind kind = platform::KindOf(target_);
     bool link = fs::is_symlink(fs::symlink_status(target_, code));

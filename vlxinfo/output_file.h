@@ -10,9 +10,6 @@
 
 namespace vlxinfo {
 
-// A name of the command line or of a directory entry (UTF-8) as a path of the system.
-std::filesystem::path PathOf(const std::string& name);
-
 // Creates a new regular file and writes it: never through a link, never over an existing file (nor,
 // on Windows, over one the system reaches by another spelling, nor a device), unless replace is set:
 // then an existing name that is no directory is removed first, a link itself and not what it names.

@@ -1,6 +1,7 @@
 // The tool runner: fork, set up the child's directory, streams and limits, exec, collect.
 #include "tool_runner.h"
 
+#include "pipe_feeder.h"
 #include "temp_dir.h"
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -197,7 +199,7 @@ ChildCommand MakeChildCommand(const std::string& program, const std::vector<std:
 }
 
 [[noreturn]] void RunChild(const std::string& program, ChildCommand& command, const std::string& dir,
-                           const RunOptions& options, int outputFd) {
+                           const RunOptions& options, int outputFd, int inputFd) {
     if (!options.readOnlyDir.empty()) {
         const char* ro = options.readOnlyDir.c_str();
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -208,7 +210,7 @@ ChildCommand MakeChildCommand(const std::string& program, const std::vector<std:
     }
     if (options.signalProcessGroup && setpgid(0, 0) != 0) _exit(118);
     if (chdir(dir.c_str()) != 0) _exit(120);
-    int input = open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(), O_RDONLY);
+    int input = inputFd >= 0 ? inputFd : open(options.stdinPath.empty() ? "/dev/null" : options.stdinPath.c_str(), O_RDONLY);
     if (input < 0 || dup2(input, 0) < 0) _exit(121);
     if (!options.stdoutPath.empty()) {
         int out = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -276,9 +278,22 @@ RunResult RunProgram(const std::string& given, const std::vector<std::string>& w
         pipeFds[0] = -1;
     }
     ChildCommand command = MakeChildCommand(program, words, options);
+    // A pipe that a thread fills with the bytes of stdinPath: made before the child starts, so it
+    // has its reading end whenever it runs, and closed by the thread once every byte is written.
+    int inputFds[2] = {-1, -1};
+    std::string inputBytes;
+    if (options.stdinPipe) {
+        inputBytes = ReadFileBytes(options.stdinPath);
+        if (pipe2(inputFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    }
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) RunChild(program, command, dir, options, pipeFds[1]);
+    if (pid == 0) RunChild(program, command, dir, options, pipeFds[1], inputFds[0]);
+    std::optional<PipeFeeder> feeder;
+    if (options.stdinPipe) {
+        close(inputFds[0]);
+        feeder.emplace(inputFds[1], std::move(inputBytes));
+    }
     close(pipeFds[1]);
 
     RunResult result;
@@ -326,6 +341,7 @@ RunResult RunProgram(const std::string& given, const std::vector<std::string>& w
     }
     while (!ended && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    feeder.reset();
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;

@@ -10,6 +10,7 @@ struct RunOptions {
     std::string stdoutPath;       // standard output to this file (e.g. /dev/full) instead of captured
     bool stdoutClosedPipe = false; // standard output is a pipe whose reading end is already closed
     std::string stdinPath;        // standard input from this file (default /dev/null)
+    bool stdinPipe = false;       // standard input is a pipe that the runner fills with stdinPath's bytes
     long openFilesLimit = -1;     // RLIMIT_NOFILE (the soft limit) for the child
     long fileSizeLimit = -1;      // RLIMIT_FSIZE for the child, in bytes
     long addressSpaceLimit = -1;  // RLIMIT_AS for the child, in bytes

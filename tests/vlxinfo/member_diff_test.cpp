@@ -13,6 +13,7 @@
 #include "byte_source.h"
 #include "decoder.h"
 #include "encoder.h"
+#include "pipe_feeder.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
 #include "vlxinfo_test_support.h"
@@ -23,49 +24,15 @@ namespace {
 
 using namespace vlxinfo_test;
 
-// Writes bytes into a pipe's writing end from a thread of its own, so that a reader of any size is
-// fed; SIGPIPE is held back in that thread, so a reader that stops early ends the writing only.
-class PipeFeeder {
-public:
-    PipeFeeder(int fd, std::string bytes)
-        : thread_([fd, bytes = std::move(bytes)] {
-              sigset_t pipeSignal;
-              sigemptyset(&pipeSignal);
-              sigaddset(&pipeSignal, SIGPIPE);
-              pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-              for (std::size_t at = 0; fd >= 0 && at < bytes.size();) {
-                  ssize_t put = write(fd, bytes.data() + at, bytes.size() - at);
-                  if (put <= 0) break;
-                  at += static_cast<std::size_t>(put);
-              }
-              if (fd >= 0) close(fd);
-          }) {}
-    ~PipeFeeder() { thread_.join(); }
-    PipeFeeder(const PipeFeeder&) = delete;
-    PipeFeeder& operator=(const PipeFeeder&) = delete;
-
-private:
-    std::thread thread_;
-};
-
-// The program run with standard input on a FIFO that a thread fills: a pipe, read once, never sought.
+// The program run with standard input on a pipe that the runner fills: read once, never sought.
 RunResult RunOnPipe(const std::vector<std::string>& words, const std::string& input, const TempDir& dir,
                     RunOptions options = {}) {
-    std::string fifo = dir / "input.fifo";
-    std::filesystem::remove(fifo);
-    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    options.stdinPath = fifo;
-    RunResult result;
-    {
-        // A reading end held here lets the writing end open at once and keeps the pipe open until
-        // the child has opened its own; it never reads, so the child gets every byte. Closed once
-        // the child has ended, it lets go of a writer that a child reading nothing left waiting.
-        int holder = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-        int writer = open(fifo.c_str(), O_WRONLY);
-        PipeFeeder feeder(writer, input);
-        result = RunTool("vlxinfo", words, dir.Path(), options);
-        close(holder);
-    }
+    std::string source = dir / "input.bytes";
+    WriteFileBytes(source, input);
+    options.stdinPath = source;
+    options.stdinPipe = true;
+    RunResult result = RunTool("vlxinfo", words, dir.Path(), options);
+    std::filesystem::remove(source);
     return result;
 }
 

@@ -1,6 +1,6 @@
 // The tool runner on Windows: CreateProcessW with the words joined into a command line, standard
-// output into a pipe (or a file, or a pipe already closed), standard input from a file or NUL, and
-// standard handles the tool starts without.
+// output into a pipe (or a file, or a pipe already closed), standard input from a file or NUL (or a
+// pipe the runner fills with a file's bytes), and standard handles the tool starts without.
 #include "tool_runner.h"
 
 #include <windows.h>
@@ -9,6 +9,9 @@
 #include <cctype>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
+
+#include "temp_dir.h"
 
 #include "platform/win32/text.h"
 
@@ -75,7 +78,16 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     }
     HANDLE output = writeEnd;
     if (!options.stdoutPath.empty()) output = InheritableFile(options.stdoutPath, GENERIC_WRITE, CREATE_ALWAYS);
-    HANDLE input = InheritableFile(options.stdinPath.empty() ? "NUL" : options.stdinPath, GENERIC_READ, OPEN_EXISTING);
+    HANDLE input = nullptr;
+    HANDLE feedEnd = nullptr;
+    std::string feed;
+    if (options.stdinPipe) {
+        feed = ReadFileBytes(options.stdinPath);
+        if (!CreatePipe(&input, &feedEnd, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+        SetHandleInformation(feedEnd, HANDLE_FLAG_INHERIT, 0);
+    } else {
+        input = InheritableFile(options.stdinPath.empty() ? "NUL" : options.stdinPath, GENERIC_READ, OPEN_EXISTING);
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -94,8 +106,21 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     CloseHandle(input);
     if (output != writeEnd) CloseHandle(output);
     CloseHandle(writeEnd);
+    // Fed from a thread while the output is read, so neither pipe can stall the other; a tool that
+    // stops reading ends the feed with a broken pipe.
+    std::thread feeder;
+    if (feedEnd != nullptr) {
+        feeder = std::thread([feedEnd, &feed, started] {
+            DWORD n = 0;
+            for (std::size_t at = 0; started && at < feed.size(); at += n) {
+                if (!WriteFile(feedEnd, feed.data() + at, static_cast<DWORD>(feed.size() - at), &n, nullptr)) break;
+            }
+            CloseHandle(feedEnd);
+        });
+    }
     if (!started) {
         // As the POSIX runner's child ends when exec fails.
+        if (feeder.joinable()) feeder.join();
         if (readEnd != nullptr) CloseHandle(readEnd);
         RunResult failed;
         failed.status = 127;
@@ -110,6 +135,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
         while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) result.output.append(buffer, n);
         CloseHandle(readEnd);
     }
+    if (feeder.joinable()) feeder.join();
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD exitCode = 0;
     GetExitCodeProcess(child.hProcess, &exitCode);

@@ -1,7 +1,6 @@
-// The compressor's system calls, kept here so the rest of it is standard C++.
-#include "platform/packer_system.h"
+// The temporary file removed by the signals that end the process.
+#include "platform/signal_cleanup.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,24 +34,6 @@ sigset_t CleanupSet() {
 sigset_t heldBefore;
 
 }  // namespace
-
-unsigned SecureStandardHandles() {
-    unsigned closed = 0;
-    for (int handle = 0; handle <= 2; ++handle) {
-        if (fcntl(handle, F_GETFD) != -1) continue;
-        closed |= 1u << handle;
-        // The lowest free handle is the closed one, as the lower ones are open by now.
-        int opened = open("/dev/null", handle == 0 ? O_RDONLY : O_WRONLY);
-        if (opened != handle && opened >= 0) close(opened);
-    }
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, nullptr);
-    return closed;
-}
-
-bool StandardErrorIsTerminal() { return isatty(2) == 1; }
 
 void SignalCleanup::Hold() {
     sigset_t set = CleanupSet();

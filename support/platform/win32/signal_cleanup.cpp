@@ -1,6 +1,5 @@
-// The compressor's system calls on Windows: NUL for missing standard handles, the console test for
-// standard error, and the removal of the temporary output when Ctrl-C or Ctrl-Break ends it.
-#include "platform/packer_system.h"
+// The temporary file removed when Ctrl-C or Ctrl-Break ends the process.
+#include "platform/signal_cleanup.h"
 
 #include <windows.h>
 
@@ -33,22 +32,6 @@ BOOL WINAPI OnCleanupEvent(DWORD) {
 }
 
 }  // namespace
-
-unsigned SecureStandardHandles() {
-    const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-    unsigned closed = 0;
-    for (int i = 0; i < 3; ++i) {
-        HANDLE handle = GetStdHandle(streams[i]);
-        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
-        closed |= 1u << i;
-        HANDLE null = CreateFileW(L"NUL", i == 0 ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (null != INVALID_HANDLE_VALUE) SetStdHandle(streams[i], null);
-    }
-    return closed;
-}
-
-bool StandardErrorIsTerminal() { return GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR; }
 
 void SignalCleanup::Hold() { EnterCriticalSection(&Guard()); }
 
