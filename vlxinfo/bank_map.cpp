@@ -50,39 +50,39 @@ std::string EscapedXml(std::string_view text) {
 
 }  // namespace
 
+MapRegion RegionTable::operator[](std::size_t position) const {
+    if (position == HeaderRegion) return {HeaderMark, "header", 0, std::min(header_->headerBytes, layout_->imageBytes)};
+    std::size_t place = position - 1;
+    std::size_t entryPosition = layout_->offsetOrder[place];
+    const DirectoryEntry entry = header_->entries[entryPosition];
+    MapRegion region;
+    region.mark = place < Letters.size() ? Letters[place] : MoreMark;
+    region.name = TrimmedName(entry.name);
+    region.start = std::clamp<std::int64_t>(entry.offset, 0, layout_->imageBytes);
+    std::int64_t length = layout_->lengths[entryPosition].length.value_or(entry.storedSize);
+    region.end = std::clamp<std::int64_t>(entry.offset + length, region.start, layout_->imageBytes);
+    return region;
+}
+
 BankMap MakeBankMap(const ImageHeader& header, const ImageLayout& layout) {
-    BankMap map;
+    BankMap map{RegionTable(header, layout)};
     map.imageBytes = layout.imageBytes;
     map.banks = (layout.imageBytes + vlxbuild::BankSize - 1) / vlxbuild::BankSize;
-    map.regions.push_back({HeaderMark, "header", 0, std::min(header.headerBytes, layout.imageBytes)});
-    std::size_t letter = 0;
-    for (std::size_t position : layout.offsetOrder) {
-        const DirectoryEntry& entry = header.entries[position];
-        MapRegion region;
-        region.mark = letter < Letters.size() ? Letters[letter] : MoreMark;
-        ++letter;
-        region.name = TrimmedName(entry.name);
-        region.start = std::clamp<std::int64_t>(entry.offset, 0, layout.imageBytes);
-        std::int64_t length = layout.lengths[position].length.value_or(entry.storedSize);
-        region.end = std::clamp<std::int64_t>(entry.offset + length, region.start, layout.imageBytes);
-        map.regions.push_back(region);
-    }
     return map;
 }
 
 void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& row) {
-    // The regions by start; those that reach into the current bank are the active ones.
-    std::vector<std::size_t> byStart(map.regions.size());
-    for (std::size_t i = 0; i < byStart.size(); ++i) byStart[i] = i;
-    std::ranges::stable_sort(byStart, {}, [&](std::size_t i) { return map.regions[i].start; });
+    // The regions come by start; those that reach into the current bank are the active ones.
     std::vector<std::size_t> active;
     std::size_t nextRegion = 0;
     BankRow current;
     for (std::int64_t bank = 0; bank < map.banks; ++bank) {
         std::int64_t bankStart = bank * vlxbuild::BankSize;
         std::int64_t bankEnd = std::min(bankStart + vlxbuild::BankSize, map.imageBytes);
-        while (nextRegion < byStart.size() && map.regions[byStart[nextRegion]].start < bankEnd) {
-            active.push_back(byStart[nextRegion++]);
+        for (; nextRegion < map.regions.size(); ++nextRegion) {
+            MapRegion region = map.regions[nextRegion];
+            if (region.start >= bankEnd) break;
+            if (region.end > bankStart) active.push_back(nextRegion);
         }
         std::erase_if(active, [&](std::size_t i) { return map.regions[i].end <= bankStart; });
 

@@ -38,8 +38,39 @@ struct BankRow {
     std::vector<BankPiece> pieces;  // the regions' parts in this bank, by start
 };
 
+// The header first, then the files in offset order (so also by start), each region made when it
+// is asked for: a map of millions of files holds no more than the directory does.
+class RegionTable {
+public:
+    class Iterator {
+    public:
+        Iterator(const RegionTable& table, std::size_t position) : table_(&table), position_(position) {}
+        MapRegion operator*() const { return (*table_)[position_]; }
+        Iterator& operator++() {
+            ++position_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return position_ == other.position_; }
+
+    private:
+        const RegionTable* table_;
+        std::size_t position_;
+    };
+
+    RegionTable(const ImageHeader& header, const ImageLayout& layout) : header_(&header), layout_(&layout) {}
+    std::size_t size() const { return layout_->offsetOrder.size() + 1; }
+    MapRegion operator[](std::size_t position) const;
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+private:
+    const ImageHeader* header_;
+    const ImageLayout* layout_;
+};
+
+// Refers to the header and layout it was made from, which must outlive it.
 struct BankMap {
-    std::vector<MapRegion> regions;  // the header first, then the files in offset order
+    RegionTable regions;
     std::int64_t imageBytes = 0;
     std::int64_t banks = 0;
 };
