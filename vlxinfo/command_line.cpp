@@ -43,15 +43,26 @@ constexpr CommandRule Commands[] = {
     {"deps", 2, 2, " "},                   {"levels", 1, 2, " --show --json --force "},
 };
 
+// vlxpatch's integer syntax, without the leading spaces it lets through: a value is one word.
 std::optional<std::int64_t> NumberWord(const std::string& word) {
+    if (word.empty() || word.front() == ' ') return std::nullopt;
     std::optional<std::int32_t> value = TextToCount(word);
     if (!value) return std::nullopt;
     return *value;
 }
 
 // Gives -1 to go on, or the status to end with.
+bool AsksForHelp(const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word == "--") return false;
+        if (word == "--help" || word == "-h") return true;
+    }
+    return false;
+}
+
 int ParseWords(const std::vector<std::string>& words, Options& options, Io& io) {
-    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+    // Also after a command word, as "vlxinfo list --help".
+    if (AsksForHelp(words)) {
         io.Text(UsageText);
         io.Text("\n");
         io.Text(HelpText);
