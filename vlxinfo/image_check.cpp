@@ -78,7 +78,7 @@ std::string StorageProblem(const vlxbuild::PackedName& name) {
         return "holds lower-case letters, which vlxbuild stores upper case";
     }
     if (base.find('.') != std::string_view::npos) return "has a dot in its base name, where vlxbuild ends the base name";
-    if (trimmed.find_first_of(":\\") != std::string::npos) return "holds a path separator, where vlxbuild starts the name";
+    if (trimmed.find_first_of(":\\") != std::string::npos) return "holds \":\" or \"\\\", after which vlxbuild starts the name";
     if (extension.find_first_not_of(' ') != std::string_view::npos && extension[0] != '.') {
         return "is not split into a base name of 8 bytes and an extension of 4 beginning with its dot";
     }
