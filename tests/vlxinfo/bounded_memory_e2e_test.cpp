@@ -18,6 +18,12 @@ using namespace vlxinfo_test;
 
 constexpr long FixedBytes = 48L << 20;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
 // A joined level file of count copies of the level, packed once.
 std::string Joined(const std::string& level, int count) {
     std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(level.data()), level.size()});
@@ -42,9 +48,7 @@ struct BoundCase {
 };
 
 TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the cap allows";
-#else
+    if (Sanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the cap allows";
     // A megabyte that packs into about 300 bytes: a title line, then line ends alone.
     const std::string title = "; " + std::string((1 << 20) - 2, '\x01');
     const std::string lineEnds((1 << 20), '\n');
@@ -83,7 +87,6 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
             }
         }
     }
-#endif
 }
 
 }  // namespace
