@@ -303,6 +303,31 @@ TEST(VlxInfoCommands, ReportsMalformedAndCutLevelsWithStatusOne) {
     EXPECT_EQ(Lines(cut.out).back(), dir / "CUT.TSR" + ": no end marker after entry 0 (the file ends at byte 4): cut off");
 }
 
+// More findings than are kept for the lines after the table: they are worked out again, the same
+// lines in the same order.
+TEST(VlxInfoCommands, ReportsEveryFindingOfManyMalformedLevels) {
+    TempDir dir;
+    constexpr int Malformed = 20000;
+    std::string joined = "TSRL";
+    for (int i = 0; i < Malformed; ++i) joined += Le16(1) + "\xff" + (i == 100 ? Le16(0) : "");
+    dir.Write("MANY.TSR", joined + std::string(4, '\0'));
+    ToolRun run = RunInProcess({"levels", dir / "MANY.TSR"});
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u + (Malformed + 1) + Malformed + 1);
+    std::string prefix = dir / "MANY.TSR" + ": entry ";
+    EXPECT_TRUE(lines[2 + Malformed + 1].starts_with(prefix + "1 at byte 4: ")) << lines[2 + Malformed + 1];
+    EXPECT_TRUE(lines[2 + Malformed + 1 + 101].starts_with(prefix + "103 at byte 309: ")) << lines[2 + Malformed + 1 + 101];
+    EXPECT_TRUE(lines[lines.size() - 2].starts_with(prefix + std::to_string(Malformed + 1) + " at byte ")) << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), dir / "MANY.TSR" + ": warning: entry 102 at byte 307: size 0, an empty level; a reader that takes "
+                                               "a zero size word for the end marker stops there");
+    ToolRun json = RunInProcess({"levels", dir / "MANY.TSR", "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("\"problems\":[\"entry 1 at byte 4: "), std::string::npos);
+    EXPECT_TRUE(json.out.ends_with("\"warnings\":[\"entry 102 at byte 307: size 0, an empty level; a reader that takes a zero "
+                                   "size word for the end marker stops there\"]}\n"));
+}
+
 TEST(VlxInfoCommands, UsageAndUnreadableInputEndWithStatusTwo) {
     TempDir dir;
     struct Case {
