@@ -55,8 +55,8 @@ public:
     std::vector<Finding> Take() {
         for (std::size_t kind = 0; kind < seen_.size(); ++kind) {
             if (seen_[kind] > ShownPerKind) {
-                list_.push_back({KindRules[kind].severity,
-                                 "and " + std::to_string(seen_[kind] - ShownPerKind) + " more " + KindRules[kind].more});
+                std::size_t more = seen_[kind] - ShownPerKind;
+                list_.push_back({KindRules[kind].severity, "and " + std::to_string(more) + " more " + KindRules[kind].more, more});
             }
         }
         return std::move(list_);

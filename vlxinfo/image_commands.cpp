@@ -106,7 +106,7 @@ void PrintFindings(const std::string& path, const std::vector<Finding>& findings
     for (const Finding& finding : findings) {
         bool warning = finding.severity == Severity::Warning;
         io.Line(path + ": " + (warning ? "warning: " : "") + finding.text);
-        (warning ? warnings : problems) += 1;
+        (warning ? warnings : problems) += finding.count;
     }
 }
 

@@ -205,7 +205,7 @@ TEST(VlxInfoCheck, CountsTheFindingsOfAKindPastTheFirstTen) {
     std::vector<Finding> findings = Check(image);
     auto inside = std::ranges::count_if(findings, [](const Finding& f) { return f.text.ends_with("lies inside the header (548 bytes)"); });
     EXPECT_EQ(inside, 10);
-    EXPECT_NE(std::ranges::find(findings, Finding{Severity::Problem, "and 20 more entries whose offset lies inside the header"}),
+    EXPECT_NE(std::ranges::find(findings, Finding{Severity::Problem, "and 20 more entries whose offset lies inside the header", 20}),
               findings.end());
     // and the files' bytes, now outside every region
     EXPECT_EQ(findings.size(), 12u);
