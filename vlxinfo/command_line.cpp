@@ -52,22 +52,17 @@ std::optional<std::int64_t> NumberWord(const std::string& word) {
 }
 
 // Gives -1 to go on, or the status to end with.
-bool AsksForHelp(const std::vector<std::string>& words) {
-    for (const std::string& word : words) {
-        if (word == "--") return false;
-        if (word == "--help" || word == "-h") return true;
-    }
-    return false;
+bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
+
+int Help(Io& io) {
+    io.Text(UsageText);
+    io.Text("\n");
+    io.Text(HelpText);
+    return io.Finish(StatusOk);
 }
 
 int ParseWords(const std::vector<std::string>& words, Options& options, Io& io) {
-    // Also after a command word, as "vlxinfo list --help".
-    if (AsksForHelp(words)) {
-        io.Text(UsageText);
-        io.Text("\n");
-        io.Text(HelpText);
-        return io.Finish(StatusOk);
-    }
+    if (words.size() == 1 && IsHelp(words[0])) return Help(io);
     if (words.size() == 1 && words[0] == "--version") {
         io.Line("vlxinfo " VLXINFO_VERSION);
         return io.Finish(StatusOk);
@@ -90,6 +85,8 @@ int ParseWords(const std::vector<std::string>& words, Options& options, Io& io) 
             optionsEnded = true;
             continue;
         }
+        // Also after a command word, as "vlxinfo list --help".
+        if (IsHelp(word)) return Help(io);
         std::optional<std::string> value;
         if (std::size_t equals = word.find('='); equals != std::string::npos) {
             value = word.substr(equals + 1);

@@ -381,6 +381,7 @@ TEST(VlxInfoCommands, EndsWithTheStatusOfTheTable) {
         {{"check", dir / "NOT.VLX", "--offset", "0"}, 2, "vlxinfo: " + dir / "NOT.VLX" + ": not a VLX image (magic 58 59 5A 21)"},
         {{"list", "--help"}, 0, "usage: vlxinfo list IMAGE [--offset N] [--json]"},
         {{"levels", "x", "-h"}, 0, "usage: vlxinfo list IMAGE [--offset N] [--json]"},
+        {{"map", dir / "none.vlx", "--svg", "--help"}, 2, "vlxinfo: " + dir / "none.vlx" + ": No such file or directory"},
         {{"list", dir / "D.VLX", "--offset", " 5"}, 2, "vlxinfo: ' 5' is not a valid number for --offset"},
         {{"list", dir / "D.VLX", "--offset", "5 "}, 2, "vlxinfo: '5 ' is not a valid number for --offset"},
         {{"list", dir / "D.VLX", "--offset", "-16"}, 2, "vlxinfo: '-16' is not a valid number for --offset"},
