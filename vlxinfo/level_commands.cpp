@@ -14,9 +14,9 @@ namespace vlxinfo {
 
 namespace {
 
-// Problems are kept for the lines after the table up to this much text; past it they are worked
+// Findings are kept for the lines after the table up to this much text; past it they are worked
 // out again in a second pass, so memory stays bounded however many entries are malformed.
-constexpr std::size_t KeptProblemBytes = std::size_t{1} << 20;
+constexpr std::size_t KeptFindingBytes = std::size_t{1} << 20;
 constexpr std::size_t JsonPieceBytes = std::size_t{1} << 16;
 
 std::string LevelName(int index) {
@@ -35,9 +35,9 @@ struct LevelNote {
 
 // The findings of the entries in order: a problem per malformed entry, a warning per run of entries
 // of size 0 (a file of zeros would otherwise give millions of the same line).
-class LevelProblems {
+class LevelFindings {
 public:
-    explicit LevelProblems(std::function<void(LevelNote)> emit) : emit_(std::move(emit)) {}
+    explicit LevelFindings(std::function<void(LevelNote)> emit) : emit_(std::move(emit)) {}
     void Take(const LevelEntry& level) {
         if (IsEmpty(level)) {
             if (emptyCount_ == 0) {
@@ -147,11 +147,11 @@ int RunLevels(const Options& options, Io& io) {
     std::size_t noteBytes = 0;
     std::size_t noteCount = 0;
     std::size_t problemCount = 0;
-    LevelProblems keep([&](LevelNote note) {
+    LevelFindings keep([&](LevelNote note) {
         ++noteCount;
         problemCount += !note.warning;
         noteBytes += note.text.size();
-        if (noteBytes <= KeptProblemBytes) notes.push_back(std::move(note));
+        if (noteBytes <= KeptFindingBytes) notes.push_back(std::move(note));
     });
     std::string writeFailure;
     int written = 0;
@@ -189,7 +189,7 @@ int RunLevels(const Options& options, Io& io) {
         if (notes.size() == noteCount) {
             for (const LevelNote& note : notes) pick(note);
         } else {
-            LevelProblems again(pick);
+            LevelFindings again(pick);
             ReadJoined(file, [&](const LevelEntry& level) { again.Take(level); });
             again.Finish();
         }
