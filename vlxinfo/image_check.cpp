@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 
 #include "layout.h"
 #include "name_order.h"
@@ -19,7 +19,7 @@ constexpr std::string_view CutOff = ": cut off by an interrupted build";
 
 // The kinds of finding that can come once per entry or per stretch: each shows its first few,
 // then one line counts the rest, so a directory of millions of entries gives a page, not millions.
-enum class Kind { Once, NameOrder, ListOrder, SameName, Unaligned, InsideHeader, PastEnd, Lookup, Unstorable, Placement, Gap, Count };
+enum class Kind { NameOrder, ListOrder, SameName, Unaligned, InsideHeader, PastEnd, Lookup, Unstorable, Placement, Gap, Count };
 
 constexpr std::size_t ShownPerKind = 10;
 
@@ -29,7 +29,6 @@ struct KindRule {
 };
 
 constexpr KindRule KindRules[] = {
-    {Severity::Problem, ""},
     {Severity::Problem, "entries out of name order"},
     {Severity::Problem, "entries of equal names out of list order"},
     {Severity::Warning, "entries with the name of the one before"},
