@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 
 #include "layout.h"
 #include "stored_names.h"
@@ -23,7 +22,7 @@ std::string Padded(std::string text, std::size_t width) {
 }
 
 // Covered bytes of a bank from pieces sorted by start, overlaps counted once.
-std::int64_t CoveredBytes(const std::vector<BankPiece>& pieces) {
+std::int64_t CoveredBytes(const PieceList& pieces) {
     std::int64_t covered = 0;
     std::int64_t reached = 0;
     for (const BankPiece& piece : pieces) {
@@ -50,84 +49,86 @@ std::string EscapedXml(std::string_view text) {
 
 }  // namespace
 
+MapRegion RegionTable::operator[](std::size_t position) const {
+    if (position == HeaderRegion) return {HeaderMark, "header", 0, std::min(header_->headerBytes, layout_->imageBytes)};
+    std::size_t place = position - 1;
+    std::size_t entryPosition = layout_->offsetOrder[place];
+    const DirectoryEntry entry = header_->entries[entryPosition];
+    MapRegion region;
+    region.mark = place < Letters.size() ? Letters[place] : MoreMark;
+    region.name = TrimmedName(entry.name);
+    region.start = std::clamp<std::int64_t>(entry.offset, 0, layout_->imageBytes);
+    std::int64_t length = layout_->lengths[entryPosition].length.value_or(entry.storedSize);
+    region.end = std::clamp<std::int64_t>(entry.offset + length, region.start, layout_->imageBytes);
+    return region;
+}
+
 BankMap MakeBankMap(const ImageHeader& header, const ImageLayout& layout) {
-    BankMap map;
+    BankMap map{RegionTable(header, layout)};
     map.imageBytes = layout.imageBytes;
     map.banks = (layout.imageBytes + vlxbuild::BankSize - 1) / vlxbuild::BankSize;
-    map.regions.push_back({HeaderMark, "header", 0, std::min(header.headerBytes, layout.imageBytes)});
-    std::size_t letter = 0;
-    for (std::size_t position : layout.offsetOrder) {
-        const DirectoryEntry& entry = header.entries[position];
-        MapRegion region;
-        region.mark = letter < Letters.size() ? Letters[letter] : MoreMark;
-        ++letter;
-        region.name = TrimmedName(entry.name);
-        region.start = std::clamp<std::int64_t>(entry.offset, 0, layout.imageBytes);
-        std::int64_t length = layout.lengths[position].length.value_or(entry.storedSize);
-        region.end = std::clamp<std::int64_t>(entry.offset + length, region.start, layout.imageBytes);
-        map.regions.push_back(region);
-    }
     return map;
 }
 
+BankPiece PieceList::operator[](std::size_t position) const {
+    std::size_t region = (*regions_)[position];
+    MapRegion bounds = map_->regions[region];
+    return {region, std::max(bounds.start, bankStart_), std::min(bounds.end, bankEnd_)};
+}
+
 void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& row) {
-    // The regions by start; those that reach into the current bank are the active ones.
-    std::vector<std::size_t> byStart(map.regions.size());
-    for (std::size_t i = 0; i < byStart.size(); ++i) byStart[i] = i;
-    std::ranges::stable_sort(byStart, {}, [&](std::size_t i) { return map.regions[i].start; });
-    std::vector<std::size_t> active;
+    // The regions come by start; those with bytes in the current bank are the active ones (an
+    // empty region has none in any bank).
+    std::vector<std::uint32_t> active;
     std::size_t nextRegion = 0;
-    BankRow current;
+    std::vector<std::uint32_t> shown;  // by active piece: the cells it shows
     for (std::int64_t bank = 0; bank < map.banks; ++bank) {
         std::int64_t bankStart = bank * vlxbuild::BankSize;
         std::int64_t bankEnd = std::min(bankStart + vlxbuild::BankSize, map.imageBytes);
-        while (nextRegion < byStart.size() && map.regions[byStart[nextRegion]].start < bankEnd) {
-            active.push_back(byStart[nextRegion++]);
+        std::erase_if(active, [&](std::uint32_t i) { return map.regions[i].end <= bankStart; });
+        for (; nextRegion < map.regions.size(); ++nextRegion) {
+            MapRegion region = map.regions[nextRegion];
+            if (region.start >= bankEnd) break;
+            if (region.end > bankStart && region.end > region.start) active.push_back(static_cast<std::uint32_t>(nextRegion));
         }
-        std::erase_if(active, [&](std::size_t i) { return map.regions[i].end <= bankStart; });
 
-        current.bank = bank;
-        current.pieces.clear();
-        for (std::size_t i : active) {
-            const MapRegion& region = map.regions[i];
-            std::int64_t start = std::max(region.start, bankStart);
-            std::int64_t end = std::min(region.end, bankEnd);
-            if (end > start) current.pieces.push_back({i, start, end});
-        }
-        current.freeBytes = (bankEnd - bankStart) - CoveredBytes(current.pieces);
-        current.cells.assign(CellsPerBank, FreeMark);
+        BankRow current{bank, std::string(CellsPerBank, FreeMark), 0, PieceList(map, active, bankStart, bankEnd)};
+        const PieceList& pieces = current.pieces;
+        current.freeBytes = (bankEnd - bankStart) - CoveredBytes(pieces);
         std::array<std::int64_t, CellsPerBank> most{};
-        std::array<std::size_t, CellsPerBank> owner{};
+        std::array<std::size_t, CellsPerBank> owner{};  // the piece that shows in the cell
         auto cellsOf = [](const BankPiece& piece, std::int64_t bankStart) {
             return std::pair((piece.start - bankStart) / CellBytes, (piece.end - 1 - bankStart) / CellBytes + 1);
         };
-        for (const BankPiece& piece : current.pieces) {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            BankPiece piece = pieces[k];
             auto [first, last] = cellsOf(piece, bankStart);
             for (std::int64_t cell = first; cell < last; ++cell) {
                 std::int64_t cellStart = bankStart + cell * CellBytes;
                 std::int64_t bytes = std::min(piece.end, cellStart + CellBytes) - std::max(piece.start, cellStart);
                 if (bytes > most[cell]) {
                     most[cell] = bytes;
-                    owner[cell] = piece.region;
+                    owner[cell] = k;
                     current.cells[cell] = map.regions[piece.region].mark;
                 }
             }
         }
         // A small file that no cell shows takes a cell of its own from a region that keeps another,
         // or from the header, which always starts the image and is named in the legend.
-        std::map<std::size_t, int> shown;
+        shown.assign(pieces.size(), 0);
         for (int cell = 0; cell < CellsPerBank; ++cell) {
             if (current.cells[cell] != FreeMark) ++shown[owner[cell]];
         }
-        for (const BankPiece& piece : current.pieces) {
-            if (shown[piece.region] > 0) continue;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (shown[k] > 0) continue;
+            BankPiece piece = pieces[k];
             auto [first, last] = cellsOf(piece, bankStart);
             for (std::int64_t cell = first; cell < last; ++cell) {
-                if (shown[owner[cell]] > 1 || owner[cell] == HeaderRegion) {
+                if (shown[owner[cell]] > 1 || active[owner[cell]] == HeaderRegion) {
                     --shown[owner[cell]];
-                    owner[cell] = piece.region;
+                    owner[cell] = k;
                     current.cells[cell] = map.regions[piece.region].mark;
-                    ++shown[piece.region];
+                    ++shown[k];
                     break;
                 }
             }

@@ -54,20 +54,26 @@ constexpr CommandRule Commands[] = {
     {"cat", 2, 2, " --offset "},           {"diff", 2, 2, " --json "},
 };
 
+// vlxpatch's integer syntax, without the leading spaces it lets through: a value is one word.
 std::optional<std::int64_t> NumberWord(const std::string& word) {
+    if (word.empty() || word.front() == ' ') return std::nullopt;
     std::optional<std::int32_t> value = TextToCount(word);
     if (!value) return std::nullopt;
     return *value;
 }
 
 // Gives -1 to go on, or the status to end with.
+bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
+
+int Help(Io& io) {
+    io.Text(UsageText);
+    io.Text("\n");
+    io.Text(HelpText);
+    return io.Finish(StatusOk);
+}
+
 int ParseWords(const std::vector<std::string>& words, Options& options, Io& io) {
-    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
-        io.Text(UsageText);
-        io.Text("\n");
-        io.Text(HelpText);
-        return io.Finish(StatusOk);
-    }
+    if (words.size() == 1 && IsHelp(words[0])) return Help(io);
     if (words.size() == 1 && words[0] == "--version") {
         io.Line("vlxinfo " VLXINFO_VERSION);
         return io.Finish(StatusOk);
@@ -90,6 +96,8 @@ int ParseWords(const std::vector<std::string>& words, Options& options, Io& io) 
             optionsEnded = true;
             continue;
         }
+        // Also after a command word, as "vlxinfo list --help".
+        if (IsHelp(word)) return Help(io);
         std::optional<std::string> value;
         if (std::size_t equals = word.find('='); equals != std::string::npos) {
             value = word.substr(equals + 1);

@@ -2,7 +2,9 @@
 #include "image_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <iterator>
 
 #include "layout.h"
 #include "name_order.h"
@@ -15,32 +17,93 @@ namespace {
 constexpr std::size_t ScanChunk = 65536;
 constexpr std::string_view CutOff = ": cut off by an interrupted build";
 
+// The kinds of finding that can come once per entry or per stretch: each shows its first few,
+// then one line counts the rest, so a directory of millions of entries gives a page, not millions.
+enum class Kind { NameOrder, ListOrder, SameName, Unaligned, InsideHeader, PastEnd, Lookup, Unstorable, Placement, Gap, Count };
+
+constexpr std::size_t ShownPerKind = 10;
+
+struct KindRule {
+    Severity severity;
+    const char* more;  // after "and N more "
+};
+
+constexpr KindRule KindRules[] = {
+    {Severity::Problem, "entries out of name order"},
+    {Severity::Problem, "entries of equal names out of list order"},
+    {Severity::Warning, "entries with the name of the one before"},
+    {Severity::Problem, "offsets that are no multiple of 16"},
+    {Severity::Problem, "entries whose offset lies inside the header"},
+    {Severity::Problem, "entries whose offset lies past the end"},
+    {Severity::Warning, "names a game cannot look up"},
+    {Severity::Problem, "names vlxbuild never stores"},
+    {Severity::Problem, "entries off the layout rule"},
+    {Severity::Problem, "stretches with non-zero bytes between the files"},
+};
+static_assert(std::size(KindRules) == static_cast<std::size_t>(Kind::Count));
+
 class Findings {
 public:
     void Problem(std::string text) { list_.push_back({Severity::Problem, std::move(text)}); }
-    void Warning(std::string text) { list_.push_back({Severity::Warning, std::move(text)}); }
-    std::vector<Finding> Take() { return std::move(list_); }
+    // The text is made only for a finding that is shown.
+    template <class Text>
+    void Add(Kind kind, Text text) {
+        std::size_t& seen = seen_[static_cast<std::size_t>(kind)];
+        if (++seen <= ShownPerKind) list_.push_back({KindRules[static_cast<std::size_t>(kind)].severity, text()});
+    }
+    std::vector<Finding> Take() {
+        for (std::size_t kind = 0; kind < seen_.size(); ++kind) {
+            if (seen_[kind] > ShownPerKind) {
+                std::size_t more = seen_[kind] - ShownPerKind;
+                list_.push_back({KindRules[kind].severity, "and " + std::to_string(more) + " more " + KindRules[kind].more, more});
+            }
+        }
+        return std::move(list_);
+    }
 
 private:
     std::vector<Finding> list_;
+    std::array<std::size_t, static_cast<std::size_t>(Kind::Count)> seen_{};
 };
+
+// Why vlxbuild can never have stored the name, or empty when some list line gives it: its own
+// packing of the name read back must give the same bytes.
+std::string StorageProblem(const vlxbuild::PackedName& name) {
+    std::string trimmed = TrimmedName(name);
+    if (RebuildsAs(trimmed, name)) return {};
+    std::string_view base(reinterpret_cast<const char*>(name.data()), 8);
+    std::string_view extension(reinterpret_cast<const char*>(name.data()) + 8, 4);
+    if (std::ranges::any_of(name, [](unsigned char c) { return c >= 'a' && c <= 'z'; })) {
+        return "holds lower-case letters, which vlxbuild stores upper case";
+    }
+    if (base.find('.') != std::string_view::npos) return "has a dot in its base name, where vlxbuild ends the base name";
+    if (trimmed.find_first_of(":\\") != std::string::npos) return "holds \":\" or \"\\\", after which vlxbuild starts the name";
+    if (extension.find_first_not_of(' ') != std::string_view::npos && extension[0] != '.') {
+        return "is not split into a base name of 8 bytes and an extension of 4 beginning with its dot";
+    }
+    return "is not what vlxbuild makes of any list line";
+}
 
 void CheckDirectoryOrder(const ImageHeader& header, Findings& findings) {
     const auto& entries = header.entries;
     for (std::size_t i = 1; i < entries.size(); ++i) {
         int order = vlxbuild::ComparePackedNames(entries[i - 1].name, entries[i].name);
         if (order > 0) {
-            findings.Problem("directory not in name order: " + EntryLabel(entries[i - 1]) + " comes before " +
-                             EntryLabel(entries[i]));
+            findings.Add(Kind::NameOrder, [&] {
+                return "directory not in name order: " + EntryLabel(entries[i - 1]) + " comes before " + EntryLabel(entries[i]);
+            });
         } else if (order == 0 && entries[i - 1].offset > entries[i].offset) {
-            findings.Problem("directory not in list order for equal names: " + EntryLabel(entries[i - 1]) + " lies after " +
-                             EntryLabel(entries[i]));
+            findings.Add(Kind::ListOrder, [&] {
+                return "directory not in list order for equal names: " + EntryLabel(entries[i - 1]) + " lies after " +
+                       EntryLabel(entries[i]);
+            });
         }
     }
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i - 1].name == entries[i].name) {
-            findings.Warning(EntryLabel(entries[i]) + " has the name of " + EntryLabel(entries[i - 1]) +
-                             ": a game finds only the first");
+            findings.Add(Kind::SameName, [&] {
+                return EntryLabel(entries[i]) + " has the name of " + EntryLabel(entries[i - 1]) + ": a game finds only the first";
+            });
         }
     }
 }
@@ -48,18 +111,27 @@ void CheckDirectoryOrder(const ImageHeader& header, Findings& findings) {
 void CheckOffsets(const ImageHeader& header, bool wholeInput, Findings& findings) {
     for (const DirectoryEntry& entry : header.entries) {
         if (entry.offset % vlxbuild::AlignStep != 0) {
-            findings.Problem(EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " is not a multiple of 16");
+            findings.Add(Kind::Unaligned,
+                         [&] { return EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " is not a multiple of 16"; });
         }
         if (entry.offset < header.headerBytes) {
-            findings.Problem(EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " lies inside the header (" +
-                             std::to_string(header.headerBytes) + " bytes)");
+            findings.Add(Kind::InsideHeader, [&] {
+                return EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " lies inside the header (" +
+                       std::to_string(header.headerBytes) + " bytes)";
+            });
         } else if (entry.offset > header.available) {
-            findings.Problem(EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " lies past the end of the " +
-                             (wholeInput ? "file" : "input") + " (" + std::to_string(header.available) + " bytes)" +
-                             (wholeInput ? std::string(CutOff) : ""));
+            findings.Add(Kind::PastEnd, [&] {
+                return EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " lies past the end of the " +
+                       (wholeInput ? "file" : "input") + " (" + std::to_string(header.available) + " bytes)" +
+                       (wholeInput ? std::string(CutOff) : "");
+            });
         }
         std::string trouble = LookupProblem(TrimmedName(entry.name));
-        if (!trouble.empty()) findings.Warning(EntryLabel(entry) + ": the name " + trouble);
+        if (!trouble.empty()) findings.Add(Kind::Lookup, [&] { return EntryLabel(entry) + ": the name " + trouble; });
+        std::string unstorable = StorageProblem(entry.name);
+        if (!unstorable.empty()) {
+            findings.Add(Kind::Unstorable, [&] { return EntryLabel(entry) + ": the name " + unstorable + "; a rebuild stores another"; });
+        }
     }
 }
 
@@ -82,13 +154,17 @@ void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findin
             // A next file past the end of the input has its own finding: the image was cut off.
             if (next.offset > header.available) continue;
             if (entry.offset + entry.storedSize > next.offset) {
-                findings.Problem("regions overlap: " + EntryLabel(entry) + " at " + OffsetText(entry.offset) + " (" +
-                                 std::to_string(entry.storedSize) + " bytes or more) runs into " + EntryLabel(next) +
-                                 " at " + OffsetText(next.offset));
+                findings.Add(Kind::Placement, [&] {
+                    return "regions overlap: " + EntryLabel(entry) + " at " + OffsetText(entry.offset) + " (" +
+                           std::to_string(entry.storedSize) + " bytes or more) runs into " + EntryLabel(next) + " at " +
+                           OffsetText(next.offset);
+                });
             } else {
-                findings.Problem(EntryLabel(entry) + " at " + OffsetText(entry.offset) + ": no length of " +
-                                 std::to_string(entry.storedSize) + " plus a multiple of 65536 puts " + EntryLabel(next) +
-                                 " at " + OffsetText(next.offset) + " by the layout rule");
+                findings.Add(Kind::Placement, [&] {
+                    return EntryLabel(entry) + " at " + OffsetText(entry.offset) + ": no length of " +
+                           std::to_string(entry.storedSize) + " plus a multiple of 65536 puts " + EntryLabel(next) + " at " +
+                           OffsetText(next.offset) + " by the layout rule";
+                });
             }
         } else if (layout.wholeInput) {
             if (entry.offset + entry.storedSize > header.available) {
@@ -114,9 +190,11 @@ void CheckGaps(ByteSource& source, const ImageHeader& header, const ImageLayout&
         if (to > reached) {
             std::int64_t at = FirstNonZero(source, reached, to);
             if (at == -2) {
-                findings.Problem("cannot read bytes " + OffsetText(reached) + " to " + OffsetText(to) + ": " + source.Failure());
+                findings.Add(Kind::Gap, [&] {
+                    return "cannot read bytes " + OffsetText(reached) + " to " + OffsetText(to) + ": " + source.Failure();
+                });
             } else if (at >= 0) {
-                findings.Problem("non-zero byte at " + OffsetText(at) + " between " + before + " and " + after);
+                findings.Add(Kind::Gap, [&] { return "non-zero byte at " + OffsetText(at) + " between " + before + " and " + after; });
             }
         }
     };
@@ -141,7 +219,8 @@ std::string EntryLabel(const DirectoryEntry& entry) {
 }
 
 std::int64_t FirstNonZero(ByteSource& source, std::int64_t from, std::int64_t to) {
-    std::vector<std::uint8_t> chunk(ScanChunk);
+    // Sized to the stretch: a directory of millions of small gaps must not clear 64 KiB for each.
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::clamp<std::int64_t>(to - from, 0, ScanChunk)));
     for (std::int64_t at = from; at < to;) {
         std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(ScanChunk, to - at));
         std::span<std::uint8_t> bytes(chunk.data(), count);

@@ -15,6 +15,7 @@ enum class Severity { Problem, Warning };
 struct Finding {
     Severity severity = Severity::Problem;
     std::string text;
+    std::size_t count = 1;  // more than one for the line that counts the rest of a kind
     bool operator==(const Finding&) const = default;
 };
 

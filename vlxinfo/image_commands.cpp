@@ -35,6 +35,21 @@ int OpenImage(const std::string& path, const Options& options, Io& io, OpenedIma
     return -1;
 }
 
+namespace {
+
+// Reads the header; gives the failure status when the input cannot be read or is no image at all
+// (a file too short for a magic may still be an image that a build left cut off), else -1.
+int ReadHeader(const std::string& path, Io& io, OpenedImage& image, HeaderStatus& status) {
+    status = ReadImageHeader(*image.source, image.header);
+    if (status == HeaderStatus::ReadFailed) return io.Error(path, image.source->Failure());
+    if (image.header.magicKind == MagicKind::Other && status != HeaderStatus::TooShort) {
+        return io.Error(path, "not a VLX image (magic " + MagicText(image.header.magic) + ")");
+    }
+    return -1;
+}
+
+}  // namespace
+
 // Reads header and layout for list, map and extract, which need a readable image.
 int ReadImage(const std::string& path, const Options& options, Io& io, OpenedImage& image) {
     if (int status = OpenImage(path, options, io, image); status >= 0) return status;
@@ -42,11 +57,8 @@ int ReadImage(const std::string& path, const Options& options, Io& io, OpenedIma
 }
 
 int ReadOpenedImage(const std::string& path, Io& io, OpenedImage& image) {
-    HeaderStatus status = ReadImageHeader(*image.source, image.header);
-    if (status == HeaderStatus::ReadFailed) return io.Error(path, image.source->Failure());
-    if (image.header.magicKind == MagicKind::Other && status != HeaderStatus::TooShort) {
-        return io.Error(path, "not a VLX image (magic " + MagicText(image.header.magic) + ")");
-    }
+    HeaderStatus status = HeaderStatus::Ok;
+    if (int failed = ReadHeader(path, io, image, status); failed >= 0) return failed;
     if (status != HeaderStatus::Ok) return io.Error(path, HeaderStatusText(status, image.header));
     if (image.header.magicKind == MagicKind::Zero) {
         io.Error(path, "warning: the magic is four zero bytes: cut off by an interrupted build");
@@ -56,6 +68,9 @@ int ReadOpenedImage(const std::string& path, Io& io, OpenedImage& image) {
 }
 
 namespace {
+
+// A long document goes out in pieces of about this size.
+constexpr std::size_t JsonPieceBytes = std::size_t{1} << 16;
 
 // Writes the SVG over its target (see ReplacedFile: a file is replaced only once the map is whole).
 int WriteSvg(const BankMap& map, const std::string& title, const std::string& target, Io& io) {
@@ -67,12 +82,19 @@ int WriteSvg(const BankMap& map, const std::string& title, const std::string& ta
     return StatusOk;
 }
 
+// "    0:08C0h"; "-" for an offset below 0, which lies before the image and in no bank.
+std::string BankPlace(std::int64_t offset) {
+    if (offset < 0) return Right("-", 11);
+    return Right(std::to_string(offset / vlxbuild::BankSize), 5) + ":" +
+           HexWord(static_cast<std::uint16_t>(offset % vlxbuild::BankSize)) + "h";
+}
+
 void PrintFindings(const std::string& path, const std::vector<Finding>& findings, Io& io, std::size_t& problems,
                    std::size_t& warnings) {
     for (const Finding& finding : findings) {
         bool warning = finding.severity == Severity::Warning;
         io.Line(path + ": " + (warning ? "warning: " : "") + finding.text);
-        (warning ? warnings : problems) += 1;
+        (warning ? warnings : problems) += finding.count;
     }
 }
 
@@ -91,14 +113,19 @@ int RunList(const Options& options, Io& io) {
         json.Key("entries").Number(header.count).Key("headerBytes").Number(header.headerBytes);
         json.Key("imageBytes").Number(layout.imageBytes).Key("banks").Number(banks).Key("files").BeginArray();
         for (std::size_t i = 0; i < header.entries.size(); ++i) {
-            const DirectoryEntry& entry = header.entries[i];
-            const EntryLength& length = layout.lengths[i];
+            const DirectoryEntry entry = header.entries[i];
+            const EntryLength length = layout.lengths[i];
             json.BeginObject().Key("index").Number(entry.index).Key("name").String(TrimmedName(entry.name));
-            json.Key("offset").Number(entry.offset).Key("bank").Number(entry.offset / vlxbuild::BankSize);
-            json.Key("bankOffset").Number(entry.offset % vlxbuild::BankSize).Key("storedSize").Number(entry.storedSize);
+            json.Key("offset").Number(entry.offset).Key("bank");
+            // An offset below 0 lies before the image, in no bank.
+            entry.offset < 0 ? json.Null() : json.Number(entry.offset / vlxbuild::BankSize);
+            json.Key("bankOffset");
+            entry.offset < 0 ? json.Null() : json.Number(entry.offset % vlxbuild::BankSize);
+            json.Key("storedSize").Number(entry.storedSize);
             json.Key("length");
             length.length ? json.Number(*length.length) : json.Null();
             json.Key("lengthAmbiguous").Bool(length.ambiguous).EndObject();
+            if (json.Text().size() >= JsonPieceBytes) io.Text(json.TakeText());
         }
         json.EndArray().EndObject();
         io.Line(json.Text());
@@ -111,14 +138,13 @@ int RunList(const Options& options, Io& io) {
     bool marked = false;
     bool unfitted = false;
     for (std::size_t i = 0; i < header.entries.size(); ++i) {
-        const DirectoryEntry& entry = header.entries[i];
-        const EntryLength& length = layout.lengths[i];
+        const DirectoryEntry entry = header.entries[i];
+        const EntryLength length = layout.lengths[i];
         std::string lengthText = length.length ? std::to_string(*length.length) + (length.ambiguous ? "*" : "") : "?";
         marked = marked || length.ambiguous;
         unfitted = unfitted || !length.length;
         io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 12) + "  " +
-                OffsetText(entry.offset) + "  " + Right(std::to_string(entry.offset / vlxbuild::BankSize), 5) + ":" +
-                HexWord(static_cast<std::uint16_t>(entry.offset % vlxbuild::BankSize)) + "h  " + Right(std::to_string(entry.storedSize), 5) + "  " +
+                OffsetText(entry.offset) + "  " + BankPlace(entry.offset) + "  " + Right(std::to_string(entry.storedSize), 5) + "  " +
                 Right(lengthText, 10));
     }
     if (marked) io.Line("* the shortest of the lengths that fit: the image lies inside a larger file");
@@ -230,6 +256,9 @@ int RunCheck(const Options& options, Io& io) {
     const std::string& path = options.operands[0];
     OpenedImage image;
     if (int status = OpenImage(path, options, io, image); status >= 0) return status;
+    HeaderStatus header = HeaderStatus::Ok;
+    if (int failed = ReadHeader(path, io, image, header); failed >= 0) return failed;
+    image.header = ImageHeader{};  // the check reads its own; two directories at once would double the memory
     std::vector<ListedFile> listed;
     if (options.operands.size() == 2) {
         std::string reason;

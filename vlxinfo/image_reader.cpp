@@ -19,6 +19,20 @@ std::uint32_t LittleEndian(const std::uint8_t* at, int bytes) {
 
 }  // namespace
 
+DirectoryEntry DirectoryTable::operator[](std::size_t position) const {
+    const std::uint8_t* record = bytes_.data() + position * DirectoryEntryBytes;
+    DirectoryEntry entry;
+    entry.index = static_cast<int>(position + 1);
+    std::copy_n(record, entry.name.size(), entry.name.begin());
+    entry.offset = static_cast<std::int32_t>(LittleEndian(record + 12, 4));
+    entry.storedSize = static_cast<std::uint16_t>(LittleEndian(record + 16, 2));
+    return entry;
+}
+
+std::int64_t DirectoryTable::Offset(std::size_t position) const {
+    return static_cast<std::int32_t>(LittleEndian(bytes_.data() + position * DirectoryEntryBytes + 12, 4));
+}
+
 HeaderStatus ReadImageHeader(ByteSource& source, ImageHeader& header) {
     header = ImageHeader{};
     header.available = source.Size();
@@ -34,20 +48,13 @@ HeaderStatus ReadImageHeader(ByteSource& source, ImageHeader& header) {
     header.headerBytes = HeaderStart + DirectoryEntryBytes * header.count;
     if (header.headerBytes > header.available) return HeaderStatus::DirectoryPastEnd;
 
-    header.entries.reserve(static_cast<std::size_t>(header.count));
+    header.entries.Reserve(static_cast<std::size_t>(header.count));
     std::vector<std::uint8_t> chunk(DirectoryChunkEntries * DirectoryEntryBytes);
     for (std::int64_t first = 0; first < header.count; first += DirectoryChunkEntries) {
         std::int64_t entries = std::min<std::int64_t>(DirectoryChunkEntries, header.count - first);
         std::span<std::uint8_t> bytes(chunk.data(), static_cast<std::size_t>(entries * DirectoryEntryBytes));
         if (!source.Read(HeaderStart + first * DirectoryEntryBytes, bytes)) return HeaderStatus::ReadFailed;
-        for (std::int64_t i = 0; i < entries; ++i) {
-            const std::uint8_t* record = bytes.data() + i * DirectoryEntryBytes;
-            DirectoryEntry& entry = header.entries.emplace_back();
-            entry.index = static_cast<int>(first + i + 1);
-            std::copy_n(record, entry.name.size(), entry.name.begin());
-            entry.offset = static_cast<std::int32_t>(LittleEndian(record + 12, 4));
-            entry.storedSize = static_cast<std::uint16_t>(LittleEndian(record + 16, 2));
-        }
+        header.entries.Append(bytes);
     }
     return HeaderStatus::Ok;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,40 @@ struct DirectoryEntry {
     std::uint16_t storedSize = 0;
 };
 
+// The directory as it is stored, 18 bytes an entry, each entry made when it is asked for: a count
+// that fills the file costs the file's size and no more.
+class DirectoryTable {
+public:
+    class Iterator {
+    public:
+        Iterator(const DirectoryTable& table, std::size_t position) : table_(&table), position_(position) {}
+        DirectoryEntry operator*() const { return (*table_)[position_]; }
+        Iterator& operator++() {
+            ++position_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return position_ == other.position_; }
+
+    private:
+        const DirectoryTable* table_;
+        std::size_t position_;
+    };
+
+    std::size_t size() const { return bytes_.size() / DirectoryEntryBytes; }
+    bool empty() const { return bytes_.empty(); }
+    DirectoryEntry operator[](std::size_t position) const;
+    // The offset alone, for sorting.
+    std::int64_t Offset(std::size_t position) const;
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+    // Whole records, as the directory holds them.
+    void Append(std::span<const std::uint8_t> records) { bytes_.insert(bytes_.end(), records.begin(), records.end()); }
+    void Reserve(std::size_t entries) { bytes_.reserve(entries * DirectoryEntryBytes); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
 enum class HeaderStatus {
     Ok,
     TooShort,          // fewer than the 8 bytes of magic and count
@@ -40,7 +75,7 @@ struct ImageHeader {
     std::int64_t count = 0;
     std::int64_t headerBytes = HeaderStart;  // 8 + 18 * count
     std::int64_t available = 0;              // the bytes of the input from the image's start
-    std::vector<DirectoryEntry> entries;     // only when the whole directory is there
+    DirectoryTable entries;                  // only when the whole directory is there
 };
 
 // Reads magic, count and directory. The directory is held only when the input holds all of it, so

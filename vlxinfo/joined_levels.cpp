@@ -14,34 +14,53 @@ constexpr std::int64_t SizeWordBytes = 2;
 
 }  // namespace
 
-Board ReadBoard(std::string_view level) {
-    Board board;
+namespace {
+
+// Calls line for every line of the text, with whether it is the first.
+void ForEachLine(std::string_view level, const std::function<void(std::string_view, bool)>& line) {
     std::size_t at = 0;
     bool first = true;
     while (at < level.size()) {
         std::size_t end = level.find_first_of("\r\n", at);
         if (end == std::string_view::npos) end = level.size();
-        std::string_view line = level.substr(at, end - at);
+        std::string_view text = level.substr(at, end - at);
         if (end == level.size()) {
             at = end;
         } else {
             at = level[end] == '\r' && end + 1 < level.size() && level[end + 1] == '\n' ? end + 2 : end + 1;
         }
-        if (first && line.starts_with(';')) {
+        line(text, first);
+        first = false;
+    }
+}
+
+bool IsTitle(std::string_view line, bool first) { return first && line.starts_with(';'); }
+
+}  // namespace
+
+Board ReadBoard(std::string_view level) {
+    Board board;
+    ForEachLine(level, [&](std::string_view line, bool first) {
+        if (IsTitle(line, first)) {
             line.remove_prefix(1);
             if (line.starts_with(' ')) line.remove_prefix(1);
             board.hasTitle = true;
             board.title = line;
         } else {
-            board.rows.emplace_back(line);
+            ++board.rows;
             board.columns = std::max(board.columns, line.size());
         }
-        first = false;
-    }
+    });
     return board;
 }
 
-JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const LevelEntry&)>& entry) {
+void ForEachRow(std::string_view level, const std::function<void(std::string_view)>& row) {
+    ForEachLine(level, [&](std::string_view line, bool first) {
+        if (!IsTitle(line, first)) row(line);
+    });
+}
+
+JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const LevelEntry&)>& entry, bool unpack) {
     JoinedSummary summary;
     std::int64_t size = source.Size();
     if (size < static_cast<std::int64_t>(JoinedMagic.size())) {
@@ -65,7 +84,6 @@ JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const Leve
     }
     std::int64_t at = static_cast<std::int64_t>(JoinedMagic.size());
     LevelEntry current;
-    std::vector<std::uint8_t> packed;
     for (;;) {
         summary.endAt = at;
         std::int64_t left = size - at;
@@ -96,23 +114,28 @@ JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const Leve
             summary.cutSize = packedSize;
             return summary;
         }
-        packed.resize(packedSize);
-        if (!source.Read(at + SizeWordBytes, packed)) {
-            summary.end = JoinedEnd::ReadFailed;
-            return summary;
-        }
         current.index = ++summary.entries;
         current.at = at;
         current.packedSize = packedSize;
-        apack::DecodeResult decoded = apack::Decode(packed, LevelLimit);
-        current.status = decoded.status;
-        current.streamOffset = decoded.streamOffset;
-        current.unpacked = std::move(decoded.bytes);
-        current.board = ReadBoard(std::string_view(reinterpret_cast<const char*>(current.unpacked.data()),
-                                                   current.unpacked.size()));
+        if (unpack && !UnpackEntry(source, current)) {
+            summary.end = JoinedEnd::ReadFailed;
+            --summary.entries;
+            return summary;
+        }
         entry(current);
         at += SizeWordBytes + static_cast<std::int64_t>(packedSize);
     }
+}
+
+bool UnpackEntry(ByteSource& source, LevelEntry& entry) {
+    std::vector<std::uint8_t> packed(entry.packedSize);
+    if (!source.Read(entry.at + SizeWordBytes, packed)) return false;
+    apack::DecodeResult decoded = apack::Decode(packed, LevelLimit);
+    entry.status = decoded.status;
+    entry.streamOffset = decoded.streamOffset;
+    entry.unpacked = std::move(decoded.bytes);
+    entry.board = ReadBoard(AsText(entry.unpacked));
+    return true;
 }
 
 std::string JoinedEndText(const JoinedSummary& summary, std::int64_t fileBytes) {

@@ -20,16 +20,23 @@ inline constexpr std::array<std::uint8_t, 4> JoinedMagic = {'T', 'S', 'R', 'L'};
 // memory of the reader bounded whatever an entry holds.
 inline constexpr std::size_t LevelLimit = std::size_t{1} << 20;
 
+// A board's rows are counted, not kept: a level of a megabyte of line ends would hold a million.
 struct Board {
     bool hasTitle = false;
     std::string title;
-    std::vector<std::string> rows;
+    std::size_t rows = 0;
     std::size_t columns = 0;
 };
+
+inline std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 // Reads a level's text: lines end at CR LF, LF or CR; a first line beginning with ";" gives the
 // title (after "; "), every other line is a row of the board.
 Board ReadBoard(std::string_view level);
+// Calls row for every row of the board, in order (the title line is not one).
+void ForEachRow(std::string_view level, const std::function<void(std::string_view)>& row);
 
 struct LevelEntry {
     int index = 0;               // from 1
@@ -58,8 +65,13 @@ struct JoinedSummary {
     std::size_t cutSize = 0;  // with CutEntry: the size word, or 0 when the word itself is cut
 };
 
-// Calls entry for every complete entry in order, one at a time.
-JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const LevelEntry&)>& entry);
+// Calls entry for every complete entry in order, one at a time. Without unpack only index, place
+// and size are set: a quick walk over the size words.
+JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const LevelEntry&)>& entry, bool unpack = true);
+
+// Unpacks the entry whose size word lies at at: status, unpacked bytes and board. False when its
+// bytes cannot be read.
+bool UnpackEntry(ByteSource& source, LevelEntry& entry);
 
 // The problem with the file's end, or empty for a complete file.
 std::string JoinedEndText(const JoinedSummary& summary, std::int64_t fileBytes);

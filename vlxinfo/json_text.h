@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vlxinfo {
@@ -22,6 +23,8 @@ public:
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
     const std::string& Text() const { return text_; }
+    // Gives the text written so far and forgets it, so a long document goes out in pieces.
+    std::string TakeText() { return std::exchange(text_, {}); }
 
 private:
     void BeforeValue();

@@ -31,6 +31,16 @@ EntryLength FitLengths(std::int64_t offset, std::uint16_t storedSize, std::int64
 
 }  // namespace
 
+EntryLength LengthTable::operator[](std::size_t position) const {
+    std::int64_t value = values_[position];
+    if (value == None) return {};
+    return {value & ~AmbiguousBit, (value & AmbiguousBit) != 0};
+}
+
+void LengthTable::Set(std::size_t position, const EntryLength& length) {
+    values_[position] = length.length ? *length.length | (length.ambiguous ? AmbiguousBit : 0) : None;
+}
+
 std::int64_t PaddedLength(std::int64_t dataEnd) {
     return dataEnd % vlxbuild::BankSize == 0 ? dataEnd : (dataEnd / vlxbuild::BankSize + 1) * vlxbuild::BankSize;
 }
@@ -40,19 +50,19 @@ ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
     layout.wholeInput = wholeInput;
     const auto& entries = header.entries;
     layout.offsetOrder.resize(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) layout.offsetOrder[i] = i;
-    std::ranges::stable_sort(layout.offsetOrder, {}, [&](std::size_t i) { return entries[i].offset; });
+    for (std::size_t i = 0; i < entries.size(); ++i) layout.offsetOrder[i] = static_cast<std::uint32_t>(i);
+    std::ranges::stable_sort(layout.offsetOrder, {}, [&](std::size_t i) { return entries.Offset(i); });
     layout.lengths.resize(entries.size());
 
     for (std::size_t place = 0; place < layout.offsetOrder.size(); ++place) {
-        const DirectoryEntry& entry = entries[layout.offsetOrder[place]];
-        EntryLength& length = layout.lengths[layout.offsetOrder[place]];
+        const DirectoryEntry entry = entries[layout.offsetOrder[place]];
+        EntryLength length;
         if (entry.offset < 0) continue;
         // A next region past the end of the input (a cut image) bounds nothing but the input does.
         bool nextInside = place + 1 < layout.offsetOrder.size() &&
                           entries[layout.offsetOrder[place + 1]].offset <= header.available;
         if (nextInside) {
-            const DirectoryEntry& next = entries[layout.offsetOrder[place + 1]];
+            const DirectoryEntry next = entries[layout.offsetOrder[place + 1]];
             // The step moves at most 16 bytes and the bank move at most one bank further; no region
             // runs past the input.
             length = FitLengths(entry.offset, entry.storedSize, next.offset - vlxbuild::BankSize - vlxbuild::AlignStep,
@@ -64,6 +74,7 @@ ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
         } else {
             length = FitLengths(entry.offset, entry.storedSize, 0, header.available, [](std::int64_t) { return true; });
         }
+        layout.lengths.Set(layout.offsetOrder[place], length);
     }
 
     if (wholeInput) {
@@ -71,8 +82,8 @@ ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
     } else {
         std::int64_t dataEnd = header.headerBytes;
         if (!layout.offsetOrder.empty()) {
-            const DirectoryEntry& last = entries[layout.offsetOrder.back()];
-            const EntryLength& length = layout.lengths[layout.offsetOrder.back()];
+            const DirectoryEntry last = entries[layout.offsetOrder.back()];
+            const EntryLength length = layout.lengths[layout.offsetOrder.back()];
             dataEnd = std::max(dataEnd, last.offset + length.length.value_or(last.storedSize));
         }
         layout.imageBytes = std::min(PaddedLength(dataEnd), header.available);

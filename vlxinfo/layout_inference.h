@@ -17,11 +17,25 @@ struct EntryLength {
     bool ambiguous = false;              // more than one length fits
 };
 
+// The lengths by directory position, 8 bytes each: a length, or none, and whether it is ambiguous.
+class LengthTable {
+public:
+    std::size_t size() const { return values_.size(); }
+    void resize(std::size_t entries) { values_.assign(entries, None); }
+    EntryLength operator[](std::size_t position) const;
+    void Set(std::size_t position, const EntryLength& length);
+
+private:
+    static constexpr std::int64_t None = -1;
+    static constexpr std::int64_t AmbiguousBit = std::int64_t{1} << 62;
+    std::vector<std::int64_t> values_;
+};
+
 struct ImageLayout {
     // Directory positions (0-based) in offset order, equal offsets in directory order: the list
     // order the layout came from.
-    std::vector<std::size_t> offsetOrder;
-    std::vector<EntryLength> lengths;  // by directory position
+    std::vector<std::uint32_t> offsetOrder;  // a directory fits in 2 GiB, so its positions in 32 bits
+    LengthTable lengths;
     // The image's length: the input's when it is the whole image, else the end of the data (the
     // shortest lengths) padded to a bank.
     std::int64_t imageBytes = 0;

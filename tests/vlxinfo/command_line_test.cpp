@@ -294,6 +294,31 @@ TEST(VlxInfoCommands, ReportsMalformedAndCutLevelsWithStatusOne) {
     EXPECT_EQ(Lines(cut.out).back(), dir / "CUT.TSR" + ": no end marker after entry 0 (the file ends at byte 4): cut off");
 }
 
+// More findings than are kept for the lines after the table: they are worked out again, the same
+// lines in the same order.
+TEST(VlxInfoCommands, ReportsEveryFindingOfManyMalformedLevels) {
+    TempDir dir;
+    constexpr int Malformed = 20000;
+    std::string joined = "TSRL";
+    for (int i = 0; i < Malformed; ++i) joined += Le16(1) + "\xff" + (i == 100 ? Le16(0) : "");
+    dir.Write("MANY.TSR", joined + std::string(4, '\0'));
+    ToolRun run = RunInProcess({"levels", dir / "MANY.TSR"});
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u + (Malformed + 1) + Malformed + 1);
+    std::string prefix = dir / "MANY.TSR" + ": entry ";
+    EXPECT_TRUE(lines[2 + Malformed + 1].starts_with(prefix + "1 at byte 4: ")) << lines[2 + Malformed + 1];
+    EXPECT_TRUE(lines[2 + Malformed + 1 + 101].starts_with(prefix + "103 at byte 309: ")) << lines[2 + Malformed + 1 + 101];
+    EXPECT_TRUE(lines[lines.size() - 2].starts_with(prefix + std::to_string(Malformed + 1) + " at byte ")) << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), dir / "MANY.TSR" + ": warning: entry 102 at byte 307: size 0, an empty level; a reader that takes "
+                                               "a zero size word for the end marker stops there");
+    ToolRun json = RunInProcess({"levels", dir / "MANY.TSR", "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("\"problems\":[\"entry 1 at byte 4: "), std::string::npos);
+    EXPECT_TRUE(json.out.ends_with("\"warnings\":[\"entry 102 at byte 307: size 0, an empty level; a reader that takes a zero "
+                                   "size word for the end marker stops there\"]}\n"));
+}
+
 TEST(VlxInfoCommands, UsageAndUnreadableInputEndWithStatusTwo) {
     TempDir dir;
     struct Case {
@@ -320,6 +345,52 @@ TEST(VlxInfoCommands, UsageAndUnreadableInputEndWithStatusTwo) {
         EXPECT_EQ(run.out, "");
         ASSERT_FALSE(run.err.empty());
         EXPECT_EQ(Lines(run.err)[0], row.firstError);
+    }
+}
+
+// Each status as the README's table gives it, with the line that says why.
+TEST(VlxInfoCommands, EndsWithTheStatusOfTheTable) {
+    TempDir dir;
+    std::string image = MakeImage({{"A       .BIN", "a"}});
+    dir.Write("D.VLX", image);
+    dir.Write("NOT.VLX", "XYZ!" + image.substr(4));
+    std::string negative = image;
+    negative.replace(8 + 12, 4, Le32(0xFFFFFFF0));
+    dir.Write("NEG.VLX", negative);
+    dir.Write("LOWER.VLX", MakeImage({{"a       .bin", "a"}}));
+    std::string level = "#\r\n";
+    std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(level.data()), level.size()});
+    std::string entry = Le16(static_cast<std::uint16_t>(packed.size())) + std::string(packed.begin(), packed.end());
+    dir.Write("EMPTY.TSR", "TSRL" + entry + Le16(0) + Le16(0) + entry + std::string(4, '\0'));
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string line;  // a line of standard output, or the first of standard error with status 2
+    };
+    const std::vector<Case> cases = {
+        {{"check", dir / "NOT.VLX"}, 2, "vlxinfo: " + dir / "NOT.VLX" + ": not a VLX image (magic 58 59 5A 21)"},
+        {{"check", dir / "NOT.VLX", "--offset", "0"}, 2, "vlxinfo: " + dir / "NOT.VLX" + ": not a VLX image (magic 58 59 5A 21)"},
+        {{"list", "--help"}, 0, "usage: vlxinfo list IMAGE [--offset N] [--json]"},
+        {{"levels", "x", "-h"}, 0, "usage: vlxinfo list IMAGE [--offset N] [--json]"},
+        {{"map", dir / "none.vlx", "--svg", "--help"}, 2, "vlxinfo: " + dir / "none.vlx" + ": No such file or directory"},
+        {{"list", dir / "D.VLX", "--offset", " 5"}, 2, "vlxinfo: ' 5' is not a valid number for --offset"},
+        {{"list", dir / "D.VLX", "--offset", "5 "}, 2, "vlxinfo: '5 ' is not a valid number for --offset"},
+        {{"list", dir / "D.VLX", "--offset", "-16"}, 2, "vlxinfo: '-16' is not a valid number for --offset"},
+        {{"list", dir / "D.VLX", "--offset", "$0"}, 0, "    1  A.BIN         00000020h      0:0020h      1           1"},
+        {{"list", dir / "NEG.VLX"}, 0, "    1  A.BIN         FFFFFFF0h            -      1           ?"},
+        {{"check", dir / "LOWER.VLX"}, 1,
+         dir / "LOWER.VLX" + ": entry 1 (a.bin): the name holds lower-case letters, which vlxbuild stores upper case; a "
+                             "rebuild stores another"},
+        {{"levels", dir / "EMPTY.TSR"}, 0,
+         dir / "EMPTY.TSR" + ": warning: entries 2 to 3 from byte " + std::to_string(4 + entry.size()) +
+             ": size 0, an empty level; a reader that takes a zero size word for the end marker stops there"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.line);
+        ToolRun run = RunInProcess(row.words);
+        EXPECT_EQ(run.status, row.status) << run.out << run.err;
+        std::vector<std::string> lines = Lines(row.status == 2 ? run.err : run.out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end()) << run.out << run.err;
     }
 }
 

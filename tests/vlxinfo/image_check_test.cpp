@@ -1,6 +1,7 @@
 // The image reader, the length inference and the check, in-process on images made in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "image_check.h"
@@ -160,6 +161,22 @@ TEST(VlxInfoCheck, GivesTheProblemLineOfEveryMalformedImage) {
                  "written with forward slashes?)"}},
         {"a name with control bytes", [] { return MakeImage({{"A\x01      .BIN", "x"}}); },
          Finding{Severity::Warning, "entry 1 (A\\x01.BIN): the name holds control bytes"}},
+        // Names that no list line makes vlxbuild store: a rebuild from the extracted files differs.
+        {"a lower-case name", [] { return MakeImage({{"tiles   .Chr", "x"}}); },
+         problem("entry 1 (tiles.Chr): the name holds lower-case letters, which vlxbuild stores upper case; a rebuild "
+                 "stores another")},
+        {"twelve bytes not split", [] { return MakeImage({{"ABCDEFGHIJKL", "x"}}); },
+         problem("entry 1 (ABCDEFGHIJKL): the name is not split into a base name of 8 bytes and an extension of 4 "
+                 "beginning with its dot; a rebuild stores another")},
+        {"an extension without its dot", [] { return MakeImage({{"A        BIN", "x"}}); },
+         problem("entry 1 (A BIN): the name is not split into a base name of 8 bytes and an extension of 4 beginning "
+                 "with its dot; a rebuild stores another")},
+        {"a dot in the base name", [] { return MakeImage({{"A.B     .TXT", "x"}}); },
+         problem("entry 1 (A.B.TXT): the name has a dot in its base name, where vlxbuild ends the base name; a rebuild "
+                 "stores another")},
+        {"a path separator", [] { return MakeImage({{"A:B     .TXT", "x"}}); },
+         problem("entry 1 (A:B.TXT): the name holds \":\" or \"\\\", after which vlxbuild starts the name; a rebuild "
+                 "stores another")},
     };
     EXPECT_EQ(Check(base()), std::vector<Finding>{});
     for (const Case& row : cases) {
@@ -167,6 +184,31 @@ TEST(VlxInfoCheck, GivesTheProblemLineOfEveryMalformedImage) {
         std::vector<Finding> findings = Check(row.image());
         EXPECT_NE(std::find(findings.begin(), findings.end(), row.expected), findings.end());
     }
+}
+
+// Names every list line can give, with spaces, digits and bytes above 126, are no finding.
+TEST(VlxInfoCheck, TakesEveryNameVlxbuildStores) {
+    for (const char* name : {"A       .BIN", "LONGNAME.TXT", "NOEXT       ", "        .CFG", "A B     .C D", "X       .A.B",
+                             "\xe9T\xc9     .\xff  ", "A-1_2   .   "}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Check(MakeImage({{name, "x"}})), std::vector<Finding>{});
+    }
+}
+
+// A count that reaches far into the data puts entry after entry inside the header: ten of each kind
+// are shown and one line counts the rest, so millions of entries give a page.
+TEST(VlxInfoCheck, CountsTheFindingsOfAKindPastTheFirstTen) {
+    std::vector<ImageFile> files;
+    for (int i = 0; i < 30; ++i) files.push_back({"F" + std::to_string(100 + i) + "    .BIN", "x"});
+    std::string image = MakeImage(files);
+    for (int i = 0; i < 30; ++i) PutEntryField(image, i, 12, Le32(0));
+    std::vector<Finding> findings = Check(image);
+    auto inside = std::ranges::count_if(findings, [](const Finding& f) { return f.text.ends_with("lies inside the header (548 bytes)"); });
+    EXPECT_EQ(inside, 10);
+    EXPECT_NE(std::ranges::find(findings, Finding{Severity::Problem, "and 20 more entries whose offset lies inside the header", 20}),
+              findings.end());
+    // and the files' bytes, now outside every region
+    EXPECT_EQ(findings.size(), 12u);
 }
 
 TEST(VlxInfoCheck, WarnsOfNamesAGameFindsOnlyOnce) {

@@ -217,6 +217,13 @@ TEST(VlxInfoJson, ListGivesEveryEntryWithItsLength) {
     dir.Write("BROKEN.VLX", broken);
     Json fixedUp = Parse(RunInProcess({"list", dir / "BROKEN.VLX", "--json"}).out);
     EXPECT_TRUE(fixedUp["files"][2]["length"].isNull());
+    // An offset below 0 lies before the image, in no bank.
+    broken.replace(8 + 12, 4, Le32(0xFFFFFFF0));
+    dir.Write("BROKEN.VLX", broken);
+    Json before = Parse(RunInProcess({"list", dir / "BROKEN.VLX", "--json"}).out);
+    EXPECT_EQ(before["files"][0]["offset"].number(), -16);
+    EXPECT_TRUE(before["files"][0]["bank"].isNull());
+    EXPECT_TRUE(before["files"][0]["bankOffset"].isNull());
 }
 
 TEST(VlxInfoJson, LevelsGivesEveryEntryAndTheFilesEnd) {

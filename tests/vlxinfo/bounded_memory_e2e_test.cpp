@@ -1,0 +1,92 @@
+// Hostile inputs that once took memory by the gigabyte: every command runs in a child whose address
+// space is capped at 48 MiB plus twice its input, and ends as on any input, with a short report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "encoder.h"
+#include "temp_dir.h"
+#include "tool_runner.h"
+#include "vlxinfo_test_support.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+using namespace vlxinfo_test;
+
+constexpr long FixedBytes = 48L << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// A joined level file of count copies of the level, packed once.
+std::string Joined(const std::string& level, int count) {
+    std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(level.data()), level.size()});
+    std::string entry = Le16(static_cast<std::uint16_t>(packed.size())) + std::string(packed.begin(), packed.end());
+    std::string joined = "TSRL";
+    for (int i = 0; i < count; ++i) joined += entry;
+    return joined + std::string(4, '\0');
+}
+
+// An image whose entry count fills the file: a directory of zeros, so every entry lies at 0.
+void WriteFullCount(const std::string& path, std::int64_t size) {
+    auto count = static_cast<std::uint32_t>((size - 8) / 18);
+    WriteFileBytes(path, "MFS\0"s + Le32(count));
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+}
+
+struct BoundCase {
+    const char* what;
+    std::vector<std::string> words;  // the input is "IN"
+    int status;
+    std::size_t maxLines;  // standard output stays a page (0: any length)
+};
+
+TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
+    if (Sanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the cap allows";
+    // A megabyte that packs into about 300 bytes: a title line, then line ends alone.
+    const std::string title = "; " + std::string((1 << 20) - 2, '\x01');
+    const std::string lineEnds((1 << 20), '\n');
+    struct Input {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        std::vector<BoundCase> cases;
+    };
+    const std::vector<Input> inputs = {
+        {"30 titles of a megabyte", [&](const std::string& p) { WriteFileBytes(p, Joined(title, 30)); },
+         {{"table", {"levels", "IN"}, 0, 0}, {"json", {"levels", "IN", "--json"}, 0, 0}}},
+        {"10 boards of a million rows", [&](const std::string& p) { WriteFileBytes(p, Joined(lineEnds, 10)); },
+         {{"table", {"levels", "IN"}, 0, 0}, {"board", {"levels", "IN", "--show", "10"}, 0, 0}}},
+        {"a count that fills 16 MiB", [](const std::string& p) { WriteFullCount(p, 16L << 20); },
+         {{"check", {"check", "IN"}, 1, 60}, {"list json", {"list", "IN", "--json"}, 0, 0}, {"map", {"map", "IN"}, 0, 0}}},
+        {"a count that fills 32 MiB", [](const std::string& p) { WriteFullCount(p, 32L << 20); },
+         {{"list", {"list", "IN"}, 0, 0}}},
+    };
+    TempDir dir;
+    for (const Input& input : inputs) {
+        input.write(dir / "IN");
+        RunOptions capped;
+        capped.addressSpaceLimit = FixedBytes + 2 * static_cast<long>(std::filesystem::file_size(dir / "IN"));
+        for (const BoundCase& row : input.cases) {
+            capped.stdoutPath = row.maxLines > 0 ? dir / "out.txt" : "/dev/null";
+            SCOPED_TRACE(std::string(input.name) + ": " + row.what);
+            std::vector<std::string> words = row.words;
+            for (std::string& word : words) {
+                if (word == "IN") word = dir / "IN";
+            }
+            RunResult run = RunTool("vlxinfo", words, dir.Path(), capped);
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.status, row.status);
+            if (row.maxLines > 0) {
+                EXPECT_LE(Lines(dir.Read("out.txt")).size(), row.maxLines);
+            }
+        }
+    }
+}
+
+}  // namespace
