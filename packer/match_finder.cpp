@@ -13,10 +13,17 @@ constexpr std::uint32_t KeyLength = 2;
 constexpr std::uint32_t FirstGap = 3;
 constexpr std::uint32_t GapCount = 6;
 constexpr std::uint32_t GapKeyBits = 14;
+// The tree's nodes live in a ring of this many positions: more than the farthest offset, so a node within
+// the window is never overwritten, and the memory of a large input stays bounded.
+constexpr std::uint32_t TreeRingBits = 24;
+static_assert(MaxOffset < (1u << TreeRingBits));
+
+std::size_t TreeNodes(std::size_t size) { return std::min<std::size_t>(size, std::size_t{1} << TreeRingBits); }
 }  // namespace
 
 MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLimits& limits)
-    : data_(data), limits_(limits), heads_(1u << 16, None), smaller_(data.size(), None), larger_(data.size(), None),
+    : data_(data), limits_(limits), heads_(1u << 16, None), smaller_(TreeNodes(data.size()), None),
+      larger_(TreeNodes(data.size()), None), ring_(data.size() > TreeNodes(data.size()) ? (1u << TreeRingBits) - 1 : None),
       chain_(limits.chainDepth > 0 ? data.size() : 0, None), ends_(limits.chainDepth > 0 ? data.size() : 0, 0) {
     limits_.niceLength = std::clamp(limits_.niceLength, KeyLength + 1, MaxMatchLength);
     limits_.window = std::min(limits_.window, MaxOffset);
@@ -54,8 +61,8 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
 
     // The new node takes the place of the root; the path is split into its two subtrees. smallerLink and
     // largerLink point at the free child slots that the next smaller and larger suffixes will fill.
-    std::uint32_t* smallerLink = &smaller_[pos];
-    std::uint32_t* largerLink = &larger_[pos];
+    std::uint32_t* smallerLink = &smaller_[pos & ring_];
+    std::uint32_t* largerLink = &larger_[pos & ring_];
     std::uint32_t smallerLength = KeyLength;
     std::uint32_t largerLength = KeyLength;
     std::uint32_t longest = 0;
@@ -72,18 +79,18 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
         if (length > longest) longest = length;
         if (length == limits_.niceLength) {
             // Same bytes as far as the tree looks: the new node replaces the old one.
-            *smallerLink = smaller_[candidate];
-            *largerLink = larger_[candidate];
+            *smallerLink = smaller_[candidate & ring_];
+            *largerLink = larger_[candidate & ring_];
             break;
         }
         if (At(candidate + length) < At(pos + length)) {
             *smallerLink = candidate;
-            smallerLink = &larger_[candidate];
+            smallerLink = &larger_[candidate & ring_];
             candidate = *smallerLink;
             smallerLength = length;
         } else {
             *largerLink = candidate;
-            largerLink = &smaller_[candidate];
+            largerLink = &smaller_[candidate & ring_];
             candidate = *largerLink;
             largerLength = length;
         }

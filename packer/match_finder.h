@@ -58,6 +58,7 @@ private:
     std::vector<std::uint32_t> heads_;
     std::vector<std::uint32_t> smaller_;
     std::vector<std::uint32_t> larger_;
+    std::uint32_t ring_;  // mask of a node's place in smaller_ and larger_ (all ones below the ring's size)
     std::vector<std::uint32_t> chain_;
     std::vector<std::uint32_t> ends_;  // with the chain, by offset: how far the bytes are known to agree
     std::vector<Match> merged_;

@@ -34,10 +34,6 @@ namespace {
 constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t Unreachable = std::numeric_limits<std::uint32_t>::max();
 
-// Steps of the exact search before it gives way to the bounded one, which bounds its time and memory
-// (about 0.3 s and 30 MB): a level file takes a few hundred thousand, 4 KiB of text about five million.
-constexpr std::uint64_t ExactSearchBudget = 8'000'000;
-
 // Bits a state with this last offset can save over the cheapest state of its flag (see above).
 std::uint32_t Gain(std::uint32_t rep) {
     if (rep == 0) return 0;
@@ -386,13 +382,18 @@ private:
 
 }  // namespace
 
-ParseLimits LimitsForSize(std::size_t size) {
+ParseLimits LimitsForSize(std::size_t size) { return LimitsFor(size, DefaultLevel); }
+
+ParseLimits LimitsFor(std::size_t size, int level) {
     constexpr std::size_t MidSize = std::size_t{1} << 16;
+    level = std::clamp(level, FastestLevel, BestLevel);
     ParseLimits limits;
-    if (size <= ExhaustiveSize) {
+    if (size <= ExhaustiveSize && level >= DefaultLevel) {
         // The exact search; where it would take too long (long copies at many offsets at once), every
-        // earlier position is a candidate, at its whole length, and every cut of it is weighed.
+        // earlier position is a candidate, at its whole length, and every cut of it is weighed. At the
+        // best level it has no budget.
         limits.exact = true;
+        limits.exactBudget = level == BestLevel ? NoBudget : ExactSearchBudget;
         limits.blockLength = ExhaustiveSize;
         limits.longMatch = MaxMatchLength;
         limits.finder.niceLength = MaxMatchLength;
@@ -404,6 +405,14 @@ ParseLimits LimitsForSize(std::size_t size) {
     limits.everyLength = false;
     limits.finder.maxDepth = 32;
     limits.finder.niceLength = 256;
+    if (level < DefaultLevel) {
+        // Fewer candidates, and long matches taken whole: most of the size for a fraction of the time.
+        static constexpr std::uint32_t Depths[] = {4, 8, 12, 16, 24};
+        limits.finder.maxDepth = Depths[level - FastestLevel];
+        limits.longMatch = 32;
+        limits.finder.niceLength = 32;
+        return limits;
+    }
     // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
     // two bytes are candidates too, and for each gap of 3 to 8 bytes the 2 nearest with the same two
     // bytes that far on as well: the offsets they leave pay in later repeat matches. Only matches of
@@ -415,29 +424,49 @@ ParseLimits LimitsForSize(std::size_t size) {
         limits.finder.niceLength = 1024;
         limits.finder.chainDepth = 16;
         limits.finder.gapDepth = 2;
+        if (level > DefaultLevel) {
+            // Deeper chains, every cut of every candidate, one block: several times the time, for the
+            // offsets that pay only in repeats far on.
+            static constexpr std::uint32_t Chains[] = {64, 256, 512};
+            limits.finder.chainDepth = Chains[level - DefaultLevel - 1];
+            limits.everyLength = true;
+            limits.blockLength = 1u << 16;
+        }
     }
     return limits;
 }
 
-std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const ProgressHook& progress) {
+void Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const TokenSink& sink,
+           const ProgressHook& progress) {
     if (limits.exact) {
-        if (std::optional<std::vector<Token>> exact = ParseExact(data, ExactSearchBudget)) return std::move(*exact);
+        if (std::optional<std::vector<Token>> exact = ParseExact(data, limits.exactBudget)) {
+            sink(*exact);
+            return;
+        }
     }
-    std::vector<Token> tokens;
-    if (data.size() < 2) return tokens;
+    if (data.size() < 2) return;
     MatchFinder finder(data, limits.finder);
     std::vector<Match> ignored;
     finder.Advance(0, ignored);
     BlockParser parser(data, limits, finder);
     ParseState state;
+    std::vector<Token> tokens;
     auto size = static_cast<std::uint32_t>(data.size());
     std::uint32_t blockLength = std::max<std::uint32_t>(limits.blockLength, 1);
     for (std::uint32_t start = 1; start < size;) {
         std::uint32_t end = start + std::min(blockLength, size - start);
+        tokens.clear();
         state = parser.Run(start, end, state, tokens);
+        sink(tokens);
         start = end;
         if (progress) progress(start, size);
     }
+}
+
+std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const ProgressHook& progress) {
+    std::vector<Token> tokens;
+    Parse(data, limits, [&](std::span<const Token> block) { tokens.insert(tokens.end(), block.begin(), block.end()); },
+          progress);
     return tokens;
 }
 
