@@ -2,6 +2,7 @@
 #include "match_finder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "format.h"
 
@@ -27,6 +28,8 @@ MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLi
       chain_(limits.chainDepth > 0 ? data.size() : 0, None), ends_(limits.chainDepth > 0 ? data.size() : 0, 0) {
     limits_.niceLength = std::clamp(limits_.niceLength, KeyLength + 1, MaxMatchLength);
     limits_.window = std::min(limits_.window, MaxOffset);
+    limits_.keyBytes = limits_.keyBytes == 3 && limits_.chainDepth == 0 ? 3 : KeyLength;
+    if (limits_.keyBytes == 3) nearest2_.assign(1u << 16, None);
     if (limits_.gapDepth > 0) {
         gapHeads_.assign(std::size_t{GapCount} << GapKeyBits, None);
         gapChains_.assign(GapCount * data.size(), None);
@@ -44,17 +47,23 @@ void MatchFinder::Advance(std::uint32_t pos, std::vector<Match>& matches) {
         while (last.length < limit && from[last.length] == to[last.length]) ++last.length;
     }
     if (!chain_.empty() && std::size_t{pos} + KeyLength <= data_.size()) AddChain(pos, matches);
+    if (!nearest2_.empty()) AddNearest2(pos, &matches);
     if (!gapHeads_.empty()) AddGaps(pos, &matches);
 }
 
 void MatchFinder::Skip(std::uint32_t pos) {
     Insert(pos, nullptr);
+    if (!nearest2_.empty()) AddNearest2(pos, nullptr);
     if (!gapHeads_.empty()) AddGaps(pos, nullptr);
 }
 
 std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches) {
-    if (std::size_t{pos} + KeyLength > data_.size()) return 0;
+    bool hashed = limits_.keyBytes == 3;
+    if (std::size_t{pos} + limits_.keyBytes > data_.size()) return 0;
     std::uint32_t key = (std::uint32_t{data_[pos]} << 8) | data_[pos + 1];
+    // Hashed, positions of other bytes share a tree too; it stays ordered since every comparison then
+    // starts at the first byte.
+    if (hashed) key = ((key << 8 | data_[pos + 2]) * 0x9E3779B1u) >> 16;
     std::uint32_t candidate = heads_[key];
     heads_[key] = pos;
     if (!chain_.empty()) chain_[pos] = candidate;
@@ -63,8 +72,8 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
     // largerLink point at the free child slots that the next smaller and larger suffixes will fill.
     std::uint32_t* smallerLink = &smaller_[pos & ring_];
     std::uint32_t* largerLink = &larger_[pos & ring_];
-    std::uint32_t smallerLength = KeyLength;
-    std::uint32_t largerLength = KeyLength;
+    std::uint32_t smallerLength = hashed ? 0 : KeyLength;
+    std::uint32_t largerLength = hashed ? 0 : KeyLength;
     std::uint32_t longest = 0;
     for (std::uint32_t depth = 0;; ++depth) {
         if (candidate == None || pos - candidate > limits_.window || depth == limits_.maxDepth) {
@@ -75,7 +84,7 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
         // Everything below this point shares at least the shorter of the two bounds with `pos`.
         std::uint32_t length = std::min(smallerLength, largerLength);
         while (length < limits_.niceLength && At(candidate + length) == At(pos + length)) ++length;
-        if (matches != nullptr) matches->push_back({pos - candidate, length});
+        if (matches != nullptr && length >= KeyLength) matches->push_back({pos - candidate, length});
         if (length > longest) longest = length;
         if (length == limits_.niceLength) {
             // Same bytes as far as the tree looks: the new node replaces the old one.
@@ -111,6 +120,18 @@ std::uint32_t MatchFinder::CommonLength(std::uint32_t pos, std::uint32_t offset,
     end = std::max(end, pos);
     while (end < pos + limit && data_[end] == data_[end - offset]) ++end;
     return std::min(end - pos, limit);
+}
+
+void MatchFinder::AddNearest2(std::uint32_t pos, std::vector<Match>* matches) {
+    if (std::size_t{pos} + KeyLength > data_.size()) return;
+    std::uint32_t& last = nearest2_[(std::uint32_t{data_[pos]} << 8) | data_[pos + 1]];
+    std::uint32_t earlier = std::exchange(last, pos);
+    if (matches == nullptr || earlier == None || pos - earlier > limits_.window) return;
+    // The nearest with the same two bytes comes before every match of the tree, which shares as many.
+    std::uint32_t offset = pos - earlier;
+    if (!matches->empty() && matches->front().offset == offset) return;
+    std::uint32_t limit = static_cast<std::uint32_t>(std::min<std::size_t>(limits_.niceLength, data_.size() - pos));
+    matches->insert(matches->begin(), {offset, CommonLength(pos, offset, limit)});
 }
 
 void MatchFinder::AddChain(std::uint32_t pos, std::vector<Match>& matches) {

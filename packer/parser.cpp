@@ -103,7 +103,7 @@ private:
     struct Entry {
         std::uint32_t rep;
         std::int32_t potential;
-        std::int32_t gain;   // Gain(rep)
+        std::int32_t gain;   // GainOf(rep)
         std::uint32_t node;  // None until made
         Origin origin;
     };
@@ -126,6 +126,14 @@ private:
         least_ = std::numeric_limits<std::int32_t>::max();
         leastRep_ = None;
     }
+
+    // The cut after `l` of a match of `length` that is weighed: every one up to the limit, then the whole.
+    std::uint32_t NextLength(std::uint32_t l, std::uint32_t length) const {
+        return l < limits_.longestCut || l == length ? l + 1 : length;
+    }
+
+    // What a last offset may save, as far as the limits let the parse weigh it.
+    std::uint32_t GainOf(std::uint32_t rep) const { return std::min(Gain(rep), limits_.repeatSlack); }
 
     std::int32_t LiteralSum(std::uint32_t pos) const { return static_cast<std::int32_t>(literalSum_[pos - start_]); }
 
@@ -160,7 +168,7 @@ private:
                 place = &Place(rep);
             }
             *place = static_cast<std::uint32_t>(entries_.size());
-            entries_.push_back(Entry{rep, potential, static_cast<std::int32_t>(Gain(rep)), node, origin});
+            entries_.push_back(Entry{rep, potential, static_cast<std::int32_t>(GainOf(rep)), node, origin});
         } else {
             Entry& entry = entries_[*place];
             if (potential >= entry.potential) return;
@@ -253,7 +261,7 @@ private:
             std::uint32_t node = None;  // made once a way is kept
             auto gain = static_cast<std::uint32_t>(entry.gain);
             std::uint32_t first = length >= limits_.longMatch ? length : MinGamma;
-            for (std::uint32_t l = first; l <= length; ++l) {
+            for (std::uint32_t l = first; l <= length; l = NextLength(l, length)) {
                 bool cut = l < length;
                 if (!Admits(pos + l, cost + RepeatBits(l), gain, cut)) continue;
                 if (node == None) node = NodeOf(entry);
@@ -276,7 +284,7 @@ private:
             std::uint32_t offset = match.offset;
             if (offset > MaxOffset) continue;
             std::uint32_t adjust = LengthAdjust(offset);
-            std::uint32_t gain = Gain(offset);
+            std::uint32_t gain = GainOf(offset);
             std::uint32_t high = offset >> 8;
             std::uint32_t matchClass = (offset <= ShortMaxOffset ? 1u : 0u) | adjust << 1 |
                                        GammaBits(high + HighBias(false)) << 3 | GammaBits(high + HighBias(true)) << 9;
@@ -290,7 +298,7 @@ private:
                 cheapest0 == Unreachable ? Unreachable : cheapest0 + 2 + GammaBits(high + HighBias(false)) + 8;
             std::uint32_t from1 =
                 cheapest1_ == Unreachable ? Unreachable : cheapest1_ + 2 + GammaBits(high + HighBias(true)) + 8;
-            for (std::uint32_t l = first; l <= length; ++l) {
+            for (std::uint32_t l = first; l <= length; l = NextLength(l, length)) {
                 std::uint32_t cost = Unreachable, prev = None;
                 if (offset <= ShortMaxOffset && l <= ShortMaxLength) {
                     if (cheapest0 != Unreachable) cost = cheapest0 + ShortMatchBits, prev = leastNode;
@@ -317,7 +325,7 @@ private:
             ways_[w].next = free_;
             free_ = w;
             w = way.next;
-            if (way.cut || way.cost >= cheapest1_ + Gain(way.rep)) continue;
+            if (way.cut || way.cost >= cheapest1_ + GainOf(way.rep)) continue;
             Improve(way.rep, static_cast<std::int32_t>(way.cost) - sum, Origin{way.prev, pos, way.length}, None);
         }
         heads_[pos - start_] = None;
@@ -406,11 +414,19 @@ ParseLimits LimitsFor(std::size_t size, int level) {
     limits.finder.maxDepth = 32;
     limits.finder.niceLength = 256;
     if (level < DefaultLevel) {
-        // Fewer candidates, and long matches taken whole: most of the size for a fraction of the time.
-        static constexpr std::uint32_t Depths[] = {4, 8, 12, 16, 24};
-        limits.finder.maxDepth = Depths[level - FastestLevel];
-        limits.longMatch = 32;
-        limits.finder.niceLength = 32;
+        // Trees of three bytes with fewer nodes visited, fewer last offsets kept, no chains, and long
+        // matches taken whole from 64 or 128 bytes on: within a few percent of the size in a fraction of
+        // the time.
+        struct Fast {
+            std::uint32_t depth, slack, longMatch;
+        };
+        static constexpr Fast Fasts[] = {{16, 2, 64}, {20, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
+        const Fast& fast = Fasts[level - FastestLevel];
+        limits.finder.keyBytes = 3;
+        limits.finder.maxDepth = fast.depth;
+        limits.repeatSlack = fast.slack;
+        limits.longMatch = fast.longMatch;
+        limits.finder.niceLength = fast.longMatch;
         return limits;
     }
     // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same

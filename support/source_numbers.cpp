@@ -168,6 +168,9 @@ constexpr SourceRow SourceRows[] = {
     {0x009B, "support/platform/win32/console_io.cpp"},
     {0x009C, "support/platform/win32/standard_handles.cpp"},
     {0x009D, "support/platform/win32/packer_system.cpp"},
+    {0x009E, "support/platform/terminal.h"},
+    {0x009F, "support/platform/posix/terminal.cpp"},
+    {0x00A0, "support/platform/win32/terminal.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
