@@ -2,6 +2,8 @@
 #include "match_finder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "format.h"
@@ -20,6 +22,24 @@ constexpr std::uint32_t TreeRingBits = 24;
 static_assert(MaxOffset < (1u << TreeRingBits));
 
 std::size_t TreeNodes(std::size_t size) { return std::min<std::size_t>(size, std::size_t{1} << TreeRingBits); }
+
+// How far the bytes at `a` and `b` agree from `length` on, up to `limit`: eight at a time, then one.
+std::uint32_t Agree(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t length, std::uint32_t limit) {
+    while (length + 8 <= limit) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + length, 8);
+        std::memcpy(&y, b + length, 8);
+        if (x != y) {
+            // The first byte that differs, in memory order.
+            std::uint64_t diff = x ^ y;
+            if constexpr (std::endian::native == std::endian::little) return length + std::countr_zero(diff) / 8;
+            else return length + std::countl_zero(diff) / 8;
+        }
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length]) ++length;
+    return length;
+}
 }  // namespace
 
 MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLimits& limits)
@@ -75,6 +95,9 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
     std::uint32_t smallerLength = hashed ? 0 : KeyLength;
     std::uint32_t largerLength = hashed ? 0 : KeyLength;
     std::uint32_t longest = 0;
+    const std::uint8_t* bytes = data_.data();
+    // Past the end the suffix at pos reads below every byte, so it agrees no further than this.
+    auto reach = static_cast<std::uint32_t>(std::min<std::size_t>(limits_.niceLength, data_.size() - pos));
     for (std::uint32_t depth = 0;; ++depth) {
         if (candidate == None || pos - candidate > limits_.window || depth == limits_.maxDepth) {
             *smallerLink = None;
@@ -82,8 +105,7 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
             break;
         }
         // Everything below this point shares at least the shorter of the two bounds with `pos`.
-        std::uint32_t length = std::min(smallerLength, largerLength);
-        while (length < limits_.niceLength && At(candidate + length) == At(pos + length)) ++length;
+        std::uint32_t length = Agree(bytes + candidate, bytes + pos, std::min(smallerLength, largerLength), reach);
         if (matches != nullptr && length >= KeyLength) matches->push_back({pos - candidate, length});
         if (length > longest) longest = length;
         if (length == limits_.niceLength) {
@@ -92,7 +114,7 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
             *largerLink = larger_[candidate & ring_];
             break;
         }
-        if (At(candidate + length) < At(pos + length)) {
+        if (length < reach && bytes[candidate + length] < bytes[pos + length]) {
             *smallerLink = candidate;
             smallerLink = &larger_[candidate & ring_];
             candidate = *smallerLink;

@@ -56,8 +56,6 @@ private:
     // Links `pos` into the gap chains; with `matches`, also reports what they hold that is not there yet.
     void AddGaps(std::uint32_t pos, std::vector<Match>* matches);
     std::uint32_t GapKey(std::uint32_t pos, std::uint32_t gap) const;
-    // Bytes past the end read as a value below every byte, so no suffix is a prefix of another.
-    unsigned At(std::size_t index) const { return index < data_.size() ? data_[index] + 1u : 0u; }
 
     std::span<const std::uint8_t> data_;
     MatchFinderLimits limits_;

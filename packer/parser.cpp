@@ -399,9 +399,9 @@ ParseLimits LimitsFor(std::size_t size, int level) {
     if (size <= ExhaustiveSize && level >= DefaultLevel) {
         // The exact search; where it would take too long (long copies at many offsets at once), every
         // earlier position is a candidate, at its whole length, and every cut of it is weighed. At the
-        // best level it has no budget.
+        // best level the exact search may take 16 times as long.
         limits.exact = true;
-        limits.exactBudget = level == BestLevel ? NoBudget : ExactSearchBudget;
+        limits.exactBudget = level == BestLevel ? BestExactBudget : ExactSearchBudget;
         limits.blockLength = ExhaustiveSize;
         limits.longMatch = MaxMatchLength;
         limits.finder.niceLength = MaxMatchLength;
@@ -420,7 +420,7 @@ ParseLimits LimitsFor(std::size_t size, int level) {
         struct Fast {
             std::uint32_t depth, slack, longMatch;
         };
-        static constexpr Fast Fasts[] = {{16, 2, 64}, {20, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
+        static constexpr Fast Fasts[] = {{18, 2, 64}, {21, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
         const Fast& fast = Fasts[level - FastestLevel];
         limits.finder.keyBytes = 3;
         limits.finder.maxDepth = fast.depth;

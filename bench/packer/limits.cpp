@@ -2,6 +2,7 @@
 // search buys: each file is parsed with the limits apack picks for its size, changed by the words given.
 // Usage: limits [name=value ...] -- <file>...
 //   level   the level whose limits are changed (default 6), given first
+//   budget  steps of the exact search on inputs up to 4 KiB (0: none)
 //   block, long, every, cut, slack, depth, nice, chain, gap, key   (ParseLimits and MatchFinderLimits, in that order)
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,7 @@ bool Change(apack::ParseLimits& limits, const std::string& word) {
     else if (name == "slack") limits.repeatSlack = number;
     else if (name == "key") limits.finder.keyBytes = number;
     else if (name == "cut") limits.longestCut = number;
+    else if (name == "budget") limits.exactBudget = value == 0 ? apack::NoBudget : value;
     else return false;
     return true;
 }
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
         for (const std::string& change : changes) {
             if (change.starts_with("level=")) continue;
             if (!Change(limits, change)) {
-                std::fprintf(stderr, "limits: '%s' is not a limit (level, block, long, every, cut, slack, depth, nice, chain, gap, key)\n",
+                std::fprintf(stderr, "limits: '%s' is not a limit (level, budget, block, long, every, cut, slack, depth, nice, chain, gap, key)\n",
                              change.c_str());
                 return 1;
             }
