@@ -127,11 +127,6 @@ private:
         leastRep_ = None;
     }
 
-    // The cut after `l` of a match of `length` that is weighed: every one up to the limit, then the whole.
-    std::uint32_t NextLength(std::uint32_t l, std::uint32_t length) const {
-        return l < limits_.longestCut || l == length ? l + 1 : length;
-    }
-
     // What a last offset may save, as far as the limits let the parse weigh it.
     std::uint32_t GainOf(std::uint32_t rep) const { return std::min(Gain(rep), limits_.repeatSlack); }
 
@@ -261,7 +256,7 @@ private:
             std::uint32_t node = None;  // made once a way is kept
             auto gain = static_cast<std::uint32_t>(entry.gain);
             std::uint32_t first = length >= limits_.longMatch ? length : MinGamma;
-            for (std::uint32_t l = first; l <= length; l = NextLength(l, length)) {
+            for (std::uint32_t l = first; l <= length; ++l) {
                 bool cut = l < length;
                 if (!Admits(pos + l, cost + RepeatBits(l), gain, cut)) continue;
                 if (node == None) node = NodeOf(entry);
@@ -298,7 +293,7 @@ private:
                 cheapest0 == Unreachable ? Unreachable : cheapest0 + 2 + GammaBits(high + HighBias(false)) + 8;
             std::uint32_t from1 =
                 cheapest1_ == Unreachable ? Unreachable : cheapest1_ + 2 + GammaBits(high + HighBias(true)) + 8;
-            for (std::uint32_t l = first; l <= length; l = NextLength(l, length)) {
+            for (std::uint32_t l = first; l <= length; ++l) {
                 std::uint32_t cost = Unreachable, prev = None;
                 if (offset <= ShortMaxOffset && l <= ShortMaxLength) {
                     if (cheapest0 != Unreachable) cost = cheapest0 + ShortMatchBits, prev = leastNode;

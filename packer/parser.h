@@ -28,7 +28,6 @@ struct ParseLimits {
     std::uint32_t blockLength = 1u << 16;  // positions parsed together; a block ends on its cheapest state
     std::uint32_t longMatch = 512;     // a match this long is taken whole, without weighing shorter cuts
     bool everyLength = true;           // every cut of every candidate, not only of the nearest for each length
-    std::uint32_t longestCut = MaxMatchLength;  // cuts longer than this are not weighed, only whole matches
     bool exact = false;                // the exact search first, these limits only where it would take too long
     std::uint64_t exactBudget = ExactSearchBudget;  // steps the exact search may take; NoBudget for any
     // Bits above the cheapest state a last offset is kept for, at most what a repeat of it can save

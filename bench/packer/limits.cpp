@@ -3,7 +3,7 @@
 // Usage: limits [name=value ...] -- <file>...
 //   level   the level whose limits are changed (default 6), given first
 //   budget  steps of the exact search on inputs up to 4 KiB (0: none)
-//   block, long, every, cut, slack, depth, nice, chain, gap, key   (ParseLimits and MatchFinderLimits, in that order)
+//   block, long, every, slack, depth, nice, chain, gap, key   (ParseLimits and MatchFinderLimits, in that order)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +35,6 @@ bool Change(apack::ParseLimits& limits, const std::string& word) {
     else if (name == "gap") limits.finder.gapDepth = number;
     else if (name == "slack") limits.repeatSlack = number;
     else if (name == "key") limits.finder.keyBytes = number;
-    else if (name == "cut") limits.longestCut = number;
     else if (name == "budget") limits.exactBudget = value == 0 ? apack::NoBudget : value;
     else return false;
     return true;
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
         for (const std::string& change : changes) {
             if (change.starts_with("level=")) continue;
             if (!Change(limits, change)) {
-                std::fprintf(stderr, "limits: '%s' is not a limit (level, budget, block, long, every, cut, slack, depth, nice, chain, gap, key)\n",
+                std::fprintf(stderr, "limits: '%s' is not a limit (level, budget, block, long, every, slack, depth, nice, chain, gap, key)\n",
                              change.c_str());
                 return 1;
             }
