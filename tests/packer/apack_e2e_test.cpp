@@ -454,42 +454,70 @@ TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
     }
 }
 
-// On a terminal, a compression that has taken more than a second shows its percentage on standard
-// error and blanks the line at the end. The second is made sure of by an input that arrives late.
-TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
+// Runs `apack [option] - out.apk` in `dir` with standard error on a new pseudo-terminal and an input
+// that arrives over more than a second; gives its status and what the terminal showed, or a status of
+// -2 when no pseudo-terminal can be made here.
+struct SlowRun {
+    int status = -2;
+    std::string shown;
+};
+
+SlowRun CompressSlowly(const TempDir& dir, const Bytes& level, const char* option) {
+    SlowRun result;
     int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) GTEST_SKIP() << "no pseudo-terminal here";
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return result;
     std::string terminalName = ptsname(terminal);
-    Bytes level = MixedBytes(40000, 5);
-    TempDir dir;
     int input[2];
-    ASSERT_EQ(pipe(input), 0);
+    if (pipe(input) != 0) return result;
     std::string program = ToolPath("apack");
     pid_t pid = fork();
     if (pid == 0) {
         int errors = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
         if (errors < 0 || dup2(errors, 2) < 0 || dup2(input[0], 0) < 0 || chdir(dir.Path().c_str()) != 0) _exit(126);
         close(input[1]);
-        char* argv[] = {program.data(), const_cast<char*>("-"), const_cast<char*>("out.apk"), nullptr};
-        execv(program.c_str(), argv);
+        std::vector<char*> argv{program.data()};
+        if (option != nullptr) argv.push_back(const_cast<char*>(option));
+        argv.push_back(const_cast<char*>("-"));
+        argv.push_back(const_cast<char*>("out.apk"));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(input[0]);
-    ASSERT_EQ(write(input[1], level.data(), level.size()), static_cast<ssize_t>(level.size()));
+    EXPECT_EQ(write(input[1], level.data(), level.size()), static_cast<ssize_t>(level.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     close(input[1]);
     int status = 0;
     waitpid(pid, &status, 0);
-    std::string shown;
     char buffer[4096];
-    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) result.shown.append(buffer, static_cast<std::size_t>(got));
     close(terminal);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// On a terminal, a compression that has taken more than a second shows its percentage on standard
+// error and blanks the line at the end, unless -q asks for quiet. The second is made sure of by an
+// input that arrives late.
+TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
+    Bytes level = MixedBytes(40000, 5);
+    TempDir dir;
+    SlowRun run = CompressSlowly(dir, level, nullptr);
+    if (run.status == -2) GTEST_SKIP() << "no pseudo-terminal here";
+    std::string& shown = run.shown;
+    EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(shown.starts_with("\rapack: ")) << testing::PrintToString(shown);
     EXPECT_NE(shown.find("\rapack: 100%"), std::string::npos) << testing::PrintToString(shown);
     EXPECT_TRUE(shown.ends_with("\r           \r")) << testing::PrintToString(shown);
     EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 
+    SlowRun quiet = CompressSlowly(dir, level, "-q");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.shown, "");
+    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
+
+    std::string program = ToolPath("apack");
+    char buffer[4096];
     // A short run on the same terminal shows nothing: an input small enough to take far less than a
     // second in any build, sanitized ones included.
     dir.Write("in.lev", AsText(MixedBytes(64, 6)));
