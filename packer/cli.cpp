@@ -1,9 +1,11 @@
-// The apack driver: arguments, the two directions, and one line on standard error for any failure.
+// The apack driver: options, the directions, the refusals that keep a file or a terminal safe, and one
+// line on standard error for any failure.
 #include "cli.h"
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "decoder.h"
 #include "encoder.h"
 #include "file_io.h"
+#include "parser.h"
 #include "own_tool.h"
 #include "platform/standard_handles.h"
 #include "progress.h"
@@ -24,13 +27,24 @@ namespace apack {
 
 namespace {
 
-constexpr const char* UsageText = "usage: apack [-d] <input> <output>  (- for standard input or output)";
+constexpr const char* UsageText =
+    "usage: apack [-1..-9] [-d|-t] [-cfkqv] <input> [<output>]  (- for standard input or output)";
 constexpr const char* HelpText =
-    "usage: apack <input> <output>      compress a level file\n"
-    "       apack -d <input> <output>   decompress it\n"
-    "       apack -h | --help | --version\n"
+    "usage: apack [options] <input> <output>   compress a level file\n"
+    "       apack -d [options] <input> <output>  decompress it\n"
+    "       apack -c [-d] [options] <input>      to standard output\n"
+    "       apack -t <input>                     check a compressed file, write nothing\n"
+    "       apack -h | --help | -V | --version\n"
+    "  -1 .. -9, --fast, --best  level: -1 fastest, -6 the default, -9 (--best) smallest, slowest\n"
+    "  -c, --stdout      write to standard output\n"
+    "  -d, --decompress  decompress\n"
+    "  -t, --test        decompress and check, write nothing (status 0, or 4 for a bad stream)\n"
+    "  -f, --force       read or write compressed data on a terminal\n"
+    "  -k, --keep        keep the input (it always is)\n"
+    "  -q, --quiet       no progress line\n"
+    "  -v, --verbose     one line on standard error: names, sizes, ratio, time\n"
     "A name - is standard input or standard output; -- ends the options.\n"
-    "An output file is replaced only once it is complete. Inputs up to 64 MiB.\n";
+    "An output file is replaced only once it is complete, never the input itself. Inputs up to 64 MiB.\n";
 constexpr const char* VersionText = "apack " APACK_VERSION "\n";
 
 // Both directions refuse more than this, which keeps memory bounded whatever a stream claims. A stream
@@ -47,32 +61,76 @@ int Fail(int status, const std::string& what, const std::string& shownPath, cons
     return status;
 }
 
+enum class Mode { Compress, Decompress, Test };
+
 struct Command {
-    bool decompress = false;
+    Mode mode = Mode::Compress;
+    int level = DefaultLevel;
+    bool toStandardOutput = false;
+    bool force = false;
+    bool quiet = false;
+    bool verbose = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> names;
     std::string unknown;  // the first word that looked like an option but is none
 };
 
+// One letter of a short option word; false for a letter that is none.
+bool ShortOption(char letter, Command& command) {
+    switch (letter) {
+    case 'c': command.toStandardOutput = true; return true;
+    case 'd': command.mode = Mode::Decompress; return true;
+    case 't': command.mode = Mode::Test; return true;
+    case 'f': command.force = true; return true;
+    case 'k': return true;
+    case 'q': command.quiet = true, command.verbose = false; return true;
+    case 'v': command.verbose = true, command.quiet = false; return true;
+    case 'h': command.help = true; return true;
+    case 'V': command.version = true; return true;
+    default:
+        if (letter < '1' || letter > '9') return false;
+        command.level = letter - '0';
+        return true;
+    }
+}
+
+bool LongOption(std::string_view word, Command& command) {
+    struct Long {
+        std::string_view name;
+        char letter;
+    };
+    static constexpr Long Longs[] = {
+        {"--stdout", 'c'}, {"--decompress", 'd'}, {"--test", 't'}, {"--force", 'f'},     {"--keep", 'k'},
+        {"--quiet", 'q'},  {"--verbose", 'v'},    {"--help", 'h'}, {"--version", 'V'},   {"--fast", '1'},
+        {"--best", '9'},
+    };
+    for (const Long& option : Longs) {
+        if (word == option.name) return ShortOption(option.letter, command);
+    }
+    return false;
+}
+
+// Short options may be joined (-dc, -9v); the later of two contrary ones wins.
 Command ParseWords(int argc, const char* const* argv) {
     Command command;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view word = argv[i];
+        bool known = true;
         if (options && word == "--") {
             options = false;
         } else if (!options || word.size() < 2 || word[0] != '-') {
             command.names.emplace_back(word);
-        } else if (word == "-d") {
-            command.decompress = true;
-        } else if (word == "-h" || word == "--help") {
-            command.help = true;
-        } else if (word == "--version") {
-            command.version = true;
-        } else if (command.unknown.empty()) {
-            command.unknown = word;
+        } else if (word[1] == '-') {
+            known = LongOption(word, command);
+        } else {
+            for (char letter : word.substr(1)) {
+                if (ShortOption(letter, command)) continue;
+                if (command.unknown.empty()) command.unknown = std::string("-") + letter;
+            }
         }
+        if (!known && command.unknown.empty()) command.unknown = word;
     }
     return command;
 }
@@ -89,29 +147,60 @@ double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int Convert(bool decompress, const std::string& inputPath, const std::string& outputPath, unsigned closedHandles) {
+// The line of -v: what was read and written, how large each is, and how long it took.
+void Report(const Command& command, const std::string& inputShown, const std::string& outputShown, std::size_t inputSize,
+            std::size_t outputSize, double seconds) {
+    std::size_t compressed = command.mode == Mode::Compress ? outputSize : inputSize;
+    std::size_t plain = command.mode == Mode::Compress ? inputSize : outputSize;
+    double ratio = plain == 0 ? 100.0 : 100.0 * static_cast<double>(compressed) / static_cast<double>(plain);
+    std::string target = command.mode == Mode::Test ? "ok" : "-> " + outputShown;
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "%zu -> %zu bytes, %.1f%% of the plain size, %.3f s", inputSize, outputSize,
+                  ratio, seconds);
+    WriteText(stderr, "apack: " + inputShown + " " + target + ": " + figures + "\n");
+}
+
+int Convert(const Command& command, const std::string& inputPath, const std::string& outputPath, unsigned closedHandles) {
+    double start = Seconds();
+    bool compress = command.mode == Mode::Compress;
     std::string inputShown = Shown(inputPath, "standard input");
     std::string outputShown = Shown(outputPath, "standard output");
-    if (outputPath == StandardStreamName && (closedHandles & platform::StandardOutputClosed) != 0) {
+    bool toOutput = command.mode != Mode::Test && outputPath == StandardStreamName;
+    bool fromInput = inputPath == StandardStreamName;
+    if (toOutput && (closedHandles & platform::StandardOutputClosed) != 0) {
         return Fail(StatusOutputFailed, "cannot write", outputShown, "it was closed");
     }
-    if (inputPath == StandardStreamName && (closedHandles & platform::StandardInputClosed) != 0) {
+    if (fromInput && (closedHandles & platform::StandardInputClosed) != 0) {
         return Fail(StatusInputFailed, "cannot read", inputShown, "it was closed");
+    }
+    // Compressed data on a terminal is of no use to anyone, and a terminal waiting for it looks like a hang.
+    if (!command.force && compress && toOutput && platform::IsTerminal(platform::StandardStream::Output)) {
+        WriteText(stderr, "apack: compressed data not written to a terminal (-f writes it, -c names standard output)\n");
+        return StatusUsage;
+    }
+    if (!command.force && !compress && fromInput && platform::IsTerminal(platform::StandardStream::Input)) {
+        WriteText(stderr, "apack: compressed data not read from a terminal (-f reads it)\n");
+        return StatusUsage;
+    }
+    // Checked before anything is read or written: replacing the input would leave nothing to read back.
+    if (command.mode != Mode::Test && SameRegularFile(inputPath, outputPath)) {
+        WriteText(stderr, "apack: cannot write " + outputShown + ": it is the input " + inputShown + "\n");
+        return StatusOutputFailed;
     }
     // The second before a progress line shows counts from the start, as a slow input is part of the wait.
     std::optional<ProgressLine> progress;
-    if (!decompress && platform::StandardErrorIsTerminal()) {
+    if (compress && !command.quiet && platform::IsTerminal(platform::StandardStream::Error)) {
         progress.emplace(Seconds, [](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), stderr);
             std::fflush(stderr);
         });
     }
     std::vector<std::uint8_t> input;
-    FileResult read = ReadWholeFile(inputPath, decompress ? StreamLimit : SizeLimit, input);
+    FileResult read = ReadWholeFile(inputPath, compress ? SizeLimit : StreamLimit, input);
     if (!read.ok) return Fail(StatusInputFailed, "cannot read", inputShown, read.reason);
 
     std::vector<std::uint8_t> output;
-    if (decompress) {
+    if (!compress) {
         DecodeResult decoded = Decode(input, SizeLimit);
         if (decoded.status != DecodeStatus::Ok) {
             return Fail(StatusBadStream, "cannot decompress", inputShown,
@@ -120,17 +209,20 @@ int Convert(bool decompress, const std::string& inputPath, const std::string& ou
         }
         output = std::move(decoded.bytes);
     } else {
-        output = Compress(input, progress ? progress->Hook() : ProgressHook{});
+        output = Compress(input, command.level, progress ? progress->Hook() : ProgressHook{});
         if (progress) progress->Finish();
         // The stream goes to a decoder that cannot be patched, so it is checked before it is written.
         DecodeResult check = Decode(output, input.size());
         if (check.status != DecodeStatus::Ok || check.bytes != input) {
-            return Fail(StatusInputFailed, "internal error compressing", inputShown, "the stream does not decode back");
+            return Fail(StatusInternal, "internal error compressing", inputShown, "the stream does not decode back");
         }
     }
 
-    FileResult written = ReplaceFile(outputPath, output);
-    if (!written.ok) return Fail(StatusOutputFailed, "cannot write", outputShown, written.reason);
+    if (command.mode != Mode::Test) {
+        FileResult written = ReplaceFile(outputPath, output, PermissionsOf(inputPath));
+        if (!written.ok) return Fail(StatusOutputFailed, "cannot write", outputShown, written.reason);
+    }
+    if (command.verbose) Report(command, inputShown, outputShown, input.size(), output.size(), Seconds() - start);
     return StatusOk;
 }
 
@@ -138,21 +230,26 @@ int Convert(bool decompress, const std::string& inputPath, const std::string& ou
 
 int RunApack(int argc, const char* const* argv, unsigned closedHandles) {
     Command command = ParseWords(argc, argv);
+    if (command.help) return Print(HelpText, closedHandles);
     if (!command.unknown.empty()) {
         WriteText(stderr, "apack: unknown option '" + command.unknown + "'; " + UsageText + "\n");
         return StatusUsage;
     }
-    if (command.help) return Print(HelpText, closedHandles);
     if (command.version) return Print(VersionText, closedHandles);
-    if (command.names.size() != 2) {
-        WriteText(stderr, std::string("apack: expected two file names; ") + UsageText + "\n");
+    // -c takes the output's place; -t has none.
+    std::size_t wanted = command.mode == Mode::Test || command.toStandardOutput ? 1 : 2;
+    if (command.names.size() != wanted) {
+        WriteText(stderr, std::string("apack: expected ") + (wanted == 1 ? "one file name" : "two file names") + "; " + UsageText + "\n");
         return StatusUsage;
     }
     const std::string& inputPath = command.names[0];
+    std::string outputPath = wanted == 2 ? command.names[1] : std::string(StandardStreamName);
     try {
-        return Convert(command.decompress, inputPath, command.names[1], closedHandles);
+        return Convert(command, inputPath, outputPath, closedHandles);
+    } catch (const std::bad_alloc&) {
+        return Fail(StatusInternal, "cannot convert", Shown(inputPath, "standard input"), "out of memory");
     } catch (const std::exception& error) {
-        return Fail(StatusInputFailed, "cannot convert", Shown(inputPath, "standard input"), error.what());
+        return Fail(StatusInternal, "internal error converting", Shown(inputPath, "standard input"), error.what());
     }
 }
 

@@ -9,8 +9,9 @@ inline constexpr int StatusUsage = 1;
 inline constexpr int StatusInputFailed = 2;
 inline constexpr int StatusOutputFailed = 3;
 inline constexpr int StatusBadStream = 4;
+inline constexpr int StatusInternal = 5;  // an internal failure: memory exhausted, or a stream that does not decode back
 
-// Runs `apack [-d] <in> <out>` ("-" for standard input or output), or `-h`/`--help`/`--version`;
+// Runs `apack [options] <in> <out>` ("-" for standard input or output), `-c`, `-t`, or `-h`/`--version`;
 // returns the exit status. `closedHandles` tells which standard handles were closed at the start
 // (StartOwnTool), since text sent to one of them is lost and fails the run.
 int RunApack(int argc, const char* const* argv, unsigned closedHandles = 0);

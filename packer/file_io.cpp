@@ -11,6 +11,7 @@
 
 #include "platform/c_streams.h"
 #include "platform/signal_cleanup.h"
+#include "utf8_path.h"
 
 namespace apack {
 
@@ -21,9 +22,6 @@ namespace fs = std::filesystem;
 FileResult Failure(int error) { return FileResult{false, std::strerror(error)}; }
 FileResult Failure(const char* reason) { return FileResult{false, reason}; }
 FileResult Failure(const std::error_code& code) { return FileResult{false, code.message()}; }
-
-// The names inside are UTF-8; a path made from them holds the same characters on every system.
-fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
 // Writes in blocks and flushes, so a stream written as it goes reports the first failed block.
 bool WriteAll(std::FILE* file, std::span<const std::uint8_t> bytes) {
@@ -75,15 +73,32 @@ std::FILE* CreateBeside(const fs::path& target, fs::path& created, int& error) {
 
 }  // namespace
 
+bool SameRegularFile(const std::string& first, const std::string& second) {
+    if (first == StandardStreamName || second == StandardStreamName) return false;
+    std::error_code code;
+    fs::path a = Utf8Path(first), b = Utf8Path(second);
+    return fs::is_regular_file(a, code) && fs::is_regular_file(b, code) && fs::equivalent(a, b, code) && !code;
+}
+
+std::optional<fs::perms> PermissionsOf(const std::string& path) {
+    if (path == StandardStreamName) return std::nullopt;
+    std::error_code code;
+    fs::file_status status = fs::status(Utf8Path(path), code);
+    if (code || !fs::is_regular_file(status)) return std::nullopt;
+    return status.permissions() & fs::perms::all;
+}
+
 FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     bool standardInput = path == StandardStreamName;
     // A regular file says its size up front, so one that is too large is refused before it is read.
     std::error_code sizeError;
-    fs::path source = PathOf(path);
-    if (!standardInput && fs::is_regular_file(source, sizeError) && fs::file_size(source, sizeError) > limit &&
-        !sizeError) {
-        return Failure("file is too large");
+    fs::path source = Utf8Path(path);
+    if (!standardInput && fs::is_regular_file(source, sizeError)) {
+        std::uintmax_t size = fs::file_size(source, sizeError);
+        if (!sizeError && size > limit) return Failure("file is too large");
+        // Read into place, without the copies of a growing buffer.
+        if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
     }
     errno = 0;
     std::FILE* file = standardInput ? stdin : platform::OpenStream(source, "rb");
@@ -106,13 +121,14 @@ FileResult ReadWholeFile(const std::string& path, std::size_t limit, std::vector
     return result;
 }
 
-FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                       std::optional<fs::perms> permissions) {
     if (path == StandardStreamName) {
         errno = 0;
         return WriteAll(stdout, bytes) && !std::ferror(stdout) ? FileResult{} : WriteFailure(errno);
     }
     std::error_code code;
-    fs::path target = PathOf(path);
+    fs::path target = Utf8Path(path);
     fs::file_status status = fs::status(target, code);
     if (fs::is_directory(status)) return Failure(EISDIR);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -132,8 +148,9 @@ FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> by
     std::FILE* file = CreateBeside(target, temporary, error);
     if (file == nullptr) return Failure(error != 0 ? error : EEXIST);
     FileResult result = WriteAndClose(file, bytes);
-    if (result.ok && fs::exists(status)) {
-        fs::permissions(temporary, status.permissions(), code);
+    if (!permissions && fs::exists(status)) permissions = status.permissions() & fs::perms::all;
+    if (result.ok && permissions) {
+        fs::permissions(temporary, *permissions | fs::perms::owner_write, code);
     }
     // fs::rename replaces an existing file on Windows too, where std::rename refuses to.
     std::error_code renamed;

@@ -22,6 +22,10 @@ struct MatchFinderLimits {
     // two bytes that far on, also reported: their offset copies here and again a few bytes later, where
     // a repeat match can take it up after the bytes in between.
     std::uint32_t gapDepth = 0;
+    // 3: the trees hold the positions of the same three bytes (hashed), which keeps them shallow where
+    // a few symbols make up everything (levels); the nearest position with the same two bytes is then
+    // reported on its own, for the short matches. Not together with the chains.
+    std::uint32_t keyBytes = 2;
 };
 
 // The tree holds every earlier position with the same first two bytes, ordered by suffix, with the newest
@@ -47,22 +51,24 @@ private:
     // Inserts `pos`; with `matches`, also collects the tree path. Returns the longest length found.
     std::uint32_t Insert(std::uint32_t pos, std::vector<Match>* matches);
     void AddChain(std::uint32_t pos, std::vector<Match>& matches);
+    // With keyBytes 3: records `pos` by its two bytes; with `matches`, reports the nearest one before.
+    void AddNearest2(std::uint32_t pos, std::vector<Match>* matches);
     // Links `pos` into the gap chains; with `matches`, also reports what they hold that is not there yet.
     void AddGaps(std::uint32_t pos, std::vector<Match>* matches);
     std::uint32_t GapKey(std::uint32_t pos, std::uint32_t gap) const;
-    // Bytes past the end read as a value below every byte, so no suffix is a prefix of another.
-    unsigned At(std::size_t index) const { return index < data_.size() ? data_[index] + 1u : 0u; }
 
     std::span<const std::uint8_t> data_;
     MatchFinderLimits limits_;
     std::vector<std::uint32_t> heads_;
     std::vector<std::uint32_t> smaller_;
     std::vector<std::uint32_t> larger_;
+    std::uint32_t ring_;  // mask of a node's place in smaller_ and larger_ (all ones below the ring's size)
     std::vector<std::uint32_t> chain_;
     std::vector<std::uint32_t> ends_;  // with the chain, by offset: how far the bytes are known to agree
     std::vector<Match> merged_;
     std::vector<std::uint32_t> gapHeads_;   // by gap and key
     std::vector<std::uint32_t> gapChains_;  // by gap and position
+    std::vector<std::uint32_t> nearest2_;   // with keyBytes 3: the last position of each two bytes
 };
 
 }  // namespace apack

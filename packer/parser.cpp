@@ -34,10 +34,6 @@ namespace {
 constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t Unreachable = std::numeric_limits<std::uint32_t>::max();
 
-// Steps of the exact search before it gives way to the bounded one, which bounds its time and memory
-// (about 0.3 s and 30 MB): a level file takes a few hundred thousand, 4 KiB of text about five million.
-constexpr std::uint64_t ExactSearchBudget = 8'000'000;
-
 // Bits a state with this last offset can save over the cheapest state of its flag (see above).
 std::uint32_t Gain(std::uint32_t rep) {
     if (rep == 0) return 0;
@@ -107,7 +103,7 @@ private:
     struct Entry {
         std::uint32_t rep;
         std::int32_t potential;
-        std::int32_t gain;   // Gain(rep)
+        std::int32_t gain;   // GainOf(rep)
         std::uint32_t node;  // None until made
         Origin origin;
     };
@@ -130,6 +126,9 @@ private:
         least_ = std::numeric_limits<std::int32_t>::max();
         leastRep_ = None;
     }
+
+    // What a last offset may save, as far as the limits let the parse weigh it.
+    std::uint32_t GainOf(std::uint32_t rep) const { return std::min(Gain(rep), limits_.repeatSlack); }
 
     std::int32_t LiteralSum(std::uint32_t pos) const { return static_cast<std::int32_t>(literalSum_[pos - start_]); }
 
@@ -164,7 +163,7 @@ private:
                 place = &Place(rep);
             }
             *place = static_cast<std::uint32_t>(entries_.size());
-            entries_.push_back(Entry{rep, potential, static_cast<std::int32_t>(Gain(rep)), node, origin});
+            entries_.push_back(Entry{rep, potential, static_cast<std::int32_t>(GainOf(rep)), node, origin});
         } else {
             Entry& entry = entries_[*place];
             if (potential >= entry.potential) return;
@@ -280,7 +279,7 @@ private:
             std::uint32_t offset = match.offset;
             if (offset > MaxOffset) continue;
             std::uint32_t adjust = LengthAdjust(offset);
-            std::uint32_t gain = Gain(offset);
+            std::uint32_t gain = GainOf(offset);
             std::uint32_t high = offset >> 8;
             std::uint32_t matchClass = (offset <= ShortMaxOffset ? 1u : 0u) | adjust << 1 |
                                        GammaBits(high + HighBias(false)) << 3 | GammaBits(high + HighBias(true)) << 9;
@@ -321,7 +320,7 @@ private:
             ways_[w].next = free_;
             free_ = w;
             w = way.next;
-            if (way.cut || way.cost >= cheapest1_ + Gain(way.rep)) continue;
+            if (way.cut || way.cost >= cheapest1_ + GainOf(way.rep)) continue;
             Improve(way.rep, static_cast<std::int32_t>(way.cost) - sum, Origin{way.prev, pos, way.length}, None);
         }
         heads_[pos - start_] = None;
@@ -386,13 +385,18 @@ private:
 
 }  // namespace
 
-ParseLimits LimitsForSize(std::size_t size) {
+ParseLimits LimitsForSize(std::size_t size) { return LimitsFor(size, DefaultLevel); }
+
+ParseLimits LimitsFor(std::size_t size, int level) {
     constexpr std::size_t MidSize = std::size_t{1} << 16;
+    level = std::clamp(level, FastestLevel, BestLevel);
     ParseLimits limits;
-    if (size <= ExhaustiveSize) {
+    if (size <= ExhaustiveSize && level >= DefaultLevel) {
         // The exact search; where it would take too long (long copies at many offsets at once), every
-        // earlier position is a candidate, at its whole length, and every cut of it is weighed.
+        // earlier position is a candidate, at its whole length, and every cut of it is weighed. At the
+        // best level the exact search may take 16 times as long.
         limits.exact = true;
+        limits.exactBudget = level == BestLevel ? BestExactBudget : ExactSearchBudget;
         limits.blockLength = ExhaustiveSize;
         limits.longMatch = MaxMatchLength;
         limits.finder.niceLength = MaxMatchLength;
@@ -404,6 +408,22 @@ ParseLimits LimitsForSize(std::size_t size) {
     limits.everyLength = false;
     limits.finder.maxDepth = 32;
     limits.finder.niceLength = 256;
+    if (level < DefaultLevel) {
+        // Trees of three bytes with fewer nodes visited, fewer last offsets kept, no chains, and long
+        // matches taken whole from 64 or 128 bytes on: within a few percent of the size in a fraction of
+        // the time.
+        struct Fast {
+            std::uint32_t depth, slack, longMatch;
+        };
+        static constexpr Fast Fasts[] = {{18, 2, 64}, {21, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
+        const Fast& fast = Fasts[level - FastestLevel];
+        limits.finder.keyBytes = 3;
+        limits.finder.maxDepth = fast.depth;
+        limits.repeatSlack = fast.slack;
+        limits.longMatch = fast.longMatch;
+        limits.finder.niceLength = fast.longMatch;
+        return limits;
+    }
     // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
     // two bytes are candidates too, and for each gap of 3 to 8 bytes the 2 nearest with the same two
     // bytes that far on as well: the offsets they leave pay in later repeat matches. Only matches of
@@ -415,29 +435,49 @@ ParseLimits LimitsForSize(std::size_t size) {
         limits.finder.niceLength = 1024;
         limits.finder.chainDepth = 16;
         limits.finder.gapDepth = 2;
+        if (level > DefaultLevel) {
+            // Deeper chains, every cut of every candidate, one block: several times the time, for the
+            // offsets that pay only in repeats far on.
+            static constexpr std::uint32_t Chains[] = {64, 256, 512};
+            limits.finder.chainDepth = Chains[level - DefaultLevel - 1];
+            limits.everyLength = true;
+            limits.blockLength = 1u << 16;
+        }
     }
     return limits;
 }
 
-std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const ProgressHook& progress) {
+void Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const TokenSink& sink,
+           const ProgressHook& progress) {
     if (limits.exact) {
-        if (std::optional<std::vector<Token>> exact = ParseExact(data, ExactSearchBudget)) return std::move(*exact);
+        if (std::optional<std::vector<Token>> exact = ParseExact(data, limits.exactBudget)) {
+            sink(*exact);
+            return;
+        }
     }
-    std::vector<Token> tokens;
-    if (data.size() < 2) return tokens;
+    if (data.size() < 2) return;
     MatchFinder finder(data, limits.finder);
     std::vector<Match> ignored;
     finder.Advance(0, ignored);
     BlockParser parser(data, limits, finder);
     ParseState state;
+    std::vector<Token> tokens;
     auto size = static_cast<std::uint32_t>(data.size());
     std::uint32_t blockLength = std::max<std::uint32_t>(limits.blockLength, 1);
     for (std::uint32_t start = 1; start < size;) {
         std::uint32_t end = start + std::min(blockLength, size - start);
+        tokens.clear();
         state = parser.Run(start, end, state, tokens);
+        sink(tokens);
         start = end;
         if (progress) progress(start, size);
     }
+}
+
+std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const ProgressHook& progress) {
+    std::vector<Token> tokens;
+    Parse(data, limits, [&](std::span<const Token> block) { tokens.insert(tokens.end(), block.begin(), block.end()); },
+          progress);
     return tokens;
 }
 

@@ -192,6 +192,7 @@ constexpr SourceRow SourceRows[] = {
     {0x00B3, "support/own_tool.cpp"},
     {0x00B4, "support/own_tool.h"},
     {0x00B5, "support/utf8_path.h"},
+    {0x00B6, "support/platform/win32/packer_system.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -1,7 +1,9 @@
 // Compressed sizes and times under search limits other than the shipped ones, to weigh what a deeper
 // search buys: each file is parsed with the limits apack picks for its size, changed by the words given.
 // Usage: limits [name=value ...] -- <file>...
-//   block, long, every, depth, nice, chain, gap   (ParseLimits and MatchFinderLimits, in that order)
+//   level   the level whose limits are changed (default 6), given first
+//   budget  steps of the exact search on inputs up to 4 KiB (0: none)
+//   block, long, every, slack, depth, nice, chain, gap, key   (ParseLimits and MatchFinderLimits, in that order)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,9 @@ bool Change(apack::ParseLimits& limits, const std::string& word) {
     else if (name == "nice") limits.finder.niceLength = number;
     else if (name == "chain") limits.finder.chainDepth = number;
     else if (name == "gap") limits.finder.gapDepth = number;
+    else if (name == "slack") limits.repeatSlack = number;
+    else if (name == "key") limits.finder.keyBytes = number;
+    else if (name == "budget") limits.exactBudget = value == 0 ? apack::NoBudget : value;
     else return false;
     return true;
 }
@@ -54,10 +59,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "limits: cannot read %s\n", argv[i]);
             return 1;
         }
-        apack::ParseLimits limits = apack::LimitsForSize(data.size());
+        int level = apack::DefaultLevel;
+        if (!changes.empty() && changes[0].starts_with("level=")) level = std::atoi(changes[0].c_str() + 6);
+        apack::ParseLimits limits = apack::LimitsFor(data.size(), level);
         for (const std::string& change : changes) {
+            if (change.starts_with("level=")) continue;
             if (!Change(limits, change)) {
-                std::fprintf(stderr, "limits: '%s' is not a limit (block, long, every, depth, nice, chain, gap)\n",
+                std::fprintf(stderr, "limits: '%s' is not a limit (level, budget, block, long, every, slack, depth, nice, chain, gap, key)\n",
                              change.c_str());
                 return 1;
             }

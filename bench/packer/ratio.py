@@ -11,9 +11,10 @@ up, beside raw deflate (zlib -9) and zopfli --deflate, on:
 - with LEVELS_PY=<path of a level generator> set, also its corpus (`<generator> <dir>` writes the
   levels); a path that does not exist is an error.
 
-Every apack stream is also decompressed and compared with its file.
+Every apack stream is also decompressed and compared with its file. Each level asked for gets its own
+columns, measured side by side in the same run.
 
-Usage: ratio.py [APACK]   (default: build/bin/apack of the repository)
+Usage: ratio.py [--levels 1,6,9] [APACK]   (default: level 6 only, build/bin/apack of the repository)
        ratio.py --cut DIR  (only writes the Debian files, cut as above, into DIR)"""
 import glob
 import os
@@ -66,9 +67,9 @@ def run_measured(command):
     return seconds, int(result.stderr.strip().splitlines()[-1])
 
 
-def apack_size(apack, path, work):
+def apack_size(apack, level, path, work):
     packed, back = os.path.join(work, 'packed.apk'), os.path.join(work, 'back.bin')
-    seconds, peak = run_measured([apack, path, packed])
+    seconds, peak = run_measured([apack, '-%d' % level, path, packed])
     run_measured([apack, '-d', packed, back])
     with open(path, 'rb') as a, open(back, 'rb') as b:
         if a.read() != b.read():
@@ -88,19 +89,22 @@ def zopfli_size(path):
     return len(subprocess.run(['zopfli', '--deflate', '-c', path], check=True, capture_output=True).stdout)
 
 
-def measure(apack, files, work):
-    total = {'files': len(files), 'input': 0, 'apack': 0, 'zlib': 0, 'zopfli': 0, 'seconds': 0.0, 'peak': 0}
+def measure(apack, levels, files, work):
+    total = {'files': len(files), 'input': 0, 'zlib': 0, 'zopfli': 0,
+             'apack': {level: 0 for level in levels}, 'seconds': {level: 0.0 for level in levels},
+             'peak': {level: 0 for level in levels}}
     for path in files:
         with open(path, 'rb') as f:
             data = f.read()
-        size, seconds, peak = apack_size(apack, path, work)
+        for level in levels:
+            size, seconds, peak = apack_size(apack, level, path, work)
+            total['apack'][level] += size
+            total['seconds'][level] += seconds
+            total['peak'][level] = max(total['peak'][level], peak)
         total['input'] += len(data)
-        total['apack'] += size
         total['zlib'] += deflate_size(data)
         zopfli = zopfli_size(path)
         total['zopfli'] = None if zopfli is None or total['zopfli'] is None else total['zopfli'] + zopfli
-        total['seconds'] += seconds
-        total['peak'] = max(total['peak'], peak)
     return total
 
 
@@ -124,20 +128,35 @@ def cut_debian_files(cut_dir):
     return present, missing
 
 
+def parse_levels(text):
+    try:
+        levels = [int(word) for word in text.split(',')]
+    except ValueError:
+        levels = []
+    if not levels or any(level < 1 or level > 9 for level in levels):
+        sys.exit('ratio.py: --levels takes levels 1 to 9 separated by commas, e.g. 1,6,9')
+    return levels
+
+
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == '--cut':
+    args = sys.argv[1:]
+    if len(args) == 2 and args[0] == '--cut':
         # The cut files are outside data: inside the source tree they would be taken for sources.
-        target = os.path.realpath(sys.argv[2])
+        target = os.path.realpath(args[1])
         if target == REPO or target.startswith(REPO + os.sep):
             sys.exit('ratio.py: --cut %s: the directory is inside the source tree %s; name one outside it'
-                     % (sys.argv[2], REPO))
-        os.makedirs(sys.argv[2], exist_ok=True)
-        present, missing = cut_debian_files(sys.argv[2])
+                     % (args[1], REPO))
+        os.makedirs(args[1], exist_ok=True)
+        present, missing = cut_debian_files(args[1])
         if missing:
             print('ratio.py: missing: ' + '; '.join(missing), file=sys.stderr)
-        print('ratio.py: %d files in %s' % (len(present), sys.argv[2]))
+        print('ratio.py: %d files in %s' % (len(present), args[1]))
         return
-    apack = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, 'build', 'bin', 'apack'))
+    levels = [6]
+    if len(args) >= 2 and args[0] == '--levels':
+        levels = parse_levels(args[1])
+        args = args[2:]
+    apack = os.path.abspath(args[0] if args else os.path.join(REPO, 'build', 'bin', 'apack'))
     if not os.access(apack, os.X_OK):
         sys.exit('ratio.py: no apack at %s (build it first, or name it)' % apack)
     if not os.access(TIME, os.X_OK):
@@ -147,6 +166,7 @@ def main():
         sys.exit('ratio.py: LEVELS_PY names %s, which does not exist' % outside)
     if not shutil.which('zopfli'):
         print('ratio.py: zopfli not found (apt-get install zopfli); its column shows it as missing', file=sys.stderr)
+    names = ['-%d' % level for level in levels]
 
     with tempfile.TemporaryDirectory() as work:
         cut_dir = os.path.join(work, 'debian')
@@ -154,23 +174,29 @@ def main():
         present, missing = cut_debian_files(cut_dir)
 
         print('Debian files, first %d bytes each, each compressed on its own:' % CUT)
-        print('| file | bytes | apack | time | peak RSS |')
-        print('|---|---|---|---|---|')
-        total = {'input': 0, 'apack': 0, 'seconds': 0.0, 'peak': 0}
+        print('| file | bytes | ' + ' | '.join('apack %s | time | peak RSS' % name for name in names) + ' |')
+        print('|---|---|' + '---|---|---|' * len(levels))
+        total = {'input': 0, 'apack': {l: 0 for l in levels}, 'seconds': {l: 0.0 for l in levels}, 'peak': {l: 0 for l in levels}}
         for label, cut in present:
-            size, seconds, peak = apack_size(apack, cut, work)
+            cells = []
+            for level in levels:
+                size, seconds, peak = apack_size(apack, level, cut, work)
+                total['apack'][level] += size
+                total['seconds'][level] += seconds
+                total['peak'][level] = max(total['peak'][level], peak)
+                cells.append('%s | %.2f s | %.1f MiB' % (f'{size:,}', seconds, peak / 1024))
             total['input'] += os.path.getsize(cut)
-            total['apack'] += size
-            total['seconds'] += seconds
-            total['peak'] = max(total['peak'], peak)
-            print('| %s | %s | %s | %.2f s | %.1f MiB |' % (label, f'{os.path.getsize(cut):,}', f'{size:,}', seconds, peak / 1024))
-        print('| all %d | %s | **%s** | %.2f s | %.1f MiB |' % (len(present), f"{total['input']:,}", f"{total['apack']:,}",
-                                                           total['seconds'], total['peak'] / 1024))
+            print('| %s | %s | %s |' % (label, f'{os.path.getsize(cut):,}', ' | '.join(cells)))
+        print('| all %d | %s | %s |' % (len(present), f"{total['input']:,}", ' | '.join(
+            '**%s** | %.2f s | %.1f MiB' % (f"{total['apack'][l]:,}", total['seconds'][l], total['peak'][l] / 1024)
+            for l in levels)))
         if missing:
             print('missing, so the goal is not judged: ' + '; '.join(missing))
         else:
-            verdict = 'met' if total['apack'] < GOAL else 'not met'
-            print('goal: below %s bytes for the 11 files: %s (%+d)' % (f'{GOAL:,}', verdict, total['apack'] - GOAL))
+            for level, name in zip(levels, names):
+                verdict = 'met' if total['apack'][level] < GOAL else 'not met'
+                print('goal at %s: below %s bytes for the 11 files: %s (%+d)' % (
+                    name, f'{GOAL:,}', verdict, total['apack'][level] - GOAL))
 
         corpora = [('hand-drawn-style levels (bench/corpus, seed 2024)',
                     generated(work, 'hand', [sys.executable, GENERATOR, '--count', '100']))]
@@ -178,13 +204,15 @@ def main():
             corpora.append(('LEVELS_PY corpus (%s)' % os.path.basename(outside), generated(work, 'outside', [sys.executable, outside])))
         corpora.append(('the 11 Debian files above', [cut for _, cut in present]))
         print()
-        print('| corpus, each file compressed on its own | files | bytes | apack | zlib -9 raw deflate | zopfli --deflate | apack time | peak RSS |')
-        print('|---|---|---|---|---|---|---|---|')
+        print('| corpus, each file compressed on its own | files | bytes | ' +
+              ' | '.join('apack %s | time | peak RSS' % name for name in names) + ' | zlib -9 raw deflate | zopfli --deflate |')
+        print('|---|---|---|' + '---|---|---|' * len(levels) + '---|---|')
         for name, files in corpora:
-            t = measure(apack, files, work)
-            print('| %s | %d | %s | %s | %s | %s | %.2f s | %.1f MiB |' % (
-                name, t['files'], f"{t['input']:,}", f"{t['apack']:,}", f"{t['zlib']:,}", (f"{t['zopfli']:,}" if t['zopfli'] is not None else 'missing'),
-                t['seconds'], t['peak'] / 1024))
+            t = measure(apack, levels, files, work)
+            cells = ' | '.join('%s | %.2f s | %.1f MiB' % (f"{t['apack'][l]:,}", t['seconds'][l], t['peak'][l] / 1024)
+                               for l in levels)
+            print('| %s | %d | %s | %s | %s | %s |' % (
+                name, t['files'], f"{t['input']:,}", cells, f"{t['zlib']:,}", (f"{t['zopfli']:,}" if t['zopfli'] is not None else 'missing')))
 
 
 if __name__ == '__main__':

@@ -1,12 +1,14 @@
-// Times compression and decompression of one file in process: the best of several runs, in MB/s.
+// Times compression at a level and decompression of one file in process: the best of several runs, in MB/s.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "decoder.h"
 #include "encoder.h"
+#include "parser.h"
 
 namespace {
 
@@ -26,14 +28,15 @@ double BestSeconds(Work work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: speed <file> <label>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: speed <file> <label> [<level>]\n");
         return 1;
     }
+    int level = argc == 4 ? std::atoi(argv[3]) : apack::DefaultLevel;
     std::ifstream in(argv[1], std::ios::binary);
     std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::uint8_t> stream;
-    double pack = BestSeconds([&] { stream = apack::Compress(data); });
+    double pack = BestSeconds([&] { stream = apack::Compress(data, level); });
     apack::DecodeResult back;
     double unpack = BestSeconds([&] { back = apack::Decode(stream, data.size()); });
     if (back.status != apack::DecodeStatus::Ok || back.bytes != data) {
@@ -41,7 +44,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     double megabytes = static_cast<double>(data.size()) / 1e6;
-    std::printf("%-14s %9zu %9zu %9.3f %9.2f %9.1f", argv[2], data.size(), stream.size(), pack, megabytes / pack,
+    std::printf("%-14s %4s%d %9zu %9zu %9.3f %9.2f %9.1f", argv[2], "-", level, data.size(), stream.size(), pack,
+                megabytes / pack,
                 megabytes / unpack);
     return 0;
 }

@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Compression and decompression rates of apack on 64 KiB and 1 MiB inputs of three kinds (a level pack,
-# source text, random bytes), and the peak resident size of the apack program on each. Everything comes
-# from the repository: the levels from bench/corpus/levels.py, the text from the project's own sources
-# and history as they stood at a pinned commit (so the input does not change with every commit).
-# Usage: speed.sh [BUILD_DIR]   (default: build; needs build/bin/apack and the packer's libraries)
+# source text, random bytes), at each level asked for, and the peak resident size of the apack program
+# on each; with --large also the time and peak of the program on 64 MiB of text and of random bytes.
+# Everything comes from the repository: the levels from bench/corpus/levels.py, the text from the
+# project's own sources and history as they stood at a pinned commit (so the input does not change with
+# every commit).
+# Usage: speed.sh [--large] [BUILD_DIR [LEVEL...]]   (default: build, level 6; needs build/bin/apack and
+#        the packer's libraries)   e.g. speed.sh build 1 6 9
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
+large=0
+if [ "${1:-}" = --large ]; then large=1; shift; fi
 build=$(cd "${1:-$repo/build}" && pwd)
+[ $# -gt 0 ] && shift
+levels=("$@")
+[ ${#levels[@]} -gt 0 ] || levels=(6)
+for level in "${levels[@]}"; do
+  [[ "$level" =~ ^[1-9]$ ]] || { echo "speed.sh: a level is 1 to 9, not '$level'" >&2; exit 1; }
+done
 pinned=44d857d
 [ -x /usr/bin/time ] || { echo "speed.sh: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
 git -C "$repo" cat-file -e "$pinned^{commit}" 2>/dev/null ||
@@ -27,17 +38,44 @@ cat "$work"/levels/*.lev > "$work/levels.all"
   git -C "$repo" log -p --stat --format=fuller --reverse "$pinned"; } > "$work/text.all"
 python3 -c "import random, sys; sys.stdout.buffer.write(random.Random(1).randbytes(1 << 20))" > "$work/random.all"
 
-printf '%-14s %9s %9s %9s %9s %9s %11s %11s\n' input bytes packed 'pack s' 'pack MB/s' 'unpack MB/s' 'pack RSS KB' 'unpack RSS KB'
+printf '%-14s %5s %9s %9s %9s %9s %9s %11s %11s\n' input level bytes packed 'pack s' 'pack MB/s' 'unpack MB/s' 'pack RSS KB' 'unpack RSS KB'
 for kind in levels text random; do
   for size in 65536 1048576; do
     file="$work/$kind.$size"
     head -c "$size" "$work/$kind.all" > "$file"
     [ "$(stat -c %s "$file")" -eq "$size" ] || { echo "speed.sh: the $kind input is shorter than $size bytes" >&2; exit 1; }
     label="$kind $((size / 1024))K"
-    "$work/speed" "$file" "$label"
-    pack_rss=$(/usr/bin/time -f '%M' "$build/bin/apack" "$file" "$file.apk" 2>&1 >/dev/null | tail -1)
-    unpack_rss=$(/usr/bin/time -f '%M' "$build/bin/apack" -d "$file.apk" "$file.back" 2>&1 >/dev/null | tail -1)
-    cmp -s "$file" "$file.back" || { echo "speed.sh: apack round trip failed on $label" >&2; exit 1; }
-    printf ' %11s %11s\n' "$pack_rss" "$unpack_rss"
+    for level in "${levels[@]}"; do
+      "$work/speed" "$file" "$label" "$level"
+      pack_rss=$(/usr/bin/time -f '%M' "$build/bin/apack" "-$level" "$file" "$file.apk" 2>&1 >/dev/null | tail -1)
+      unpack_rss=$(/usr/bin/time -f '%M' "$build/bin/apack" -d "$file.apk" "$file.back" 2>&1 >/dev/null | tail -1)
+      cmp -s "$file" "$file.back" || { echo "speed.sh: apack round trip failed on $label at -$level" >&2; exit 1; }
+      printf ' %11s %11s\n' "$pack_rss" "$unpack_rss"
+    done
   done
 done
+
+# 64 MiB, the largest input: the lines of the text and the levels in a seeded random order, and random
+# bytes; the time and peak of one run of the program.
+if [ "$large" = 1 ]; then
+  python3 - "$work" <<'PY'
+import random, sys
+work = sys.argv[1]
+r = random.Random(5)
+lines = open(work + '/text.all', 'rb').read().split(b'\n') + open(work + '/levels.all', 'rb').read().split(b'\n')
+out = bytearray()
+while len(out) < 64 << 20:
+    out += r.choice(lines) + b'\n'
+open(work + '/text.64M', 'wb').write(bytes(out[:64 << 20]))
+open(work + '/random.64M', 'wb').write(random.Random(7).randbytes(64 << 20))
+PY
+  printf '%-14s %5s %9s %9s %9s %11s\n' input level bytes packed 'pack s' 'pack RSS KB'
+  for kind in text random; do
+    file="$work/$kind.64M"
+    for level in "${levels[@]}"; do
+      measured=$(/usr/bin/time -f '%e %M' "$build/bin/apack" "-$level" "$file" "$file.apk" 2>&1 >/dev/null | tail -1)
+      printf '%-14s %5s %9s %9s %9s %11s\n' "$kind 64M" "-$level" "$(stat -c %s "$file")" "$(stat -c %s "$file.apk")" \
+        ${measured% *} ${measured#* }
+    done
+  done
+fi

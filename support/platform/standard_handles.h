@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/file_io.h"
+
 namespace platform {
 
 // Which standard handles the process was started without.
@@ -37,8 +39,9 @@ void MakeStandardStreamsBinary();
 // tool that checks its writes and reports the failure itself. (Windows has no such signal.)
 void FailWritesToClosedPipes();
 
-// Whether standard error is a terminal (where a progress line may be drawn).
-bool StandardErrorIsTerminal();
+// True for an interactive terminal or console (where a progress line may be drawn, and where
+// compressed data is refused); false for files, pipes and other devices such as /dev/null or NUL.
+bool IsTerminal(StandardStream stream);
 
 // How a tool of our own ends a line of text on its binary standard streams: LF, CR LF on Windows.
 extern const std::string_view TextLineEnd;

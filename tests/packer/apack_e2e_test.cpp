@@ -74,16 +74,87 @@ TEST(ApackProgram, CompressesAndDecompressesFiles) {
     }
 }
 
-TEST(ApackProgram, ReplacesAnExistingOutputKeepingItsMode) {
-    TempDir dir;
-    dir.Write("in.lev", "abcabcabc");
-    dir.Write("out.apk", std::string(5000, 'o'));
-    ASSERT_EQ(chmod((dir / "out.apk").c_str(), 0640), 0);
-    ASSERT_EQ(RunApack(dir, {"in.lev", "out.apk"}).status, 0);
-    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), 100).bytes, FromText("abcabcabc"));
-    struct stat info;
-    ASSERT_EQ(stat((dir / "out.apk").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+// A file output takes the permission bits of its input (a private input gives a private output),
+// an output from standard input keeps those of the file it replaces; its time is the time of writing,
+// so make sees it as new.
+TEST(ApackProgram, AnOutputTakesTheModeOfItsInput) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        mode_t inputMode;
+        int oldOutputMode;  // -1: no output before
+        bool fromStandardInput;
+        mode_t outputMode;
+    } cases[] = {
+        {"private input, new output", {"in.lev", "out.apk"}, 0600, -1, false, 0600},
+        {"input over an output of another mode", {"in.lev", "out.apk"}, 0640, 0644, false, 0640},
+        {"input without write permission", {"in.lev", "out.apk"}, 0444, 0644, false, 0644},
+        {"decompressed", {"-d", "in.apk", "out.apk"}, 0600, 0644, false, 0600},
+        {"standard input over an output", {"-", "out.apk"}, 0600, 0640, true, 0640},
+    };
+    Bytes level = FromText("abcabcabc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write("in.lev", AsText(level));
+        dir.Write("in.apk", AsText(apack::Compress(level)));
+        if (c.oldOutputMode >= 0) {
+            dir.Write("out.apk", std::string(5000, 'o'));
+            ASSERT_EQ(chmod((dir / "out.apk").c_str(), static_cast<mode_t>(c.oldOutputMode)), 0);
+        }
+        for (const char* input : {"in.lev", "in.apk"}) {
+            ASSERT_EQ(chmod((dir / input).c_str(), c.inputMode), 0);
+            struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, (dir / input).c_str(), old, 0), 0);
+        }
+        RunOptions options;
+        if (c.fromStandardInput) options.stdinPath = dir / "in.lev";
+        ApackRun run = RunApack(dir, c.words, "", options);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::string written = dir.Read("out.apk");
+        EXPECT_EQ(c.words[0] == "-d" ? FromText(written) : apack::Decode(FromText(written), 100).bytes, level);
+        struct stat info;
+        ASSERT_EQ(stat((dir / "out.apk").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.outputMode);
+        EXPECT_GT(info.st_mtime, 1000000000 + 86400);
+    }
+}
+
+// An output that is the input, by any name, is refused before anything is read or written: the
+// input stays as it was and no other file appears.
+TEST(ApackProgram, RefusesAnOutputThatIsTheInput) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* errors;
+    } cases[] = {
+        {{"a.lev", "a.lev"}, "apack: cannot write 'a.lev': it is the input 'a.lev'\n"},
+        {{"a.lev", "./a.lev"}, "apack: cannot write './a.lev': it is the input 'a.lev'\n"},
+        {{"a.lev", "sub/../a.lev"}, "apack: cannot write 'sub/../a.lev': it is the input 'a.lev'\n"},
+        {{"a.lev", "link.lev"}, "apack: cannot write 'link.lev': it is the input 'a.lev'\n"},
+        {{"link.lev", "a.lev"}, "apack: cannot write 'a.lev': it is the input 'link.lev'\n"},
+        {{"a.lev", "hard.lev"}, "apack: cannot write 'hard.lev': it is the input 'a.lev'\n"},
+        {{"-d", "a.apk", "./a.apk"}, "apack: cannot write './a.apk': it is the input 'a.apk'\n"},
+        {{"-9", "--force", "a.lev", "a.lev"}, "apack: cannot write 'a.lev': it is the input 'a.lev'\n"},
+    };
+    std::string level = "#####\r\n#@$.#\r\n#####\r\n";
+    std::string stream = AsText(apack::Compress(FromText(level)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        TempDir dir;
+        dir.Write("a.lev", level);
+        dir.Write("a.apk", stream);
+        std::filesystem::create_directory(dir / "sub");
+        std::filesystem::create_symlink("a.lev", dir / "link.lev");
+        std::filesystem::create_hard_link(dir / "a.lev", dir / "hard.lev");
+        std::vector<std::string> before = Entries(dir);
+        ApackRun run = RunApack(dir, c.words);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(dir.Read("a.lev"), level);
+        EXPECT_EQ(dir.Read("a.apk"), stream);
+        EXPECT_EQ(Entries(dir), before);
+    }
 }
 
 // Each failure: its status, one line on standard error naming the file, nothing on standard output, and
@@ -100,7 +171,11 @@ TEST(ApackProgram, FailsCleanly) {
         {"three names", {"in.lev", "a", "b"}, 1, "usage"},
         {"-d with one name", {"-d", "in.apk"}, 1, "usage"},
         {"unknown option before two names", {"-x", "in.lev", "out.apk"}, 1, "unknown option '-x'; usage"},
-        {"unknown long option", {"in.lev", "--fast", "out.apk"}, 1, "unknown option '--fast'; usage"},
+        {"unknown long option", {"in.lev", "--fastest", "out.apk"}, 1, "unknown option '--fastest'; usage"},
+        {"unknown letter among options", {"-dx", "in.apk", "out.lev"}, 1, "unknown option '-x'; usage"},
+        {"-c with two names", {"-c", "in.lev", "out.apk"}, 1, "usage"},
+        {"-t with two names", {"-t", "in.apk", "out.lev"}, 1, "usage"},
+        {"-t of a truncated stream", {"-t", "cut.apk"}, 4, "cut.apk"},
         {"missing input", {"missing.lev", "out.apk"}, 2, "missing.lev"},
         {"input is a directory", {"sub", "out.apk"}, 2, "sub"},
         {"output in a missing directory", {"in.lev", "nowhere/out.apk"}, 3, "nowhere/out.apk"},
@@ -164,16 +239,19 @@ TEST(ApackProgram, AnswersHelpAndVersion) {
     EXPECT_NE(help.output.find("usage: apack"), std::string::npos);
     EXPECT_EQ(help.errors, "");
     // -h is --help, and asking for help wins over names.
-    for (std::vector<std::string> words : {std::vector<std::string>{"-h"}, {"-h", "in.lev", "out.apk"}, {"a", "--help"}}) {
+    for (std::vector<std::string> words : {std::vector<std::string>{"-h"}, {"-h", "in.lev", "out.apk"}, {"a", "--help"},
+                                           {"-x", "-h"}, {"--fastest", "-vh"}, {"--version", "-h"}}) {
         ApackRun run = RunApack(dir, words);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.output, help.output);
         EXPECT_EQ(run.errors, "");
     }
-    ApackRun version = RunApack(dir, {"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, std::string("apack ") + PROJECT_VERSION_TEXT + "\n");
-    EXPECT_EQ(version.errors, "");
+    for (const char* word : {"--version", "-V"}) {
+        ApackRun version = RunApack(dir, {word});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.output, std::string("apack ") + PROJECT_VERSION_TEXT + "\n");
+        EXPECT_EQ(version.errors, "");
+    }
     EXPECT_EQ(Entries(dir), std::vector<std::string>{});
 }
 
@@ -376,42 +454,70 @@ TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
     }
 }
 
-// On a terminal, a compression that has taken more than a second shows its percentage on standard
-// error and blanks the line at the end. The second is made sure of by an input that arrives late.
-TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
+// Runs `apack [option] - out.apk` in `dir` with standard error on a new pseudo-terminal and an input
+// that arrives over more than a second; gives its status and what the terminal showed, or a status of
+// -2 when no pseudo-terminal can be made here.
+struct SlowRun {
+    int status = -2;
+    std::string shown;
+};
+
+SlowRun CompressSlowly(const TempDir& dir, const Bytes& level, const char* option) {
+    SlowRun result;
     int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) GTEST_SKIP() << "no pseudo-terminal here";
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return result;
     std::string terminalName = ptsname(terminal);
-    Bytes level = MixedBytes(40000, 5);
-    TempDir dir;
     int input[2];
-    ASSERT_EQ(pipe(input), 0);
+    if (pipe(input) != 0) return result;
     std::string program = ToolPath("apack");
     pid_t pid = fork();
     if (pid == 0) {
         int errors = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
         if (errors < 0 || dup2(errors, 2) < 0 || dup2(input[0], 0) < 0 || chdir(dir.Path().c_str()) != 0) _exit(126);
         close(input[1]);
-        char* argv[] = {program.data(), const_cast<char*>("-"), const_cast<char*>("out.apk"), nullptr};
-        execv(program.c_str(), argv);
+        std::vector<char*> argv{program.data()};
+        if (option != nullptr) argv.push_back(const_cast<char*>(option));
+        argv.push_back(const_cast<char*>("-"));
+        argv.push_back(const_cast<char*>("out.apk"));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(input[0]);
-    ASSERT_EQ(write(input[1], level.data(), level.size()), static_cast<ssize_t>(level.size()));
+    EXPECT_EQ(write(input[1], level.data(), level.size()), static_cast<ssize_t>(level.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     close(input[1]);
     int status = 0;
     waitpid(pid, &status, 0);
-    std::string shown;
     char buffer[4096];
-    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) result.shown.append(buffer, static_cast<std::size_t>(got));
     close(terminal);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// On a terminal, a compression that has taken more than a second shows its percentage on standard
+// error and blanks the line at the end, unless -q asks for quiet. The second is made sure of by an
+// input that arrives late.
+TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
+    Bytes level = MixedBytes(40000, 5);
+    TempDir dir;
+    SlowRun run = CompressSlowly(dir, level, nullptr);
+    if (run.status == -2) GTEST_SKIP() << "no pseudo-terminal here";
+    std::string& shown = run.shown;
+    EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(shown.starts_with("\rapack: ")) << testing::PrintToString(shown);
     EXPECT_NE(shown.find("\rapack: 100%"), std::string::npos) << testing::PrintToString(shown);
     EXPECT_TRUE(shown.ends_with("\r           \r")) << testing::PrintToString(shown);
     EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 
+    SlowRun quiet = CompressSlowly(dir, level, "-q");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.shown, "");
+    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
+
+    std::string program = ToolPath("apack");
+    char buffer[4096];
     // A short run on the same terminal shows nothing: an input small enough to take far less than a
     // second in any build, sanitized ones included.
     dir.Write("in.lev", AsText(MixedBytes(64, 6)));
@@ -436,6 +542,174 @@ TEST(ApackProgram, WritesAnOutputWithTheLongestName) {
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(apack::Decode(FromText(dir.Read(name)), 100).bytes, FromText("abcabcabc"));
     }
+}
+
+// The options, each as a row: what the run writes to a file, to standard output and to standard error.
+TEST(ApackProgram, Options) {
+    const std::string level = "#####\r\n#@$.#\r\n#####\r\n";
+    const std::string stream = AsText(apack::Compress(FromText(level)));
+    enum class Out { None, Stream, Level };
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        Out file;    // what out.x holds afterwards
+        Out output;  // what standard output holds
+        const char* errors;  // the start of standard error
+    } cases[] = {
+        {{"-c", "in.lev"}, 0, Out::None, Out::Stream, ""},
+        {{"--stdout", "in.lev"}, 0, Out::None, Out::Stream, ""},
+        {{"-dc", "in.apk"}, 0, Out::None, Out::Level, ""},
+        {{"-d", "--stdout", "in.apk"}, 0, Out::None, Out::Level, ""},
+        {{"--decompress", "in.apk", "out.x"}, 0, Out::Level, Out::None, ""},
+        {{"-t", "in.apk"}, 0, Out::None, Out::None, ""},
+        {{"--test", "-v", "in.apk"}, 0, Out::None, Out::None, "apack: 'in.apk' ok: 14 -> 21 bytes, 66.7% of the plain size, "},
+        {{"-t", "bad.apk"}, 4, Out::None, Out::None, "apack: cannot decompress 'bad.apk': "},
+        {{"-k", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
+        {{"--keep", "-q", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
+        {{"-f", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
+        {{"-v", "in.lev", "out.x"}, 0, Out::Stream, Out::None,
+         "apack: 'in.lev' -> 'out.x': 21 -> 14 bytes, 66.7% of the plain size, "},
+        {{"--verbose", "-d", "in.apk", "-"}, 0, Out::None, Out::Level,
+         "apack: 'in.apk' -> standard output: 14 -> 21 bytes, 66.7% of the plain size, "},
+        {{"-vq", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
+        {{"-1", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
+        {{"--fast", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
+        {{"-9", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
+        {{"--best", "-c", "in.lev"}, 0, Out::None, Out::Stream, ""},
+        {{"-6d", "in.apk", "out.x"}, 0, Out::Level, Out::None, ""},
+        {{"-V"}, 0, Out::None, Out::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        TempDir dir;
+        dir.Write("in.lev", level);
+        dir.Write("in.apk", stream);
+        dir.Write("bad.apk", AsText(FromHex("41 A6 02 C0 00")));
+        ApackRun run = RunApack(dir, c.words);
+        EXPECT_EQ(run.status, c.status);
+        auto text = [&](Out kind) { return kind == Out::Stream ? stream : kind == Out::Level ? level : ""; };
+        EXPECT_EQ(dir.Has("out.x"), c.file != Out::None);
+        if (c.file != Out::None) {
+            EXPECT_EQ(dir.Read("out.x"), text(c.file));
+        }
+        EXPECT_EQ(run.output, c.words[0] == "-V" ? std::string("apack ") + PROJECT_VERSION_TEXT + "\n" : text(c.output));
+        EXPECT_TRUE(run.errors.starts_with(c.errors)) << run.errors;
+        if (*c.errors != '\0') EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        else EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(dir.Read("in.lev"), level);
+        EXPECT_EQ(dir.Read("in.apk"), stream);
+    }
+}
+
+// Runs apack in `dir` with standard input or standard output (`handle` 0 or 1) on a new pseudo-terminal,
+// the other one on /dev/null and standard error in .errors. `typed` is written to the terminal first, as
+// if typed. Gives what the terminal showed; a status of -2 when no pseudo-terminal can be made here.
+struct TerminalRun {
+    int status = -2;
+    std::string shown;
+    std::string errors;
+};
+
+TerminalRun RunOnTerminal(const TempDir& dir, const std::vector<std::string>& words, int handle,
+                          const std::string& typed = "") {
+    TerminalRun result;
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) return result;
+    if (grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        close(terminal);
+        return result;
+    }
+    std::string name = ptsname(terminal);
+    std::string program = ToolPath("apack");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int side = open(name.c_str(), O_RDWR | O_NOCTTY);
+        int null = open("/dev/null", O_RDWR);
+        int errors = open((dir / ".errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (side < 0 || null < 0 || errors < 0 || dup2(handle == 0 ? side : null, 0) < 0 ||
+            dup2(handle == 1 ? side : null, 1) < 0 || dup2(errors, 2) < 0 || chdir(dir.Path().c_str()) != 0) {
+            _exit(126);
+        }
+        std::vector<std::string> copies(words);
+        std::vector<char*> argv{program.data()};
+        for (std::string& word : copies) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    if (!typed.empty() && write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+        ADD_FAILURE() << "cannot type on the terminal";
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int flags = fcntl(terminal, F_GETFL);
+    fcntl(terminal, F_SETFL, flags | O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) result.shown.append(buffer, static_cast<std::size_t>(got));
+    close(terminal);
+    result.errors = dir.Read(".errors");
+    std::filesystem::remove(dir / ".errors");
+    return result;
+}
+
+// Compressed data is neither written to a terminal nor read from one, unless -f asks for it; plain
+// data is written there.
+TEST(ApackProgram, RefusesCompressedDataOnATerminal) {
+    const std::string level = "#####\r\n#@$.#\r\n#####\r\n";
+    const std::string written = "apack: compressed data not written to a terminal (-f writes it, -c names standard output)\n";
+    const std::string read = "apack: compressed data not read from a terminal (-f reads it)\n";
+    struct Case {
+        std::vector<std::string> words;
+        int handle;  // the one on the terminal
+        int status;
+        const char* errors;
+        bool shows;       // the terminal shows the output
+        bool createsOut;  // out.x is written
+    } cases[] = {
+        {{"in.lev", "-"}, 1, 1, written.c_str(), false, false},
+        {{"-c", "in.lev"}, 1, 1, written.c_str(), false, false},
+        {{"-9c", "in.lev"}, 1, 1, written.c_str(), false, false},
+        {{"-d", "-", "out.x"}, 0, 1, read.c_str(), false, false},
+        {{"-t", "-"}, 0, 1, read.c_str(), false, false},
+        {{"-cf", "in.lev"}, 1, 0, "", true, false},
+        {{"-dc", "in.apk"}, 1, 0, "", true, false},
+        {{"-d", "-f", "-", "out.x"}, 0, 0, "", false, true},
+        {{"-", "out.x"}, 0, 0, "", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        TempDir dir;
+        dir.Write("in.lev", level);
+        dir.Write("in.apk", AsText(apack::Compress(FromText(level))));
+        // Ctrl-D: the end of what is typed, for a run that reads the terminal.
+        TerminalRun run = RunOnTerminal(dir, c.words, c.handle, c.handle == 0 ? "\x04" : "");
+        if (run.status == -2) GTEST_SKIP() << "no pseudo-terminal can be made here";
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(!run.shown.empty(), c.shows) << testing::PrintToString(run.shown);
+        EXPECT_EQ(dir.Has("out.x"), c.createsOut);
+        if (c.createsOut) {
+            EXPECT_EQ(dir.Read("out.x"), "");
+        }
+    }
+}
+
+// Memory exhausted while compressing is an internal failure with a status of its own, not a failed
+// input, and leaves no output.
+TEST(ApackProgram, ExhaustedMemoryIsAnInternalFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#else
+    TempDir dir;
+    dir.Write("in.lev", AsText(RandomBytes(std::size_t{8} << 20, 3)));
+    RunOptions limited;
+    limited.addressSpaceLimit = std::int64_t{72} << 20;
+    ApackRun run = RunApack(dir, {"in.lev", "out.apk"}, "", limited);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.errors, "apack: cannot convert 'in.lev': out of memory\n");
+    EXPECT_FALSE(dir.Has("out.apk"));
+#endif
 }
 
 }  // namespace

@@ -77,6 +77,12 @@ TEST(ApackMatchFinder, ReportsTheNearestOffsetForEveryLength) {
         MatchFinderLimits shortNice;
         shortNice.niceLength = 6;  // the tree gives up at 6 bytes; the longest match is then extended
         ExpectNearestForEveryLength(input.data, shortNice);
+        // Trees of three bytes, with the nearest of the same two bytes beside them.
+        MatchFinderLimits threeBytes;
+        threeBytes.keyBytes = 3;
+        ExpectNearestForEveryLength(input.data, threeBytes);
+        threeBytes.niceLength = 5;
+        ExpectNearestForEveryLength(input.data, threeBytes);
     }
 }
 
@@ -151,6 +157,30 @@ TEST(ApackMatchFinder, KeepsToTheWindow) {
     for (std::uint32_t pos = 0; pos < data.size(); ++pos) {
         finder.Advance(pos, matches);
         for (const Match& match : matches) ASSERT_LE(match.offset, 100u);
+    }
+}
+
+// The tree lives in a ring of 2^24 positions: past it, an offset near the far end of the window is still
+// found, as the node it needs has not been overwritten. The copied bytes are of values the rest never
+// holds, so their trees stay small and a shallow search, quick over 16 MiB, reaches them.
+TEST(ApackMatchFinder, FindsTheFarthestOffsetsPastTheRing) {
+    constexpr std::uint32_t Ring = 1u << 24;
+    constexpr std::uint32_t Source = 2048;
+    constexpr std::uint32_t Offset = Ring - Source;
+    constexpr std::uint32_t Copied = 1024;
+    Bytes data = RandomBytes(Ring + 2048, 12, 128);
+    Bytes high = RandomBytes(Copied, 13, 128);
+    for (std::uint32_t i = 0; i < Copied; ++i) data[Source + i] = data[Ring + i] = static_cast<std::uint8_t>(high[i] | 0x80);
+    MatchFinderLimits limits;
+    limits.maxDepth = 2;
+    MatchFinder finder(data, limits);
+    std::vector<Match> matches;
+    for (std::uint32_t pos = 0; pos < Ring; ++pos) finder.Skip(pos);
+    for (std::uint32_t pos = Ring; pos + 1 < Ring + Copied; ++pos) {
+        finder.Advance(pos, matches);
+        auto far = std::find_if(matches.begin(), matches.end(), [](const Match& m) { return m.offset == Offset; });
+        ASSERT_NE(far, matches.end()) << "position " << pos;
+        EXPECT_EQ(far->length, CommonLength(data, pos, Offset));
     }
 }
 

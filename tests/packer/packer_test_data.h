@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -65,4 +67,76 @@ inline Bytes MixedBytes(std::size_t size, std::uint32_t seed) {
         lastOffset = offset;
     }
     return bytes;
+}
+
+// The random numbers of Python's random.Random(seed) for a seed below 2^32 (its Mersenne Twister, seeded
+// by its key schedule), so that inputs published as a few lines of Python are made here byte for byte.
+class PythonRandom {
+public:
+    explicit PythonRandom(std::uint32_t seed) {
+        Init(19650218u);
+        std::size_t i = 1;
+        for (std::size_t k = State; k > 0; --k) {
+            state_[i] = (state_[i] ^ ((state_[i - 1] ^ (state_[i - 1] >> 30)) * 1664525u)) + seed;
+            if (++i >= State) state_[0] = state_[State - 1], i = 1;
+        }
+        for (std::size_t k = State - 1; k > 0; --k) {
+            state_[i] = (state_[i] ^ ((state_[i - 1] ^ (state_[i - 1] >> 30)) * 1566083941u)) - static_cast<std::uint32_t>(i);
+            if (++i >= State) state_[0] = state_[State - 1], i = 1;
+        }
+        state_[0] = 0x80000000u;
+    }
+    // random.randrange(n) for 0 < n < 2^32.
+    std::uint32_t Below(std::uint32_t n) {
+        int bits = std::bit_width(n);
+        for (;;) {
+            std::uint32_t r = Next() >> (32 - bits);
+            if (r < n) return r;
+        }
+    }
+
+private:
+    static constexpr std::size_t State = 624;
+    void Init(std::uint32_t seed) {
+        state_[0] = seed;
+        for (std::size_t i = 1; i < State; ++i) {
+            state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
+        }
+        next_ = State;
+    }
+    std::uint32_t Next() {
+        if (next_ >= State) {
+            for (std::size_t i = 0; i < State; ++i) {
+                std::uint32_t y = (state_[i] & 0x80000000u) | (state_[(i + 1) % State] & 0x7FFFFFFFu);
+                state_[i] = state_[(i + 397) % State] ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+            }
+            next_ = 0;
+        }
+        std::uint32_t y = state_[next_++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9D2C5680u;
+        y ^= (y << 15) & 0xEFC60000u;
+        return y ^ (y >> 18);
+    }
+    std::uint32_t state_[State];
+    std::size_t next_ = State;
+};
+
+// A short period over and over with one byte of each period changed at random: the family on which a
+// bounded search misses far offsets that a 3-byte match takes early and repeats take up again.
+inline Bytes PeriodChanged(std::uint32_t seed) {
+    PythonRandom random(seed);
+    static constexpr std::size_t Periods[] = {2, 3, 4, 5, 6, 7, 8, 10, 13, 16, 20, 30};
+    static constexpr std::size_t Sizes[] = {1500, 2048, 2600, 3072, 3600, 4096};
+    std::size_t period = Periods[random.Below(12)];
+    std::size_t size = Sizes[random.Below(6)];
+    Bytes base(period);
+    for (std::uint8_t& b : base) b = static_cast<std::uint8_t>(random.Below(256));
+    Bytes data(size);
+    for (std::size_t i = 0; i < size; ++i) data[i] = base[i % period];
+    for (std::size_t k = period; k < size; k += period) {
+        std::size_t at = k + random.Below(static_cast<std::uint32_t>(period));
+        if (at < size) data[at] = static_cast<std::uint8_t>(random.Below(256));
+    }
+    return data;
 }

@@ -319,4 +319,27 @@ TEST(ApackParser, IsShortestOnA4KiBLevelPack) {
     EXPECT_EQ(StreamBits(pack, apack::Parse(pack)), StreamBits(pack, ExactTokens(pack)));
 }
 
+// A short period with one byte of each period changed: the bounded search misses an offset of 1280 or
+// more that a 3-byte match takes early and repeats take up again, and the exact search within its
+// budget gives up on 4 KiB of it. The best level searches exactly without a budget. 19,992 bits is the
+// optimum an independent exact search finds for seed 100107 (4096 bytes, period 3); the default level
+// gives 19,999.
+TEST(ApackParser, TheBestLevelIsShortestOnAPeriodWithAChangedByte) {
+    Bytes pinned = PeriodChanged(100107);
+    ASSERT_EQ(pinned.size(), 4096u);
+    EXPECT_EQ(StreamBits(pinned, apack::Parse(pinned, apack::LimitsFor(pinned.size(), apack::BestLevel))), 19992u);
+    EXPECT_EQ(StreamBits(pinned, apack::Parse(pinned)), 19999u);
+    int checked = 0;
+    for (std::uint32_t seed = 100100; checked < 4; ++seed) {
+        Bytes input = PeriodChanged(seed);
+        if (input.size() > 2048) continue;
+        SCOPED_TRACE(seed);
+        ++checked;
+        Bytes stream = apack::Compress(input, apack::BestLevel);
+        std::uint64_t bits = StreamBits(input, apack::Parse(input, apack::LimitsFor(input.size(), apack::BestLevel)));
+        EXPECT_EQ(bits, Exhaustive(input).StreamBits());
+        EXPECT_EQ(stream.size(), (bits + 7) / 8);
+    }
+}
+
 }  // namespace

@@ -123,4 +123,20 @@ TEST(ApackRoundTrip, BoundedParseWithSmallBlocks) {
     }
 }
 
+// Every level writes the same format, on inputs the exact search takes, mid-sized and large ones.
+TEST(ApackRoundTrip, EveryLevel) {
+    std::vector<Bytes> inputs = {Text(), MixedBytes(3000, 7), RandomBytes(5000, 3, 4), Pattern(70000, 4, 5),
+                                 MixedBytes(150000, 8), AllByteValues()};
+    for (int level = apack::FastestLevel; level <= apack::BestLevel; ++level) {
+        for (const Bytes& input : inputs) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", " << input.size() << " bytes");
+            Bytes stream = apack::Compress(input, level);
+            apack::DecodeResult result = apack::Decode(stream, Unbounded);
+            ASSERT_EQ(result.status, apack::DecodeStatus::Ok);
+            ASSERT_EQ(result.bytes, input);
+            ASSERT_LE(stream.size(), apack::StreamSizeBound(input.size()));
+        }
+    }
+}
+
 }  // namespace

@@ -42,6 +42,6 @@ void FailWritesToClosedPipes() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-bool StandardErrorIsTerminal() { return isatty(2) == 1; }
+bool IsTerminal(StandardStream stream) { return isatty(static_cast<int>(stream)) == 1; }
 
 }  // namespace platform

@@ -41,6 +41,12 @@ void MakeStandardStreamsBinary() {
 
 void FailWritesToClosedPipes() {}
 
-bool StandardErrorIsTerminal() { return GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR; }
+// A handle has a console mode only when it is a console, where every character device (NUL
+// included) is a character file.
+bool IsTerminal(StandardStream stream) {
+    const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(streams[static_cast<int>(stream)]), &mode) != 0;
+}
 
 }  // namespace platform
