@@ -63,7 +63,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "into numbered level files, and lvlmerge compresses them with apack, the\n"
   "level compressor, and joins them into one file the game reads; vlxinfo\n"
   "shows what images and joined level files hold: list, bank map, extract,\n"
-  "check and levels.\n"
+  "check, dependency rules for make, levels, cat and diff.\n"
   "\n"
   "The five DOS-era tools keep the console texts, exit statuses and file\n"
   "formats of the tools they replace, so existing build scripts keep working.\n")
