@@ -8,6 +8,7 @@
 #include "console.h"
 #include "integer_text.h"
 #include "same_file.h"
+#include "tool_frame.h"
 
 namespace headcopy {
 
@@ -25,7 +26,6 @@ constexpr std::string_view BadSizeEnd = "\" is not a valid integer value.";
 constexpr std::string_view ShortMiddle = "\" holds only ";
 constexpr std::string_view ShortEnd = " bytes.";
 
-constexpr int UsageStatus = 1;
 constexpr int NoOriginStatus = 2;
 constexpr int NoDestinationStatus = 3;
 constexpr int BadSizeStatus = 4;

@@ -38,7 +38,6 @@ constexpr std::string_view TooBigMiddle = " is too big to join (";
 constexpr std::string_view TooBigEnd = " bytes, at most 65535)";
 
 constexpr int FailureStatus = 1;
-constexpr int InterruptStatus = 255;
 
 // A search that fails, rather than running out of names, would leave levels out of the joined file
 // without a word; it ends the tool like a failed file operation.
@@ -117,7 +116,7 @@ int CompressLevel(std::string_view name) {
 int RunLvlMerge() {
     if (ArgCount() < 1) {
         for (std::string_view line : {BannerLine, SearchLine, JoinLine, UsageLine}) ConsoleLine({line});
-        return FailureStatus;
+        return UsageStatus;
     }
     const std::string destination = ArgName(1);
     const std::vector<std::string> levels = FindLevelFiles();

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int InterruptStatus = 255;
-
 // The buffered console text goes out, a failure of that write is ignored, and the ending signals are
 // held back: the status is chosen, and a signal from here on must not replace it.
 // The console handles stay with the process, which still writes the fatal report through them.

@@ -6,6 +6,11 @@
 #include <string>
 #include <string_view>
 
+// The statuses every tool ends with as the old tools did: too few argument words (after the usage
+// lines), and a keyboard interrupt or another ending signal.
+inline constexpr int UsageStatus = 1;
+inline constexpr int InterruptStatus = 255;
+
 // The start sequence: argument words, console streams, no pending failure, the tool's own handling
 // of keyboard interrupts, and exhausted memory ending the tool with 203.
 void StartTool(int argc, const char* const* argv);

@@ -8,6 +8,7 @@
 #include "image_writer.h"
 #include "layout.h"
 #include "name_order.h"
+#include "tool_frame.h"
 
 namespace vlxbuild {
 
@@ -15,7 +16,7 @@ int RunVlxBuild() {
     ConsoleLine({texts::BannerLine});
     if (ArgCount() < 2) {
         ConsoleLine({texts::UsageLine});
-        return 1;
+        return UsageStatus;
     }
     ConsoleLine({texts::ProcessingStart, ArgText(1), texts::ProcessingEnd});
     BuildList list;

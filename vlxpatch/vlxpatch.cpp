@@ -8,6 +8,7 @@
 #include "console.h"
 #include "integer_text.h"
 #include "same_file.h"
+#include "tool_frame.h"
 
 namespace vlxpatch {
 
@@ -27,7 +28,6 @@ constexpr std::string_view QuoteStart = "Error: \"";
 constexpr std::string_view BadOffsetEnd = "\" is not a valid offset.";
 constexpr std::string_view SameFileEnd = "\" is the binary file itself.";
 
-constexpr int UsageStatus = 1;
 constexpr int BadOffsetStatus = 4;
 constexpr int SameFileStatus = 5;
 
