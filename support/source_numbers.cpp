@@ -182,6 +182,10 @@ constexpr SourceRow SourceRows[] = {
     {0x00A9, "vlxinfo/joined_diff.h"},
     {0x00AA, "vlxinfo/joined_diff.cpp"},
     {0x00AB, "vlxinfo/diff_command.cpp"},
+    {0x00AC, "support/platform/open_for_rewrite.h"},
+    {0x00AD, "support/platform/open_for_rewrite.cpp"},
+    {0x00AE, "support/platform/posix/open_for_rewrite.cpp"},
+    {0x00AF, "support/platform/win32/open_for_rewrite.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
