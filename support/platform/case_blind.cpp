@@ -45,13 +45,20 @@ const DirectoryIndex* IndexOf(const std::string& directory, const DirectoryStamp
     return &lastIndex;
 }
 
+// Who changes the directories while the tool runs: anyone (the stamp is looked at before the index
+// answers), or the tool alone (the index, once listed, answers from the listing and the tool's own
+// creates without a look at the directory).
+enum class Writers { Anyone, ToolAlone };
+
 // The entry a name stands for in its directory, none when the name is to be taken as written. An
 // index of that directory that still holds answers by itself, with one look at the directory's
 // stamp (an exact match is in it too); otherwise a name that exists as written needs no listing.
-std::optional<std::string> MatchInIndex(const std::string& directory, std::string_view name, const std::string& asWritten) {
+std::optional<std::string> MatchInIndex(const std::string& directory, std::string_view name, const std::string& asWritten,
+                                        Writers writers) {
     DirectoryStamp stamp;
     bool stamped = false;
     if (lastIndex.listed && lastIndex.directory == directory) {
+        if (writers == Writers::ToolAlone) return lastIndex.names.Find(name);
         stamped = StampOfDirectory(directory, stamp);
         if (stamped && lastIndex.stamp == stamp) return lastIndex.names.Find(name);
     }
@@ -89,7 +96,9 @@ int SeparatedPath(std::string_view path, std::string& separated) {
     return 0;
 }
 
-int ResolvePath(std::string_view path, std::string& resolved, std::string_view base) {
+namespace {
+
+int Resolve(std::string_view path, std::string& resolved, std::string_view base, Writers writers) {
     if (CannotExist(path)) return CodePathNotFound;
     // A drive letter that the system has (it passed CannotExist) starts a path of its own too.
     bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' || StartsWithDriveLetter(path));
@@ -109,7 +118,7 @@ int ResolvePath(std::string_view path, std::string& resolved, std::string_view b
         std::string directory = resolved;
         if (!component.empty() && component != "." && component != "..") {
             std::string candidate = directory + std::string(component);
-            if (std::optional<std::string> match = MatchInIndex(directory, component, candidate)) {
+            if (std::optional<std::string> match = MatchInIndex(directory, component, candidate, writers)) {
                 candidate = directory + *match;
             }
             resolved = candidate;
@@ -123,14 +132,24 @@ int ResolvePath(std::string_view path, std::string& resolved, std::string_view b
     return 0;
 }
 
-void NoteCreated(const std::string& path) {
+void Note(const std::string& path, Writers writers) {
     std::size_t slash = path.find_last_of('/');
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (SystemPathRules().namesFoldCase || !lastIndex.listed || lastIndex.directory != directory) return;
+    // With the stamp left as it was, a lookup that looks at the directory lists it again.
     DirectoryStamp stamp;
-    if (SystemPathRules().namesFoldCase) return;
-    if (!lastIndex.listed || lastIndex.directory != directory || !StampOfDirectory(directory, stamp)) return;
+    if (writers == Writers::Anyone && !StampOfDirectory(directory, stamp)) return;
     lastIndex.names.Add(path.substr(directory.size()));
-    lastIndex.stamp = stamp;
+    if (writers == Writers::Anyone) lastIndex.stamp = stamp;
 }
+
+}  // namespace
+
+int ResolvePath(std::string_view path, std::string& resolved, std::string_view base) {
+    return Resolve(path, resolved, base, Writers::Anyone);
+}
+int ResolveOwnPath(std::string_view path, std::string& resolved) { return Resolve(path, resolved, {}, Writers::ToolAlone); }
+void NoteCreated(const std::string& path) { Note(path, Writers::Anyone); }
+void NoteOwnCreated(const std::string& path) { Note(path, Writers::ToolAlone); }
 
 }  // namespace platform

@@ -11,10 +11,10 @@ int OpenForRewrite(std::string_view path, Handle& handle, OpenedFile& opened) {
     handle = NoHandle;
     // As when creating, the existing match is looked for first, so that it is the one replaced.
     std::string resolved;
-    if (int refused = ResolvePath(path, resolved)) return refused;
+    if (int refused = ResolveOwnPath(path, resolved)) return refused;
     if (resolved.empty()) return CodeFileNotFound;
     int code = OpenResolvedForRewrite(resolved, handle, opened);
-    if (code == 0) NoteCreated(resolved);
+    if (code == 0) NoteOwnCreated(resolved);
     return code;
 }
 

@@ -14,7 +14,8 @@ namespace platform {
 
 // What one look at the opened handle tells.
 struct OpenedFile {
-    // None for a device the system gives no identity.
+    // None for a file the open made (it is no file the caller has open) and for a device the system
+    // gives no identity.
     std::optional<FileIdentity> identity;
     std::int64_t size = 0;
     // Only a regular file with bytes in it has anything to truncate.
@@ -23,7 +24,8 @@ struct OpenedFile {
 };
 
 // Opens the case-blind match of path for writing, creating it when missing, as OpenFile creates,
-// but leaves its bytes as they are. Gives 0 or the code the creating open would give.
+// but leaves its bytes as they are. Gives 0 or the code the creating open would give. The match
+// is found as ResolveOwnPath finds it: the caller is the only writer of the directory.
 int OpenForRewrite(std::string_view path, Handle& handle, OpenedFile& opened);
 // Empties the file OpenForRewrite opened, as creating it would have; a device is left alone.
 int EmptyOpenedFile(Handle handle, const OpenedFile& opened);

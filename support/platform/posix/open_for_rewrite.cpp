@@ -1,5 +1,5 @@
-// The POSIX open of a file to be replaced: created when missing, never truncated by the open, and
-// one fstat for all the caller needs to know of it.
+// The POSIX open of a file to be replaced: created when missing, never truncated by the open; an
+// existing file is looked at once (fstat) for all the caller needs to know of it.
 #include "platform/open_for_rewrite.h"
 
 #include <fcntl.h>
@@ -13,12 +13,30 @@
 
 namespace platform {
 
-int OpenResolvedForRewrite(const std::string& path, Handle& handle, OpenedFile& opened) {
-    handle = NoHandle;
+namespace {
+
+int OpenRetrying(const std::string& path, int flags) {
     int fd;
     do {
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd = open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+int OpenResolvedForRewrite(const std::string& path, Handle& handle, OpenedFile& opened) {
+    handle = NoHandle;
+    opened = OpenedFile{};
+    // Most names are new: a file made by this open is empty and is no file the caller knows.
+    int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+    if (fd >= 0) {
+        opened.isRegular = true;
+        handle = Handle{fd};
+        return 0;
+    }
+    // Something has the name (a dangling link too, whose target the second open creates).
+    if (errno == EEXIST) fd = OpenRetrying(path, O_RDWR | O_CREAT | O_CLOEXEC);
     // The codes of the creating open: a missing directory on the way is 3.
     if (fd < 0) return errno == ENOENT ? CodePathNotFound : CodeFromErrno(errno);
     struct stat info;
