@@ -272,6 +272,8 @@ mkdir carve-ours carve-awk
 carved=$(find carve-ours -type f | wc -l)
 row lvlcarve "system calls per level file ($carved files, strace -c -f)" \
   "$(per_level_file "$carved" trace-ours.txt)" 'awk script' "$(per_level_file "$carved" trace-awk.txt)" "" "" "" ""
+command_note lvlcarve "cd carve-ours && strace -c -f -o ../trace-ours.txt lvlcarve ../pack.txt > ../carve-ours.log" \
+  "the same with awk -f bench/compare/carve.awk: each count divided by the level files written, counts under 0.01 left out"
 rm -rf carve-ours carve-awk carve-ours.log carve-awk.log trace-ours.txt trace-awk.txt
 command_note lvlcarve "cd carve-ours && lvlcarve ../pack.txt > ../carve-ours.log" \
   "cd carve-awk && awk -f bench/compare/carve.awk ../pack.txt > ../carve-awk.log ($(readlink -f "$(command -v awk)"))"

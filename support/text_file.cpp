@@ -41,7 +41,7 @@ public:
     explicit BufferedSource(TextFile& file) : file_(file) {}
     int Peek() {
         if (file_.mark == static_cast<std::size_t>(file_.fill) && !Refill()) return -1;
-        return file_.buffer[file_.mark];
+        return Bytes()[file_.mark];
     }
     void Skip() { ++file_.mark; }
 
@@ -49,11 +49,12 @@ private:
     bool Refill() {
         if (PendingIoError() != 0 || file_.state != TextFile::State::Reading) return false;
         std::size_t got = 0;
-        SetIoError(platform::ReadFully(file_.handle, file_.buffer, TextBufferSize, got));
+        SetIoError(platform::ReadFully(file_.handle, Bytes(), file_.readBlock ? ReadBlockSize : TextBufferSize, got));
         file_.mark = 0;
         file_.fill = static_cast<std::sig_atomic_t>(got);
         return got > 0 && PendingIoError() == 0;
     }
+    unsigned char* Bytes() { return file_.readBlock ? file_.readBlock.get() : file_.buffer; }
     TextFile& file_;
 };
 
@@ -65,6 +66,9 @@ void AttachHandle(TextFile& file, platform::Handle handle, TextFile::State state
 
 void OpenForReading(TextFile& file, std::string_view name, UncheckedTag) {
     OpenWith(file, name, platform::OpenMode::ReadOnly, TextFile::State::Reading);
+    if (file.state == TextFile::State::Reading && !file.isDevice && !file.readBlock) {
+        file.readBlock = std::make_unique<unsigned char[]>(ReadBlockSize);
+    }
 }
 void CreateForWriting(TextFile& file, std::string_view name, UncheckedTag) {
     OpenWith(file, name, platform::OpenMode::Create, TextFile::State::Writing);
@@ -192,6 +196,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
         handle = std::exchange(other.handle, platform::NoHandle);
         isDevice = other.isDevice;
         std::memcpy(buffer, other.buffer, TextBufferSize);
+        readBlock = std::move(other.readBlock);
         fill = other.fill;
         mark = other.mark;
     }

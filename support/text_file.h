@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "platform/file_io.h"
 
 inline constexpr std::size_t TextBufferSize = 128;
+// A file opened for reading by name reads ahead in blocks of this size (the console stream keeps
+// the text buffer).
+inline constexpr std::size_t ReadBlockSize = 4096;
 
 struct TextFile {
     enum class State { Closed, Reading, Writing };
@@ -30,6 +34,8 @@ struct TextFile {
     volatile std::sig_atomic_t fill = 0;
     volatile std::sig_atomic_t sent = 0;
     std::size_t mark = 0;
+    // The read-ahead block of a file opened by name for reading; empty otherwise.
+    std::unique_ptr<unsigned char[]> readBlock;
 
     // Move-only, like BinaryFile: a file still open when its record goes is released unchecked and
     // its buffered text is not written, as at the end of the process.

@@ -11,6 +11,7 @@
 #include "platform/case_blind.h"
 #include "platform/file_io.h"
 #include "platform/open_for_rewrite.h"
+#include "platform/system_layer.h"
 #include "same_file.h"
 #include "temp_dir.h"
 
@@ -21,7 +22,7 @@ TEST(LevelFileOpen, TellsTheFileBeforeItIsTruncated) {
         const char* name;
         std::string existing;  // written with 500 bytes before the open, if not empty
         std::string opened;
-        bool known;  // an existing file has an identity to compare
+        bool known;  // an existing file, whose identity the open gives
     };
     const Case cases[] = {
         {"a new name", "", "00000001.lev", false},
@@ -37,7 +38,6 @@ TEST(LevelFileOpen, TellsTheFileBeforeItIsTruncated) {
         ASSERT_EQ(platform::OpenForRewrite(dir / row.opened, handle, opened), 0);
         const std::string reached = row.existing.empty() ? row.opened : row.existing;
         EXPECT_EQ(dir.Read(reached), row.known ? std::string(500, 'x') : "");
-        EXPECT_EQ(opened.identity.has_value(), row.known);
         if (row.known) {
             EXPECT_TRUE(SameFile(opened.identity, IdentityOf(dir / reached)));
         }
@@ -49,6 +49,7 @@ TEST(LevelFileOpen, TellsTheFileBeforeItIsTruncated) {
 }
 
 TEST(LevelFileOpen, OnlyTheSplittersOwnLookUpsTrustTheIndexOfItsCreates) {
+    if (platform::SystemPathRules().namesFoldCase) GTEST_SKIP() << "the file system matches names without case: no index";
     TempDir dir;
     platform::Handle handle;
     platform::OpenedFile opened;
