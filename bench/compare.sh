@@ -49,6 +49,7 @@ fi
 
 source "$repo/.ci/packages.sh"
 need hyperfine || install_packages hyperfine
+need strace || install_packages strace
 [ -x /usr/bin/time ] || install_packages time
 need g++ || install_packages g++
 need python3 || install_packages python3
@@ -252,9 +253,34 @@ m_small=$(peak "$bin/lvlcarve" ../pack1.txt)
 m_large=$(peak "$bin/lvlcarve" ../packbig.txt)
 cd .. && rm -rf carve pack1.txt packbig.txt
 row lvlcarve "split a pack of $level_count levels ($(($(stat -c %s pack.txt) / 1024)) KiB)" "$t_ours" \
-  'awk script' "$t_other" lt1 "$same_bytes" "$m_small" "$m_large"
+  'awk script' "$t_other" 0.85 "$same_bytes" "$m_small" "$m_large"
 command_note lvlcarve "cd carve-ours && lvlcarve ../pack.txt > ../carve-ours.log" \
   "cd carve-awk && awk -f bench/compare/carve.awk ../pack.txt > ../carve-awk.log ($(readlink -f "$(command -v awk)"))"
+# The system calls of one run of each, per level file written (strace -c -f, each count divided by
+# the number of level files).
+per_level_file() {
+  local files=$1 trace=$2
+  awk -v files="$files" '
+    /^-/ { table = 1; next }
+    table && $NF != "total" && NF >= 5 { count[$NF] = $4 }
+    END {
+      for (name in count) if (count[name] / files >= 0.01) printf "%s %.2f\n", name, count[name] / files
+    }' "$trace" | sort -k2,2nr -k1,1 | awk '{ all += $2; text = text (NR > 1 ? ", " : "") $1 " " $2 }
+      END { printf "%s (%.2f in all)", text, all }'
+}
+mkdir carve-ours carve-awk
+# Where tracing is not allowed (a container without ptrace), the row says so and the script goes on.
+if (cd carve-ours && strace -c -f -o ../trace-ours.txt "$bin/lvlcarve" ../pack.txt > ../carve-ours.log) &&
+  (cd carve-awk && strace -c -f -o ../trace-awk.txt awk -f "$helpers/carve.awk" ../pack.txt > ../carve-awk.log); then
+  carved=$(find carve-ours -type f | wc -l)
+  row lvlcarve "system calls per level file ($carved files, strace -c -f)" \
+    "$(per_level_file "$carved" trace-ours.txt)" 'awk script' "$(per_level_file "$carved" trace-awk.txt)" "" "" "" ""
+else
+  row lvlcarve "system calls per level file (strace -c -f)" "n/a (strace failed)" 'awk script' "" "" "" "" ""
+fi
+command_note lvlcarve "cd carve-ours && strace -c -f -o ../trace-ours.txt lvlcarve ../pack.txt > ../carve-ours.log" \
+  "the same with awk -f bench/compare/carve.awk: each count divided by the level files written, counts under 0.01 left out"
+rm -rf carve-ours carve-awk carve-ours.log carve-awk.log trace-ours.txt trace-awk.txt
 rm -f pack.txt
 
 # ---- lvlmerge + apack against a shell loop of apack and cat

@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t NumberWidth = 8;
 constexpr std::string_view LevelExtension = ".lev";
 constexpr std::string_view TitleStart = "; ";
+constexpr std::string_view LineEnd = "\r\n";
 
 }  // namespace
 
@@ -28,14 +29,14 @@ LevelFileName MakeLevelFileName(std::int64_t number) {
     return name;
 }
 
-void WriteLevelFile(TextFile& file, std::string_view name, const FinishedLevel& level) {
-    CreateForWriting(file, name);
-    if (!level.title.empty()) {
-        WriteText(file, TitleStart);
-        WriteLine(file, level.title);
-    }
-    for (const std::string& row : level.rows) WriteLine(file, row);
-    Close(file);
+bool LevelWriter::Write(std::string_view name, const FinishedLevel& level, const std::optional<FileIdentity>& pack) {
+    text_.clear();
+    if (!level.title.empty()) text_.append(TitleStart).append(level.title).append(LineEnd);
+    for (const std::string& row : level.rows) text_.append(row).append(LineEnd);
+    if (!CreateForWritingUnless(file_, name, pack)) return false;
+    WriteWhole(file_, text_);
+    Close(file_);
+    return true;
 }
 
 }  // namespace lvlcarve

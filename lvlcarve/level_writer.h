@@ -4,9 +4,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "level_scanner.h"
+#include "line_rule.h"
+#include "same_file.h"
 #include "text_file.h"
 
 namespace lvlcarve {
@@ -24,9 +28,23 @@ struct LevelFileName {
 // The level number in decimal, filled on the left with "0" to eight digits at least, then ".lev".
 LevelFileName MakeLevelFileName(std::int64_t number);
 
-// Creates the level's file of that name (made by MakeLevelFileName) in the current directory,
-// replacing one of that name, and writes the line "; " + title when there is a title, then every
-// row; each line ends with CR LF. Checked.
-void WriteLevelFile(TextFile& file, std::string_view name, const FinishedLevel& level);
+// The longest text of a level file: a title line and MaxLevelRows rows of a short text each.
+inline constexpr std::size_t LevelTextCapacity = (MaxLevelRows + 1) * (ShortTextLimit + 4);
+
+// Writes level files, each in one transfer from a text store made once.
+class LevelWriter {
+public:
+    LevelWriter() { text_.reserve(LevelTextCapacity); }
+
+    // Creates the level's file of that name (made by MakeLevelFileName) in the current directory,
+    // replacing one of that name, and writes the line "; " + title when there is a title, then
+    // every row; each line ends with CR LF. Checked. Gives false, touching nothing, when the name
+    // reaches the pack (any alias of it).
+    bool Write(std::string_view name, const FinishedLevel& level, const std::optional<FileIdentity>& pack);
+
+private:
+    TextFile file_;
+    std::string text_;
+};
 
 }  // namespace lvlcarve

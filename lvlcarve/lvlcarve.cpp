@@ -36,18 +36,16 @@ public:
         // Creating a level file that is the pack (named like it, or a link to it) would truncate the
         // pack while it is read: the tool stops before, with the levels written so far.
         LevelFileName name = MakeLevelFileName(level.number);
-        if (SameFile(IdentityOf(name.View()), pack_)) {
+        if (!writer_.Write(name.View(), level, pack_)) {
             ConsoleLine({IsPackStart, name.View(), IsPackEnd});
             refused_ = true;
-            return;
         }
-        WriteLevelFile(file_, name.View(), level);
     }
     void ReportTooBig(std::int64_t number) override { ConsoleLine({TooBigStart, DecimalText(number), TooBigEnd}); }
     bool Refused() const { return refused_; }
 
 private:
-    TextFile file_;
+    LevelWriter writer_;
     std::optional<FileIdentity> pack_;
     bool refused_ = false;
 };

@@ -193,6 +193,10 @@ constexpr SourceRow SourceRows[] = {
     {0x00B4, "support/own_tool.h"},
     {0x00B5, "support/utf8_path.h"},
     {0x00B6, "support/platform/win32/packer_system.cpp"},
+    {0x00B7, "support/platform/open_for_rewrite.h"},
+    {0x00B8, "support/platform/open_for_rewrite.cpp"},
+    {0x00B9, "support/platform/posix/open_for_rewrite.cpp"},
+    {0x00BA, "support/platform/win32/open_for_rewrite.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

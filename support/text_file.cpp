@@ -8,8 +8,20 @@
 #include "platform/console_io.h"
 #include "platform/error_codes.h"
 #include "platform/file_io.h"
+#include "platform/open_for_rewrite.h"
+#include "same_file.h"
 
 namespace {
+
+// An open that looked at its handle already knows whether it is a device.
+void AttachKnown(TextFile& file, platform::Handle handle, TextFile::State state, bool isDevice) {
+    file.handle = handle;
+    file.state = state;
+    file.isDevice = isDevice;
+    file.fill = 0;
+    file.sent = 0;
+    file.mark = 0;
+}
 
 void OpenWith(TextFile& file, std::string_view name, platform::OpenMode mode, TextFile::State state) {
     file.name = name;
@@ -29,7 +41,7 @@ public:
     explicit BufferedSource(TextFile& file) : file_(file) {}
     int Peek() {
         if (file_.mark == static_cast<std::size_t>(file_.fill) && !Refill()) return -1;
-        return file_.buffer[file_.mark];
+        return Bytes()[file_.mark];
     }
     void Skip() { ++file_.mark; }
 
@@ -37,31 +49,53 @@ private:
     bool Refill() {
         if (PendingIoError() != 0 || file_.state != TextFile::State::Reading) return false;
         std::size_t got = 0;
-        SetIoError(platform::ReadFully(file_.handle, file_.buffer, TextBufferSize, got));
+        SetIoError(platform::ReadFully(file_.handle, Bytes(), file_.readBlock ? ReadBlockSize : TextBufferSize, got));
         file_.mark = 0;
         file_.fill = static_cast<std::sig_atomic_t>(got);
         return got > 0 && PendingIoError() == 0;
     }
+    unsigned char* Bytes() { return file_.readBlock ? file_.readBlock.get() : file_.buffer; }
     TextFile& file_;
 };
 
 }  // namespace
 
 void AttachHandle(TextFile& file, platform::Handle handle, TextFile::State state) {
-    file.handle = handle;
-    file.state = state;
-    file.isDevice = platform::IsCharacterDevice(handle);
-    file.fill = 0;
-    file.sent = 0;
-    file.mark = 0;
+    AttachKnown(file, handle, state, platform::IsCharacterDevice(handle));
 }
 
 void OpenForReading(TextFile& file, std::string_view name, UncheckedTag) {
     OpenWith(file, name, platform::OpenMode::ReadOnly, TextFile::State::Reading);
+    if (file.state == TextFile::State::Reading && !file.isDevice && !file.readBlock) {
+        file.readBlock = std::make_unique<unsigned char[]>(ReadBlockSize);
+    }
 }
 void CreateForWriting(TextFile& file, std::string_view name, UncheckedTag) {
     OpenWith(file, name, platform::OpenMode::Create, TextFile::State::Writing);
 }
+bool CreateForWritingUnless(TextFile& file, std::string_view name, const std::optional<platform::FileIdentity>& kept,
+                            Here here) {
+    file.name = name;
+    file.state = TextFile::State::Closed;
+    platform::Handle handle;
+    platform::OpenedFile opened;
+    int code = platform::OpenForRewrite(name, handle, opened);
+    if (code == 0 && SameFile(opened.identity, kept)) {
+        (void)platform::CloseHandle(handle);
+        return false;
+    }
+    // A name that does not open for writing (a read-only file) may still reach the kept file.
+    if (code != 0 && SameFile(IdentityOf(name), kept)) return false;
+    if (code == 0) {
+        code = platform::EmptyOpenedFile(handle, opened);
+        if (code != 0) (void)platform::CloseHandle(handle);
+    }
+    SetIoError(code);
+    if (code == 0) AttachKnown(file, handle, TextFile::State::Writing, opened.isCharacterDevice);
+    CheckIo(here);
+    return true;
+}
+
 void OpenForReading(TextFile& file, std::string_view name, Here here) {
     OpenForReading(file, name, Unchecked);
     CheckIo(here);
@@ -117,6 +151,12 @@ void WriteText(TextFile& file, std::string_view text) {
     if (file.isDevice) FlushText(file);
 }
 
+void WriteWhole(TextFile& file, std::string_view bytes, Here here) {
+    if (PendingIoError() == 0 && file.state != TextFile::State::Writing) SetIoError(platform::CodeFileNotOpen);
+    if (PendingIoError() == 0) FlushText(file);
+    if (PendingIoError() == 0 && !bytes.empty()) SetIoError(platform::WriteFully(file.handle, bytes.data(), bytes.size()));
+    CheckIo(here);
+}
 
 void EndLine(TextFile& file, Here here) {
     WriteText(file, "\r\n");
@@ -156,6 +196,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
         handle = std::exchange(other.handle, platform::NoHandle);
         isDevice = other.isDevice;
         std::memcpy(buffer, other.buffer, TextBufferSize);
+        readBlock = std::move(other.readBlock);
         fill = other.fill;
         mark = other.mark;
     }

@@ -4,13 +4,19 @@
 
 #include <csignal>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "io_error.h"
+#include "platform/file_identity.h"
 #include "platform/file_io.h"
 
 inline constexpr std::size_t TextBufferSize = 128;
+// A file opened for reading by name reads ahead in blocks of this size (the console stream keeps
+// the text buffer).
+inline constexpr std::size_t ReadBlockSize = 4096;
 
 struct TextFile {
     enum class State { Closed, Reading, Writing };
@@ -28,6 +34,8 @@ struct TextFile {
     volatile std::sig_atomic_t fill = 0;
     volatile std::sig_atomic_t sent = 0;
     std::size_t mark = 0;
+    // The read-ahead block of a file opened by name for reading; empty otherwise.
+    std::unique_ptr<unsigned char[]> readBlock;
 
     // Move-only, like BinaryFile: a file still open when its record goes is released unchecked and
     // its buffered text is not written, as at the end of the process.
@@ -43,6 +51,11 @@ void OpenForReading(TextFile& file, std::string_view name, UncheckedTag);
 // Creates the file (or truncates it) for writing.
 void CreateForWriting(TextFile& file, std::string_view name, Here here = Here::current());
 void CreateForWriting(TextFile& file, std::string_view name, UncheckedTag);
+// Creates the file for writing as CreateForWriting does, unless the name reaches the file kept (by
+// any alias): that one is left closed with its bytes as they are, and the call gives false. The file
+// opened is told by its handle before it is truncated, so a name made meanwhile cannot slip by.
+bool CreateForWritingUnless(TextFile& file, std::string_view name, const std::optional<platform::FileIdentity>& kept,
+                            Here here = Here::current());
 // Takes over a handle the process already has (the console streams).
 void AttachHandle(TextFile& file, platform::Handle handle, TextFile::State state);
 
@@ -57,6 +70,9 @@ void WriteText(TextFile& file, std::string_view text);
 void EndLine(TextFile& file, Here here = Here::current());
 // Writes text and CR LF, checked.
 void WriteLine(TextFile& file, std::string_view text, Here here = Here::current());
+// Writes what is buffered, then the bytes in one transfer, checked: for a file whose whole text is
+// made before it is written.
+void WriteWhole(TextFile& file, std::string_view bytes, Here here = Here::current());
 // Hands over what is buffered, leaving a failure pending.
 void FlushText(TextFile& file);
 // Writes out the buffer, then closes the file.

@@ -6,7 +6,10 @@ RSS 1 GiB. Times are seconds (empty when the row has none), the factor empty for
 import sys
 
 def seconds(text):
-    value = float(text)
+    try:
+        value = float(text)
+    except ValueError:
+        return text  # a row of counts rather than times shows its cells as they are
     if value < 0.001:
         return f"{value * 1e6:.2f} us"
     return f"{value * 1000:.1f} ms" if value < 10 else f"{value:.2f} s"
@@ -21,7 +24,7 @@ for raw in sys.stdin:
     f = raw.rstrip("\n").split("\t")
     tool, work, ours, other_name, other, goal, same, small, large = f
     ratio = met = goal_text = ""
-    if ours and other:
+    if ours and other and seconds(ours) != ours and seconds(other) != other:
         r = float(ours) / float(other)
         ratio = f"{r:.2f}x"
         if goal:

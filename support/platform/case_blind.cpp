@@ -16,26 +16,55 @@ namespace {
 // A tool that creates many new files in one directory (every one of them missing as written) looks
 // them up here instead of listing the directory again for each. The directory's stamp (identity and
 // modification time) tells when the index no longer holds; the tool's own creates are added as they
-// happen. (A change by another process within the same timestamp tick as the tool's own last create
-// goes unseen.)
+// happen. While the stamp holds, the index answers for names that exist as written too. (A change by
+// another process between the look at the stamp and the tool's own create goes unseen.)
 struct DirectoryIndex {
+    bool listed = false;
     std::string directory;
     DirectoryStamp stamp;
     CaseBlindNames names;
 };
 DirectoryIndex lastIndex;
 
-const DirectoryIndex* IndexOf(const std::string& directory) {
+// The index of the directory, listed again when its stamp changed; a stamp already taken is passed.
+const DirectoryIndex* IndexOf(const std::string& directory, const DirectoryStamp* taken = nullptr) {
     DirectoryStamp stamp;
-    if (!StampOfDirectory(directory, stamp)) return nullptr;
-    if (lastIndex.directory == directory && lastIndex.stamp == stamp) return &lastIndex;
+    if (taken != nullptr) {
+        stamp = *taken;
+    } else if (!StampOfDirectory(directory, stamp)) {
+        return nullptr;
+    }
+    if (lastIndex.listed && lastIndex.directory == directory && lastIndex.stamp == stamp) return &lastIndex;
     std::vector<std::string> names;
     lastIndex = DirectoryIndex{};
     if (!ListDirectory(directory, names)) return nullptr;
+    lastIndex.listed = true;
     lastIndex.directory = directory;
     lastIndex.stamp = stamp;
     for (const std::string& name : names) lastIndex.names.Add(name);
     return &lastIndex;
+}
+
+// Who changes the directories while the tool runs: anyone (the stamp is looked at before the index
+// answers), or the tool alone (the index, once listed, answers from the listing and the tool's own
+// creates without a look at the directory).
+enum class Writers { Anyone, ToolAlone };
+
+// The entry a name stands for in its directory, none when the name is to be taken as written. An
+// index of that directory that still holds answers by itself, with one look at the directory's
+// stamp (an exact match is in it too); otherwise a name that exists as written needs no listing.
+std::optional<std::string> MatchInIndex(const std::string& directory, std::string_view name, const std::string& asWritten,
+                                        Writers writers) {
+    DirectoryStamp stamp;
+    bool stamped = false;
+    if (lastIndex.listed && lastIndex.directory == directory) {
+        if (writers == Writers::ToolAlone) return lastIndex.names.Find(name);
+        stamped = StampOfDirectory(directory, stamp);
+        if (stamped && lastIndex.stamp == stamp) return lastIndex.names.Find(name);
+    }
+    if (PathExists(asWritten)) return std::nullopt;
+    const DirectoryIndex* index = stamped ? IndexOf(directory, &stamp) : IndexOf(directory);
+    return index != nullptr ? index->names.Find(name) : std::nullopt;
 }
 
 bool StartsWithDriveLetter(std::string_view path) {
@@ -67,7 +96,9 @@ int SeparatedPath(std::string_view path, std::string& separated) {
     return 0;
 }
 
-int ResolvePath(std::string_view path, std::string& resolved, std::string_view base) {
+namespace {
+
+int Resolve(std::string_view path, std::string& resolved, std::string_view base, Writers writers) {
     if (CannotExist(path)) return CodePathNotFound;
     // A drive letter that the system has (it passed CannotExist) starts a path of its own too.
     bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' || StartsWithDriveLetter(path));
@@ -87,10 +118,8 @@ int ResolvePath(std::string_view path, std::string& resolved, std::string_view b
         std::string directory = resolved;
         if (!component.empty() && component != "." && component != "..") {
             std::string candidate = directory + std::string(component);
-            if (!PathExists(candidate)) {
-                if (const DirectoryIndex* index = IndexOf(directory)) {
-                    if (std::optional<std::string> match = index->names.Find(component)) candidate = directory + *match;
-                }
+            if (std::optional<std::string> match = MatchInIndex(directory, component, candidate, writers)) {
+                candidate = directory + *match;
             }
             resolved = candidate;
         } else {
@@ -103,14 +132,24 @@ int ResolvePath(std::string_view path, std::string& resolved, std::string_view b
     return 0;
 }
 
-void NoteCreated(const std::string& path) {
+void Note(const std::string& path, Writers writers) {
     std::size_t slash = path.find_last_of('/');
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (SystemPathRules().namesFoldCase || !lastIndex.listed || lastIndex.directory != directory) return;
+    // With the stamp left as it was, a lookup that looks at the directory lists it again.
     DirectoryStamp stamp;
-    if (SystemPathRules().namesFoldCase) return;
-    if (lastIndex.directory != directory || !StampOfDirectory(directory, stamp)) return;
+    if (writers == Writers::Anyone && !StampOfDirectory(directory, stamp)) return;
     lastIndex.names.Add(path.substr(directory.size()));
-    lastIndex.stamp = stamp;
+    if (writers == Writers::Anyone) lastIndex.stamp = stamp;
 }
+
+}  // namespace
+
+int ResolvePath(std::string_view path, std::string& resolved, std::string_view base) {
+    return Resolve(path, resolved, base, Writers::Anyone);
+}
+int ResolveOwnPath(std::string_view path, std::string& resolved) { return Resolve(path, resolved, {}, Writers::ToolAlone); }
+void NoteCreated(const std::string& path) { Note(path, Writers::Anyone); }
+void NoteOwnCreated(const std::string& path) { Note(path, Writers::ToolAlone); }
 
 }  // namespace platform

@@ -39,5 +39,11 @@ int ResolvePath(std::string_view path, std::string& resolved, std::string_view b
 int SeparatedPath(std::string_view path, std::string& separated);
 // Tells the resolution that the tool itself has just created the (resolved) path.
 void NoteCreated(const std::string& path);
+// The same pair for a tool that takes itself for the only writer of the directory it creates in
+// (the level pack splitter): a directory listed once answers from the listing and the tool's own
+// creates, without a look at it for each name. A name another process makes there meanwhile, in
+// other letter case than the tool's, goes unseen (the tool makes a second file beside it).
+int ResolveOwnPath(std::string_view path, std::string& resolved);
+void NoteOwnCreated(const std::string& path);
 
 }  // namespace platform

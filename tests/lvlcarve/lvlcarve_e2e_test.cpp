@@ -90,43 +90,90 @@ TEST(LvlCarve, SplitsPacksIntoNumberedLevelFiles) {
 }
 
 TEST(LvlCarve, ReplacesAnExistingLevelFile) {
-    TempDir dir;
-    dir.Write(PackName, CrLf({"#"}));
-    dir.Write("00000001.lev", std::string(500, 'x'));
-    EXPECT_EQ(RunTool("lvlcarve", {PackName}, dir.Path()).status, 0);
-    EXPECT_EQ(dir.Read("00000001.lev"), "#\r\n");
+    struct Case {
+        const char* name;
+        std::string existing;  // the file there before the run, 500 bytes long
+        std::string linkName;  // a symbolic link to it, if not empty
+    };
+    const Case cases[] = {
+        {"named exactly", "00000001.lev", ""},
+        {"named in other letter case, which it keeps", "00000001.LEV", ""},
+        {"reached through a symbolic link", "older.txt", "00000001.lev"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.Write(PackName, CrLf({"#"}));
+        dir.Write(row.existing, std::string(500, 'x'));
+        if (!row.linkName.empty()) {
+            ASSERT_EQ(symlink(row.existing.c_str(), (dir / row.linkName).c_str()), 0);
+        }
+        EXPECT_EQ(RunTool("lvlcarve", {PackName}, dir.Path()).status, 0);
+        std::map<std::string, std::string> files = {{row.existing, "#\r\n"}};
+        if (!row.linkName.empty()) {
+            files[row.linkName] = "#\r\n";
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / row.linkName));
+        }
+        EXPECT_EQ(LevelFiles(dir), files);
+    }
 }
 
 TEST(LvlCarve, StopsBeforeALevelFileThatIsThePack) {
     const std::string pack = CrLf({"; One", "#1", "", Lines(std::vector<std::string>(19, "#"), "\r\n"), "#3", "",
                                    "#4"});
+    enum class Link { None, Hard, Symbolic };
     struct Case {
         const char* name;
         std::string packPath;  // where the pack is written
-        std::string linkName;  // a hard link of it in the level directory, if not empty
+        Link link;
+        std::string linkName;  // a link to it in the level directory
         std::string packWord;
         std::string output;
         std::map<std::string, std::string> levels;  // the level files left
+        bool readOnly = false;  // the pack may not be written (by a user other than root)
     };
+    const std::string refusedThird = CrLf({"Level 2 is too big", "Error: \"00000003.lev\" is the level pack itself."});
+    const std::string refusedFourth = CrLf({"Level 2 is too big", "Error: \"00000004.lev\" is the level pack itself."});
+    const std::map<std::string, std::string> first = {{"00000001.lev", CrLf({"; One", "#1"})}};
+    const std::map<std::string, std::string> firstAndThird = {{"00000001.lev", CrLf({"; One", "#1"})},
+                                                              {"00000003.lev", CrLf({"#3"})}};
     const Case cases[] = {
-        {"the pack named like a later level file, in other letter case", "00000003.LEV", "", "00000003.LEV",
-         CrLf({"Level 2 is too big", "Error: \"00000003.lev\" is the level pack itself."}),
-         {{"00000001.lev", CrLf({"; One", "#1"})}}},
-        {"the pack named exactly like the first level file", "00000001.lev", "", "00000001.lev",
+        {"the pack named like a later level file, in other letter case", "00000003.LEV", Link::None, "",
+         "00000003.LEV", refusedThird, first},
+        {"the pack named exactly like the first level file", "00000001.lev", Link::None, "", "00000001.lev",
          CrLf({"Error: \"00000001.lev\" is the level pack itself."}), {}},
-        {"a level file that is a hard link of the pack", "packs/pack.txt", "00000004.lev", "packs/pack.txt",
-         CrLf({"Level 2 is too big", "Error: \"00000004.lev\" is the level pack itself."}),
-         {{"00000001.lev", CrLf({"; One", "#1"})}, {"00000003.lev", CrLf({"#3"})}}},
+        {"a level file that is a hard link of the pack", "packs/pack.txt", Link::Hard, "00000004.lev",
+         "packs/pack.txt", refusedFourth, firstAndThird},
+        {"a hard link of the pack named like a level file in other letter case", "packs/pack.txt", Link::Hard,
+         "00000004.LEV", "packs/pack.txt", refusedFourth, firstAndThird},
+        {"a level file that is a symbolic link to the pack", "packs/pack.txt", Link::Symbolic, "00000004.lev",
+         "packs/pack.txt", refusedFourth, firstAndThird},
+        {"a symbolic link to the pack named like a level file in other letter case", "packs/pack.txt",
+         Link::Symbolic, "00000003.LEV", "packs/pack.txt", refusedThird, first},
+        {"a read-only pack named like a later level file, which does not open for writing", "00000003.lev",
+         Link::None, "", "00000003.lev", refusedThird, first, true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         ASSERT_EQ(mkdir((dir / "packs").c_str(), 0755), 0);
         dir.Write(row.packPath, pack);
-        if (!row.linkName.empty()) {
+        if (row.link == Link::Hard) {
             ASSERT_EQ(link((dir / row.packPath).c_str(), (dir / row.linkName).c_str()), 0);
         }
-        RunResult run = RunTool("lvlcarve", {row.packWord}, dir.Path());
+        if (row.link == Link::Symbolic) {
+            ASSERT_EQ(symlink(row.packPath.c_str(), (dir / row.linkName).c_str()), 0);
+        }
+        RunOptions options;
+        if (row.readOnly) {
+            ASSERT_EQ(chmod((dir / row.packPath).c_str(), 0444), 0);
+            // An unprivileged user, for whom a read-only file really is read-only.
+            if (geteuid() == 0) {
+                options.uid = 65534;
+                ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+            }
+        }
+        RunResult run = RunTool("lvlcarve", {row.packWord}, dir.Path(), options);
         EXPECT_EQ(run.status, 5);
         EXPECT_EQ(run.output, row.output);
         EXPECT_EQ(dir.Read(row.packPath), pack);
