@@ -12,6 +12,7 @@
 #include "line_rule.h"
 #include "same_file.h"
 #include "text_file.h"
+#include "tool_frame.h"
 
 namespace lvlcarve {
 
@@ -24,7 +25,6 @@ constexpr std::string_view TooBigEnd = " is too big";
 constexpr std::string_view IsPackStart = "Error: \"";
 constexpr std::string_view IsPackEnd = "\" is the level pack itself.";
 
-constexpr int UsageStatus = 1;
 constexpr int IsPackStatus = 5;
 
 // Each finished level goes to its file at once, before the next line of the pack is read.
