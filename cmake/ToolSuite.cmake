@@ -3,6 +3,12 @@
 # Warnings, sanitizer and hardening flags for every target of the suite.
 add_library(suite_flags INTERFACE)
 target_compile_options(suite_flags INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 warns of overlapping copies inside libstdc++'s own string concatenation once it inlines it
+# at -O3 (a false report of that compiler), so Release builds of ordinary code such
+# as "\r" + text would fail under SUITE_WERROR.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(suite_flags INTERFACE -Wno-restrict)
+endif()
 if(SUITE_WERROR)
   target_compile_options(suite_flags INTERFACE -Werror)
 endif()
