@@ -97,14 +97,16 @@ void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& 
         current.freeBytes = (bankEnd - bankStart) - CoveredBytes(pieces);
         std::array<std::int64_t, CellsPerBank> most{};
         std::array<std::size_t, CellsPerBank> owner{};  // the piece that shows in the cell
-        auto cellsOf = [](const BankPiece& piece, std::int64_t bankStart) {
-            return std::pair((piece.start - bankStart) / CellBytes, (piece.end - 1 - bankStart) / CellBytes + 1);
+        // The cells a piece covers, first and one past the last (a piece lies inside its bank).
+        auto cellsOf = [bankStart](const BankPiece& piece) {
+            return std::pair(static_cast<std::size_t>((piece.start - bankStart) / CellBytes),
+                             static_cast<std::size_t>((piece.end - 1 - bankStart) / CellBytes + 1));
         };
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             BankPiece piece = pieces[k];
-            auto [first, last] = cellsOf(piece, bankStart);
-            for (std::int64_t cell = first; cell < last; ++cell) {
-                std::int64_t cellStart = bankStart + cell * CellBytes;
+            auto [first, last] = cellsOf(piece);
+            for (std::size_t cell = first; cell < last; ++cell) {
+                std::int64_t cellStart = bankStart + static_cast<std::int64_t>(cell) * CellBytes;
                 std::int64_t bytes = std::min(piece.end, cellStart + CellBytes) - std::max(piece.start, cellStart);
                 if (bytes > most[cell]) {
                     most[cell] = bytes;
@@ -116,14 +118,14 @@ void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& 
         // A small file that no cell shows takes a cell of its own from a region that keeps another,
         // or from the header, which always starts the image and is named in the legend.
         shown.assign(pieces.size(), 0);
-        for (int cell = 0; cell < CellsPerBank; ++cell) {
+        for (std::size_t cell = 0; cell < owner.size(); ++cell) {
             if (current.cells[cell] != FreeMark) ++shown[owner[cell]];
         }
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             if (shown[k] > 0) continue;
             BankPiece piece = pieces[k];
-            auto [first, last] = cellsOf(piece, bankStart);
-            for (std::int64_t cell = first; cell < last; ++cell) {
+            auto [first, last] = cellsOf(piece);
+            for (std::size_t cell = first; cell < last; ++cell) {
                 if (shown[owner[cell]] > 1 || active[owner[cell]] == HeaderRegion) {
                     --shown[owner[cell]];
                     owner[cell] = k;
