@@ -193,6 +193,16 @@ constexpr SourceRow SourceRows[] = {
     {0x00B4, "support/own_tool.h"},
     {0x00B5, "support/utf8_path.h"},
     {0x00B6, "support/platform/win32/packer_system.cpp"},
+    {0x00B7, "packer/progress_hook.h"},
+    {0x00B8, "packer/repeat_gain.h"},
+    {0x00B9, "packer/parse_trace.h"},
+    {0x00BA, "packer/parse_trace.cpp"},
+    {0x00BB, "packer/potential_table.h"},
+    {0x00BC, "packer/potential_table.cpp"},
+    {0x00BD, "packer/position_ways.h"},
+    {0x00BE, "packer/position_ways.cpp"},
+    {0x00BF, "packer/bounded_parser.h"},
+    {0x00C0, "packer/bounded_parser.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
