@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "progress.h"
+#include "progress_hook.h"
 #include "token.h"
 
 namespace apack {

@@ -26,13 +26,13 @@
 
 #include "format.h"
 #include "parser.h"
+#include "repeat_gain.h"
 
 namespace apack {
 
 namespace {
 
 constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint32_t NoBound = std::numeric_limits<std::uint32_t>::max();
 
 // A state and the token that reached it: of length 1 a literal-type token, longer a match whose offset is
 // the last offset it leaves.
@@ -126,17 +126,12 @@ private:
         return rep == 0 ? size_ : ClassOf(pos - rep, size_ - pos);
     }
 
-    std::uint32_t Gain(std::uint32_t rep, std::uint32_t pos) const {
-        if (rep == 0 || lastUse_[rep] <= pos) return 0;
-        if (rep < MidOffsetStart) return 8;
-        if (rep < FarOffsetStart) return 10;
-        return NoBound;
-    }
+    std::uint32_t Gain(std::uint32_t rep, std::uint32_t pos) const { return lastUse_[rep] <= pos ? 0 : RepeatGain(rep); }
 
     // Whether a state of this cost and last offset is dropped next to the cheapest of its list.
     bool Dominated(std::uint32_t cost, std::uint32_t rep, std::uint32_t pos, std::uint32_t cheapest) const {
         std::uint32_t gain = Gain(rep, pos);
-        return gain != NoBound && cheapest != None && cost >= cheapest + gain;
+        return gain != NoGainBound && cheapest != None && cost >= cheapest + gain;
     }
 
     void Push(std::uint32_t pos, bool afterMatch, const Node& node) {

@@ -1,4 +1,6 @@
-// Constants and bit costs of the compressed level format, shared by the parser, encoder and decoder.
+// Constants and bit costs of the compressed level format, shared by the parsers, encoder and decoder.
+// The format itself, bit for bit (tag bits, gamma values, tokens, offset classes, the end marker), is
+// described in docs/packer-format.md.
 #pragma once
 
 #include <bit>

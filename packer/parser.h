@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "match_finder.h"
-#include "progress.h"
+#include "progress_hook.h"
 #include "token.h"
 
 namespace apack {

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace apack {
+#include "progress_hook.h"
 
-// Called by long work now and then with how much of it is done.
-using ProgressHook = std::function<void(std::uint64_t done, std::uint64_t total)>;
+namespace apack {
 
 class ProgressLine {
 public:

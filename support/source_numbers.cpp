@@ -197,6 +197,16 @@ constexpr SourceRow SourceRows[] = {
     {0x00B8, "support/platform/open_for_rewrite.cpp"},
     {0x00B9, "support/platform/posix/open_for_rewrite.cpp"},
     {0x00BA, "support/platform/win32/open_for_rewrite.cpp"},
+    {0x00BB, "packer/progress_hook.h"},
+    {0x00BC, "packer/repeat_gain.h"},
+    {0x00BD, "packer/parse_trace.h"},
+    {0x00BE, "packer/parse_trace.cpp"},
+    {0x00BF, "packer/potential_table.h"},
+    {0x00C0, "packer/potential_table.cpp"},
+    {0x00C1, "packer/position_ways.h"},
+    {0x00C2, "packer/position_ways.cpp"},
+    {0x00C3, "packer/bounded_parser.h"},
+    {0x00C4, "packer/bounded_parser.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
