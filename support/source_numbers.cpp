@@ -193,6 +193,14 @@ constexpr SourceRow SourceRows[] = {
     {0x00B4, "support/own_tool.h"},
     {0x00B5, "support/utf8_path.h"},
     {0x00B6, "support/platform/win32/packer_system.cpp"},
+    {0x00B7, "format/image_format.h"},
+    {0x00B8, "format/image_format.cpp"},
+    {0x00B9, "format/image_layout.h"},
+    {0x00BA, "format/image_layout.cpp"},
+    {0x00BB, "format/packed_name.h"},
+    {0x00BC, "format/packed_name.cpp"},
+    {0x00BD, "format/level_names.h"},
+    {0x00BE, "format/level_names.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "layout.h"
-#include "name_order.h"
+#include "image_layout.h"
+#include "packed_name.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
@@ -68,7 +68,7 @@ private:
 
 // Why vlxbuild can never have stored the name, or empty when some list line gives it: its own
 // packing of the name read back must give the same bytes.
-std::string StorageProblem(const vlxbuild::PackedName& name) {
+std::string StorageProblem(const vlxformat::PackedName& name) {
     std::string trimmed = TrimmedName(name);
     if (RebuildsAs(trimmed, name)) return {};
     std::string_view base(reinterpret_cast<const char*>(name.data()), 8);
@@ -87,7 +87,7 @@ std::string StorageProblem(const vlxbuild::PackedName& name) {
 void CheckDirectoryOrder(const ImageHeader& header, Findings& findings) {
     const auto& entries = header.entries;
     for (std::size_t i = 1; i < entries.size(); ++i) {
-        int order = vlxbuild::ComparePackedNames(entries[i - 1].name, entries[i].name);
+        int order = vlxformat::ComparePackedNames(entries[i - 1].name, entries[i].name);
         if (order > 0) {
             findings.Add(Kind::NameOrder, [&] {
                 return "directory not in name order: " + EntryLabel(entries[i - 1]) + " comes before " + EntryLabel(entries[i]);
@@ -110,7 +110,7 @@ void CheckDirectoryOrder(const ImageHeader& header, Findings& findings) {
 
 void CheckOffsets(const ImageHeader& header, bool wholeInput, Findings& findings) {
     for (const DirectoryEntry& entry : header.entries) {
-        if (entry.offset % vlxbuild::AlignStep != 0) {
+        if (entry.offset % vlxformat::AlignStep != 0) {
             findings.Add(Kind::Unaligned,
                          [&] { return EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " is not a multiple of 16"; });
         }
@@ -140,9 +140,9 @@ void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findin
     const auto& entries = header.entries;
     for (std::size_t place = 0; place < order.size(); ++place) {
         const DirectoryEntry& entry = entries[order[place]];
-        if (entry.offset < header.headerBytes || entry.offset % vlxbuild::AlignStep != 0 || entry.offset > header.available) continue;
+        if (entry.offset < header.headerBytes || entry.offset % vlxformat::AlignStep != 0 || entry.offset > header.available) continue;
         if (place == 0) {
-            std::int64_t expected = vlxbuild::PlacedOffset(header.headerBytes, entry.storedSize);
+            std::int64_t expected = vlxformat::PlacedOffset(header.headerBytes, entry.storedSize);
             if (entry.offset != expected) {
                 findings.Problem(EntryLabel(entry) + ": the first file lies at " + OffsetText(entry.offset) +
                                  ", where vlxbuild places it at " + OffsetText(expected));
@@ -171,13 +171,13 @@ void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findin
                 findings.Problem(EntryLabel(entry) + " at " + OffsetText(entry.offset) + " (" + std::to_string(entry.storedSize) +
                                  " bytes or more) runs past the end of the file (" + std::to_string(header.available) +
                                  " bytes)" + std::string(CutOff));
-            } else if (header.available % vlxbuild::BankSize == 0) {
+            } else if (header.available % vlxformat::BankSize == 0) {
                 findings.Problem("the image goes on past the bank in which the last file, " + EntryLabel(entry) +
                                  ", ends: vlxbuild pads only to the next multiple of 16384");
             }
         }
     }
-    if (order.empty() && layout.wholeInput && header.available > vlxbuild::BankSize && header.available % vlxbuild::BankSize == 0) {
+    if (order.empty() && layout.wholeInput && header.available > vlxformat::BankSize && header.available % vlxformat::BankSize == 0) {
         findings.Problem("an image without files is one bank long, not " + std::to_string(header.available) + " bytes");
     }
 }
@@ -245,7 +245,7 @@ std::vector<Finding> CheckImage(ByteSource& source, bool wholeInput) {
         return findings.Take();
     }
     if (header.magicKind == MagicKind::Zero) findings.Problem("the magic is four zero bytes" + std::string(CutOff));
-    if (wholeInput && header.available % vlxbuild::BankSize != 0) {
+    if (wholeInput && header.available % vlxformat::BankSize != 0) {
         findings.Problem("length " + std::to_string(header.available) + " is not a multiple of 16384" + std::string(CutOff));
     }
     if (status != HeaderStatus::Ok) {

@@ -50,8 +50,8 @@ ImageDiffSummary DiffImages(ImageSide a, ImageSide b, const std::function<void(c
         bool inA = i < aOrder.size();
         bool inB = j < bOrder.size();
         if (inA && inB) {
-            vlxbuild::PackedName aName = a.header.entries[aOrder[i]].name;
-            vlxbuild::PackedName bName = b.header.entries[bOrder[j]].name;
+            vlxformat::PackedName aName = a.header.entries[aOrder[i]].name;
+            vlxformat::PackedName bName = b.header.entries[bOrder[j]].name;
             inA = !(bName < aName);
             inB = !(aName < bName);
         }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "layout.h"
+#include "image_layout.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
@@ -60,11 +60,11 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
         }
     }
     // The layout vlxbuild plans now, in list order.
-    vlxbuild::LayoutCursor cursor(static_cast<std::int32_t>(std::min<std::size_t>(found.size(), INT32_MAX)));
+    vlxformat::LayoutCursor cursor(static_cast<std::int32_t>(std::min<std::size_t>(found.size(), INT32_MAX)));
     std::vector<std::int64_t> planned;
     for (const ListedFile* file : found) {
         planned.push_back(cursor.Place(file->size));
-        if (cursor.Cursor() >= vlxbuild::ImageLimit) {
+        if (cursor.Cursor() >= vlxformat::ImageLimit) {
             problem("too large: the listed files do not fit in an image below 2 GiB (from " + ShownName(file->line) +
                     " on), so vlxbuild builds no image");
             return findings;
@@ -72,13 +72,13 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
     }
 
     // Each listed file meets the image entry of its name that comes next in offset order.
-    std::map<vlxbuild::PackedName, std::vector<std::size_t>> byName;
+    std::map<vlxformat::PackedName, std::vector<std::size_t>> byName;
     for (std::size_t position : layout.offsetOrder) byName[header.entries[position].name].push_back(position);
-    std::map<vlxbuild::PackedName, std::size_t> taken;
+    std::map<vlxformat::PackedName, std::size_t> taken;
     std::vector<bool> matched(header.entries.size(), false);
     for (std::size_t i = 0; i < found.size(); ++i) {
         const ListedFile& file = *found[i];
-        vlxbuild::PackedName name = vlxbuild::MakePackedName(file.line);
+        vlxformat::PackedName name = vlxformat::MakePackedName(file.line);
         std::size_t occurrence = taken[name]++;
         auto candidates = byName.find(name);
         if (candidates == byName.end() || occurrence >= candidates->second.size()) {
@@ -112,7 +112,7 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
         if (!matched[position]) problem("not in the list: " + EntryLabel(header.entries[position]));
     }
-    std::int64_t expectedBytes = PaddedLength(cursor.Cursor());
+    std::int64_t expectedBytes = vlxformat::PaddedLength(cursor.Cursor());
     if (layout.wholeInput && expectedBytes != layout.imageBytes) {
         problem("other length: vlxbuild makes an image of " + std::to_string(expectedBytes) + " bytes, this one has " +
                 std::to_string(layout.imageBytes));

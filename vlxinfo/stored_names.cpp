@@ -41,7 +41,7 @@ std::string_view TrimEnd(std::string_view text) {
 
 }  // namespace
 
-std::string TrimmedName(const vlxbuild::PackedName& name) {
+std::string TrimmedName(const vlxformat::PackedName& name) {
     std::string_view bytes(reinterpret_cast<const char*>(name.data()), name.size());
     return std::string(TrimEnd(bytes.substr(0, ExtensionByte))) + std::string(TrimEnd(bytes.substr(ExtensionByte)));
 }
@@ -120,6 +120,6 @@ bool IsShortName(std::string_view name) {
     return std::ranges::all_of(base, valid) && std::ranges::all_of(extension, valid);
 }
 
-bool RebuildsAs(std::string_view fileName, const vlxbuild::PackedName& name) { return vlxbuild::MakePackedName(fileName) == name; }
+bool RebuildsAs(std::string_view fileName, const vlxformat::PackedName& name) { return vlxformat::MakePackedName(fileName) == name; }
 
 }  // namespace vlxinfo

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "build_list.h"
+#include "image_layout.h"
 #include "layout.h"
 #include "name_order.h"
 
 using namespace vlxbuild;
+using namespace vlxformat;
 
 namespace {
 
