@@ -12,21 +12,22 @@
 
 namespace vlxinfo {
 
+std::vector<Finding> CountedFindings::Take() {
+    for (std::size_t kind = 0; kind < seen_.size(); ++kind) {
+        if (seen_[kind] > ShownPerKind) {
+            std::size_t more = seen_[kind] - ShownPerKind;
+            list_.push_back({rules_[kind].severity, "and " + std::to_string(more) + " more " + rules_[kind].more, more});
+        }
+    }
+    return std::move(list_);
+}
+
 namespace {
 
 constexpr std::size_t ScanChunk = 65536;
 constexpr std::string_view CutOff = ": cut off by an interrupted build";
 
-// The kinds of finding that can come once per entry or per stretch: each shows its first few,
-// then one line counts the rest, so a directory of millions of entries gives a page, not millions.
 enum class Kind { NameOrder, ListOrder, SameName, Unaligned, InsideHeader, PastEnd, Lookup, Unstorable, Placement, Gap, Count };
-
-constexpr std::size_t ShownPerKind = 10;
-
-struct KindRule {
-    Severity severity;
-    const char* more;  // after "and N more "
-};
 
 constexpr KindRule KindRules[] = {
     {Severity::Problem, "entries out of name order"},
@@ -42,28 +43,8 @@ constexpr KindRule KindRules[] = {
 };
 static_assert(std::size(KindRules) == static_cast<std::size_t>(Kind::Count));
 
-class Findings {
-public:
-    void Problem(std::string text) { list_.push_back({Severity::Problem, std::move(text)}); }
-    // The text is made only for a finding that is shown.
-    template <class Text>
-    void Add(Kind kind, Text text) {
-        std::size_t& seen = seen_[static_cast<std::size_t>(kind)];
-        if (++seen <= ShownPerKind) list_.push_back({KindRules[static_cast<std::size_t>(kind)].severity, text()});
-    }
-    std::vector<Finding> Take() {
-        for (std::size_t kind = 0; kind < seen_.size(); ++kind) {
-            if (seen_[kind] > ShownPerKind) {
-                std::size_t more = seen_[kind] - ShownPerKind;
-                list_.push_back({KindRules[kind].severity, "and " + std::to_string(more) + " more " + KindRules[kind].more, more});
-            }
-        }
-        return std::move(list_);
-    }
-
-private:
-    std::vector<Finding> list_;
-    std::array<std::size_t, static_cast<std::size_t>(Kind::Count)> seen_{};
+struct Findings : CountedFindings {
+    Findings() : CountedFindings(KindRules) {}
 };
 
 // Why vlxbuild can never have stored the name, or empty when some list line gives it: its own

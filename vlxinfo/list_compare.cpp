@@ -14,6 +14,20 @@ namespace {
 
 constexpr std::size_t CompareChunk = 65536;
 
+// One kind per difference that can come once per listed file or per entry.
+enum class Kind { Missing, NotInImage, OtherSize, OtherOffset, Unreadable, OtherBytes, NotInList, Count };
+
+constexpr KindRule KindRules[] = {
+    {Severity::Problem, "missing files"},
+    {Severity::Problem, "listed files not in the image"},
+    {Severity::Problem, "listed files of another size"},
+    {Severity::Problem, "listed files at another offset"},
+    {Severity::Problem, "listed files that cannot be compared"},
+    {Severity::Problem, "listed files with other bytes"},
+    {Severity::Problem, "entries not in the list"},
+};
+static_assert(std::size(KindRules) == static_cast<std::size_t>(Kind::Count));
+
 // The first byte at which the file differs from the image's bytes at offset, -1 when none does,
 // -2 when either cannot be read.
 std::int64_t FirstDifference(ByteSource& image, std::int64_t offset, const std::string& path, std::int64_t size,
@@ -44,19 +58,30 @@ std::int64_t FirstDifference(ByteSource& image, std::int64_t offset, const std::
     return -1;
 }
 
+// The directory positions grouped by name (the name order), each group in offset order: 4 bytes an
+// entry, however many names there are.
+std::vector<std::uint32_t> ByName(const ImageHeader& header, const ImageLayout& layout) {
+    std::vector<std::uint32_t> index = layout.offsetOrder;
+    std::ranges::stable_sort(index, [&](std::uint32_t a, std::uint32_t b) {
+        return vlxformat::ComparePackedNames(header.entries[a].name, header.entries[b].name) < 0;
+    });
+    return index;
+}
+
 }  // namespace
 
 std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& header, const ImageLayout& layout,
                                      const std::vector<ListedFile>& files) {
-    std::vector<Finding> findings;
-    auto problem = [&](std::string text) { findings.push_back({Severity::Problem, std::move(text)}); };
+    CountedFindings findings(KindRules);
 
     std::vector<const ListedFile*> found;
     for (const ListedFile& file : files) {
         if (file.found) {
             found.push_back(&file);
         } else {
-            problem("missing file: " + ShownName(file.line) + (file.cut ? "... is longer than 255 characters" : " is not found"));
+            findings.Add(Kind::Missing, [&] {
+                return "missing file: " + ShownName(file.line) + (file.cut ? "... is longer than 255 characters" : " is not found");
+            });
         }
     }
     // The layout vlxbuild plans now, in list order.
@@ -65,59 +90,74 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
     for (const ListedFile* file : found) {
         planned.push_back(cursor.Place(file->size));
         if (cursor.Cursor() >= vlxformat::ImageLimit) {
-            problem("too large: the listed files do not fit in an image below 2 GiB (from " + ShownName(file->line) +
-                    " on), so vlxbuild builds no image");
-            return findings;
+            findings.Problem("too large: the listed files do not fit in an image below 2 GiB (from " + ShownName(file->line) +
+                             " on), so vlxbuild builds no image");
+            return findings.Take();
         }
     }
 
     // Each listed file meets the image entry of its name that comes next in offset order.
-    std::map<vlxformat::PackedName, std::vector<std::size_t>> byName;
-    for (std::size_t position : layout.offsetOrder) byName[header.entries[position].name].push_back(position);
-    std::map<vlxformat::PackedName, std::size_t> taken;
+    const std::vector<std::uint32_t> byName = ByName(header, layout);
+    auto nameAt = [&](std::uint32_t position) { return header.entries[position].name; };
+    // Taken entries per name, by the place where its group starts: as many as the list's names.
+    std::map<std::size_t, std::size_t> taken;
     std::vector<bool> matched(header.entries.size(), false);
     for (std::size_t i = 0; i < found.size(); ++i) {
         const ListedFile& file = *found[i];
         vlxformat::PackedName name = vlxformat::MakePackedName(file.line);
-        std::size_t occurrence = taken[name]++;
-        auto candidates = byName.find(name);
-        if (candidates == byName.end() || occurrence >= candidates->second.size()) {
-            problem("not in the image: " + ShownName(file.line) + " (" + ShownName(TrimmedName(name)) + ")");
+        auto before = [&](std::uint32_t position, const vlxformat::PackedName& wanted) {
+            return vlxformat::ComparePackedNames(nameAt(position), wanted) < 0;
+        };
+        auto first = std::lower_bound(byName.begin(), byName.end(), name, before);
+        auto group = static_cast<std::size_t>(first - byName.begin());
+        bool inImage = first != byName.end() && nameAt(*first) == name;
+        std::size_t occurrence = inImage ? taken[group]++ : 0;
+        if (!inImage || group + occurrence >= byName.size() || nameAt(byName[group + occurrence]) != name) {
+            findings.Add(Kind::NotInImage, [&] {
+                return "not in the image: " + ShownName(file.line) + " (" + ShownName(TrimmedName(name)) + ")";
+            });
             continue;
         }
-        std::size_t position = candidates->second[occurrence];
+        std::size_t position = byName[group + occurrence];
         matched[position] = true;
-        const DirectoryEntry& entry = header.entries[position];
-        const EntryLength& length = layout.lengths[position];
+        const DirectoryEntry entry = header.entries[position];
+        const EntryLength length = layout.lengths[position];
         bool sameSize = length.length ? *length.length == file.size : entry.storedSize == (file.size & 0xFFFF);
         if (!sameSize) {
-            problem("other size: " + ShownName(file.line) + " has " + std::to_string(file.size) + " bytes, " + EntryLabel(entry) +
-                    " holds " + (length.length ? std::to_string(*length.length) : "a length that does not fit"));
+            findings.Add(Kind::OtherSize, [&] {
+                return "other size: " + ShownName(file.line) + " has " + std::to_string(file.size) + " bytes, " +
+                       EntryLabel(entry) + " holds " + (length.length ? std::to_string(*length.length) : "a length that does not fit");
+            });
         }
         if (entry.offset != planned[i]) {
-            problem("other offset: vlxbuild puts " + ShownName(file.line) + " at " + OffsetText(planned[i]) + ", " + EntryLabel(entry) +
-                    " lies at " + OffsetText(entry.offset));
+            findings.Add(Kind::OtherOffset, [&] {
+                return "other offset: vlxbuild puts " + ShownName(file.line) + " at " + OffsetText(planned[i]) + ", " +
+                       EntryLabel(entry) + " lies at " + OffsetText(entry.offset);
+            });
         }
         if (sameSize && entry.offset >= 0) {
             std::string reason;
             std::int64_t at = FirstDifference(image, entry.offset, file.resolved, file.size, reason);
             if (at == -2) {
-                problem("cannot compare " + ShownName(file.line) + " with " + EntryLabel(entry) + ": " + reason);
+                findings.Add(Kind::Unreadable,
+                             [&] { return "cannot compare " + ShownName(file.line) + " with " + EntryLabel(entry) + ": " + reason; });
             } else if (at >= 0) {
-                problem("other bytes: " + ShownName(file.line) + " differs from " + EntryLabel(entry) + " at byte " +
-                        std::to_string(at) + " of the file");
+                findings.Add(Kind::OtherBytes, [&] {
+                    return "other bytes: " + ShownName(file.line) + " differs from " + EntryLabel(entry) + " at byte " +
+                           std::to_string(at) + " of the file";
+                });
             }
         }
     }
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
-        if (!matched[position]) problem("not in the list: " + EntryLabel(header.entries[position]));
+        if (!matched[position]) findings.Add(Kind::NotInList, [&] { return "not in the list: " + EntryLabel(header.entries[position]); });
     }
     std::int64_t expectedBytes = vlxformat::PaddedLength(cursor.Cursor());
     if (layout.wholeInput && expectedBytes != layout.imageBytes) {
-        problem("other length: vlxbuild makes an image of " + std::to_string(expectedBytes) + " bytes, this one has " +
-                std::to_string(layout.imageBytes));
+        findings.Problem("other length: vlxbuild makes an image of " + std::to_string(expectedBytes) + " bytes, this one has " +
+                         std::to_string(layout.imageBytes));
     }
-    return findings;
+    return findings.Take();
 }
 
 }  // namespace vlxinfo
