@@ -201,6 +201,8 @@ constexpr SourceRow SourceRows[] = {
     {0x00BC, "format/packed_name.cpp"},
     {0x00BD, "format/level_names.h"},
     {0x00BE, "format/level_names.cpp"},
+    {0x00BF, "support/options.h"},
+    {0x00C0, "support/options.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
