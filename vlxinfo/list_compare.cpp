@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <optional>
 
 #include "image_layout.h"
 #include "stored_names.h"
@@ -58,15 +58,52 @@ std::int64_t FirstDifference(ByteSource& image, std::int64_t offset, const std::
     return -1;
 }
 
-// The directory positions grouped by name (the name order), each group in offset order: 4 bytes an
-// entry, however many names there are.
-std::vector<std::uint32_t> ByName(const ImageHeader& header, const ImageLayout& layout) {
-    std::vector<std::uint32_t> index = layout.offsetOrder;
-    std::ranges::stable_sort(index, [&](std::uint32_t a, std::uint32_t b) {
-        return vlxformat::ComparePackedNames(header.entries[a].name, header.entries[b].name) < 0;
-    });
-    return index;
+bool NameBefore(const vlxformat::PackedName& a, const vlxformat::PackedName& b) {
+    return vlxformat::ComparePackedNames(a, b) < 0;
 }
+
+// The entries of the names a list gives, by name and in offset order within a name. One pass over
+// the directory, and 4 bytes for each entry of a listed name: the rest of the directory costs
+// nothing, whatever its count.
+class ListedEntries {
+public:
+    ListedEntries(const ImageHeader& header, const ImageLayout& layout, const std::vector<vlxformat::PackedName>& listed)
+        : names_(listed) {
+        std::ranges::sort(names_, NameBefore);
+        names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+        // Counted first, then placed: no vector grows to twice what it holds.
+        starts_.assign(names_.size() + 1, 0);
+        for (std::uint32_t position : layout.offsetOrder) {
+            if (std::optional<std::size_t> name = Find(header.entries[position].name)) ++starts_[*name + 1];
+        }
+        for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+        positions_.resize(starts_.back());
+        taken_.assign(starts_.begin(), starts_.end() - 1);
+        for (std::uint32_t position : layout.offsetOrder) {
+            if (std::optional<std::size_t> name = Find(header.entries[position].name)) positions_[taken_[*name]++] = position;
+        }
+        taken_.assign(starts_.begin(), starts_.end() - 1);
+    }
+
+    // The next entry of the name not taken yet, in offset order; none when all are.
+    std::optional<std::size_t> Take(const vlxformat::PackedName& name) {
+        std::optional<std::size_t> found = Find(name);
+        if (!found || taken_[*found] == starts_[*found + 1]) return std::nullopt;
+        return positions_[taken_[*found]++];
+    }
+
+private:
+    std::optional<std::size_t> Find(const vlxformat::PackedName& name) const {
+        auto at = std::ranges::lower_bound(names_, name, NameBefore);
+        if (at == names_.end() || *at != name) return std::nullopt;
+        return static_cast<std::size_t>(at - names_.begin());
+    }
+
+    std::vector<vlxformat::PackedName> names_;  // sorted, each once
+    std::vector<std::size_t> starts_;           // of each name's entries in positions_, and the end
+    std::vector<std::size_t> taken_;            // the next entry of each name
+    std::vector<std::uint32_t> positions_;
+};
 
 }  // namespace
 
@@ -97,28 +134,22 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
     }
 
     // Each listed file meets the image entry of its name that comes next in offset order.
-    const std::vector<std::uint32_t> byName = ByName(header, layout);
-    auto nameAt = [&](std::uint32_t position) { return header.entries[position].name; };
-    // Taken entries per name, by the place where its group starts: as many as the list's names.
-    std::map<std::size_t, std::size_t> taken;
+    std::vector<vlxformat::PackedName> names;
+    names.reserve(found.size());
+    for (const ListedFile* file : found) names.push_back(vlxformat::MakePackedName(file->line));
+    ListedEntries entries(header, layout, names);
     std::vector<bool> matched(header.entries.size(), false);
     for (std::size_t i = 0; i < found.size(); ++i) {
         const ListedFile& file = *found[i];
-        vlxformat::PackedName name = vlxformat::MakePackedName(file.line);
-        auto before = [&](std::uint32_t position, const vlxformat::PackedName& wanted) {
-            return vlxformat::ComparePackedNames(nameAt(position), wanted) < 0;
-        };
-        auto first = std::lower_bound(byName.begin(), byName.end(), name, before);
-        auto group = static_cast<std::size_t>(first - byName.begin());
-        bool inImage = first != byName.end() && nameAt(*first) == name;
-        std::size_t occurrence = inImage ? taken[group]++ : 0;
-        if (!inImage || group + occurrence >= byName.size() || nameAt(byName[group + occurrence]) != name) {
+        const vlxformat::PackedName& name = names[i];
+        std::optional<std::size_t> taken = entries.Take(name);
+        if (!taken) {
             findings.Add(Kind::NotInImage, [&] {
                 return "not in the image: " + ShownName(file.line) + " (" + ShownName(TrimmedName(name)) + ")";
             });
             continue;
         }
-        std::size_t position = byName[group + occurrence];
+        std::size_t position = *taken;
         matched[position] = true;
         const DirectoryEntry entry = header.entries[position];
         const EntryLength length = layout.lengths[position];
