@@ -2,6 +2,7 @@
 #include "packed_name.h"
 
 #include <algorithm>
+#include <string>
 
 #include "path_split.h"
 
@@ -27,6 +28,12 @@ PackedName MakePackedName(std::string_view path) {
     for (std::size_t i = 0; i < baseBytes; ++i) name[i] = UpperCase(parts.baseName[i]);
     for (std::size_t i = 0; i < extensionBytes; ++i) name[ExtensionByte + i] = UpperCase(parts.extension[i]);
     return name;
+}
+
+std::string TrimmedName(const PackedName& name) {
+    std::string_view bytes(reinterpret_cast<const char*>(name.data()), name.size());
+    auto trimmed = [](std::string_view part) { return std::string(part.substr(0, part.find_last_not_of(' ') + 1)); };
+    return trimmed(bytes.substr(0, ExtensionByte)) + trimmed(bytes.substr(ExtensionByte));
 }
 
 int ComparePackedNames(const PackedName& a, const PackedName& b) {

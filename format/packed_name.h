@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vlxformat {
@@ -13,6 +14,9 @@ using PackedName = std::array<unsigned char, 12>;
 
 // The packed name of a listed path: its last component, split at its last dot.
 PackedName MakePackedName(std::string_view path);
+
+// The base name and the extension with their filling spaces taken off: "TILES   .CHR" is "TILES.CHR".
+std::string TrimmedName(const PackedName& name);
 
 // The directory's order: by the bytes as unsigned values. 0 when equal, otherwise a - b of the
 // first bytes that differ.

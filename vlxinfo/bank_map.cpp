@@ -56,7 +56,7 @@ MapRegion RegionTable::operator[](std::size_t position) const {
     const DirectoryEntry entry = header_->entries[entryPosition];
     MapRegion region;
     region.mark = place < Letters.size() ? Letters[place] : MoreMark;
-    region.name = TrimmedName(entry.name);
+    region.name = vlxformat::TrimmedName(entry.name);
     region.start = std::clamp<std::int64_t>(entry.offset, 0, layout_->imageBytes);
     std::int64_t length = layout_->lengths[entryPosition].length.value_or(entry.storedSize);
     region.end = std::clamp<std::int64_t>(entry.offset + length, region.start, layout_->imageBytes);

@@ -50,7 +50,7 @@ struct Findings : CountedFindings {
 // Why vlxbuild can never have stored the name, or empty when some list line gives it: its own
 // packing of the name read back must give the same bytes.
 std::string StorageProblem(const vlxformat::PackedName& name) {
-    std::string trimmed = TrimmedName(name);
+    std::string trimmed = vlxformat::TrimmedName(name);
     if (RebuildsAs(trimmed, name)) return {};
     std::string_view base(reinterpret_cast<const char*>(name.data()), 8);
     std::string_view extension(reinterpret_cast<const char*>(name.data()) + 8, 4);
@@ -107,7 +107,7 @@ void CheckOffsets(const ImageHeader& header, bool wholeInput, Findings& findings
                        (wholeInput ? std::string(CutOff) : "");
             });
         }
-        std::string trouble = LookupProblem(TrimmedName(entry.name));
+        std::string trouble = LookupProblem(vlxformat::TrimmedName(entry.name));
         if (!trouble.empty()) findings.Add(Kind::Lookup, [&] { return EntryLabel(entry) + ": the name " + trouble; });
         std::string unstorable = StorageProblem(entry.name);
         if (!unstorable.empty()) {
@@ -196,7 +196,7 @@ void CheckGaps(ByteSource& source, const ImageHeader& header, const ImageLayout&
 }  // namespace
 
 std::string EntryLabel(const DirectoryEntry& entry) {
-    return "entry " + std::to_string(entry.index) + " (" + ShownName(TrimmedName(entry.name)) + ")";
+    return "entry " + std::to_string(entry.index) + " (" + ShownName(vlxformat::TrimmedName(entry.name)) + ")";
 }
 
 std::int64_t FirstNonZero(ByteSource& source, std::int64_t from, std::int64_t to) {

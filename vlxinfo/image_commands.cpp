@@ -115,7 +115,7 @@ int RunList(const Options& options, Io& io) {
         for (std::size_t i = 0; i < header.entries.size(); ++i) {
             const DirectoryEntry entry = header.entries[i];
             const EntryLength length = layout.lengths[i];
-            json.BeginObject().Key("index").Number(entry.index).Key("name").String(TrimmedName(entry.name));
+            json.BeginObject().Key("index").Number(entry.index).Key("name").String(vlxformat::TrimmedName(entry.name));
             json.Key("offset").Number(entry.offset).Key("bank");
             // An offset below 0 lies before the image, in no bank.
             entry.offset < 0 ? json.Null() : json.Number(entry.offset / vlxformat::BankSize);
@@ -143,7 +143,7 @@ int RunList(const Options& options, Io& io) {
         std::string lengthText = length.length ? std::to_string(*length.length) + (length.ambiguous ? "*" : "") : "?";
         marked = marked || length.ambiguous;
         unfitted = unfitted || !length.length;
-        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 12) + "  " +
+        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(vlxformat::TrimmedName(entry.name)), 12) + "  " +
                 OffsetText(entry.offset) + "  " + BankPlace(entry.offset) + "  " + Right(std::to_string(entry.storedSize), 5) + "  " +
                 Right(lengthText, 10));
     }
@@ -217,7 +217,7 @@ int RunExtract(const Options& options, Io& io) {
     for (std::size_t position = 0; position < planned.size(); ++position) {
         if (planned[position] || !chosen[position]) continue;
         const DirectoryEntry& entry = image.header.entries[position];
-        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 14) +
+        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(vlxformat::TrimmedName(entry.name)), 14) +
                 " not written: its offset " + OffsetText(entry.offset) + " lies outside the image");
         ++unwritten;
         status = StatusProblems;

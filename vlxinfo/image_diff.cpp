@@ -58,7 +58,7 @@ ImageDiffSummary DiffImages(ImageSide a, ImageSide b, const std::function<void(c
         FileChange file;
         if (inA) file.a = Place(a, aOrder[i]);
         if (inB) file.b = Place(b, bOrder[j]);
-        file.name = TrimmedName((inA ? a.header.entries[aOrder[i]] : b.header.entries[bOrder[j]]).name);
+        file.name = vlxformat::TrimmedName((inA ? a.header.entries[aOrder[i]] : b.header.entries[bOrder[j]]).name);
         i += inA;
         j += inB;
         if (inA && inB) {

@@ -145,7 +145,7 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
         std::optional<std::size_t> taken = entries.Take(name);
         if (!taken) {
             findings.Add(Kind::NotInImage, [&] {
-                return "not in the image: " + ShownName(file.line) + " (" + ShownName(TrimmedName(name)) + ")";
+                return "not in the image: " + ShownName(file.line) + " (" + ShownName(vlxformat::TrimmedName(name)) + ")";
             });
             continue;
         }

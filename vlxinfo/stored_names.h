@@ -9,9 +9,6 @@
 
 namespace vlxinfo {
 
-// The base name and the extension with their filling spaces taken off: "TILES   .CHR" is "TILES.CHR".
-std::string TrimmedName(const vlxformat::PackedName& name);
-
 // The name for a line of text: printable ASCII as it is, every other byte as \xNN.
 std::string ShownName(std::string_view name);
 

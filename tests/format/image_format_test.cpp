@@ -27,6 +27,17 @@ TEST(PackedName, HoldsTheUpperCaseBaseNameAndExtensionFilledWithSpaces) {
     }
 }
 
+TEST(PackedName, TrimsToTheNameAListLineGives) {
+    const std::pair<PackedName, const char*> cases[] = {
+        {MakePackedName("art\\tiles.chr"), "TILES.CHR"}, {MakePackedName("readme"), "README"},
+        {MakePackedName("file."), "FILE."}, {MakePackedName("a.b.c"), "A.B.C"},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(TrimmedName(name), std::string(expected));
+    PackedName spaces;
+    spaces.fill(' ');
+    EXPECT_EQ(TrimmedName(spaces), "");
+}
+
 PackedName Name(const char* path) { return MakePackedName(path); }
 
 TEST(NameOrder, ComparesTheNamesBytesAsUnsignedValues) {
