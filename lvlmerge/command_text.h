@@ -4,19 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "level_names.h"
+
 namespace lvlmerge {
 
-// The compressor: this file of the current directory, found ignoring letter case.
-inline constexpr std::string_view CompressorName = "APACK.EXE";
-// What the search of the current directory takes: the level files, and the compressed files that
-// are joined (those of the level files and any other).
-inline constexpr std::string_view LevelPattern = "*.LEV";
-inline constexpr std::string_view PackedPattern = "*.APK";
+// The names lvlmerge searches and runs by (the compressor in the current directory).
+using vlxformat::CompressorName;
+using vlxformat::LevelPattern;
+using vlxformat::PackedPattern;
 
 struct CompressCommand {
     // The level file, as found.
     std::string levelName;
-    // The compressed file: the found name with its extension (from the last dot) replaced by ".APK".
+    // The compressed file: vlxformat::CompressedName of the found name.
     std::string packedName;
     // The console line: both names, one blank between, cut to a short text.
     std::string text;

@@ -2,6 +2,7 @@
 // line on standard error for any failure.
 #include "cli.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -15,6 +16,7 @@
 #include "encoder.h"
 #include "file_io.h"
 #include "parser.h"
+#include "options.h"
 #include "own_tool.h"
 #include "platform/standard_handles.h"
 #include "progress.h"
@@ -29,22 +31,35 @@ namespace {
 
 constexpr const char* UsageText =
     "usage: apack [-1..-9] [-d|-t] [-cfkqv] <input> [<output>]  (- for standard input or output)";
-constexpr const char* HelpText =
-    "usage: apack [options] <input> <output>   compress a level file\n"
-    "       apack -d [options] <input> <output>  decompress it\n"
-    "       apack -c [-d] [options] <input>      to standard output\n"
-    "       apack -t <input>                     check a compressed file, write nothing\n"
-    "       apack -h | --help | -V | --version\n"
-    "  -1 .. -9, --fast, --best  level: -1 fastest, -6 the default, -9 (--best) smallest, slowest\n"
-    "  -c, --stdout      write to standard output\n"
-    "  -d, --decompress  decompress\n"
-    "  -t, --test        decompress and check, write nothing (status 0, or 4 for a bad stream)\n"
-    "  -f, --force       read or write compressed data on a terminal\n"
-    "  -k, --keep        keep the input (it always is)\n"
-    "  -q, --quiet       no progress line\n"
-    "  -v, --verbose     one line on standard error: names, sizes, ratio, time\n"
-    "A name - is standard input or standard output; -- ends the options.\n"
-    "An output file is replaced only once it is complete, never the input itself. Inputs up to 64 MiB.\n";
+// The options, by letter: the table gives their parsing and the option lines of --help.
+constexpr OptionRule OptionTable[] = {
+    FlagOption('1', '1', "fast", "level: -1 fastest, -6 the default, -9 (--best) smallest, slowest", "-1 .. -9, --fast, --best"),
+    FlagOption('2', '2', {}), FlagOption('3', '3', {}), FlagOption('4', '4', {}), FlagOption('5', '5', {}),
+    FlagOption('6', '6', {}), FlagOption('7', '7', {}), FlagOption('8', '8', {}), FlagOption('9', '9', "best"),
+    FlagOption('c', 'c', "stdout", "write to standard output"),
+    FlagOption('d', 'd', "decompress", "decompress"),
+    FlagOption('t', 't', "test", "decompress and check, write nothing (status 0, or 4 for a bad stream)"),
+    FlagOption('f', 'f', "force", "read or write compressed data on a terminal"),
+    FlagOption('k', 'k', "keep", "keep the input (it always is)"),
+    FlagOption('q', 'q', "quiet", "no progress line"),
+    FlagOption('v', 'v', "verbose", "one line on standard error: names, sizes, ratio, time"),
+    FlagOption('h', 'h', "help"),
+    FlagOption('V', 'V', "version"),
+};
+constexpr std::size_t HelpColumn = 16;
+
+const std::string& HelpText() {
+    static const std::string text =
+        "usage: apack [options] <input> <output>   compress a level file\n"
+        "       apack -d [options] <input> <output>  decompress it\n"
+        "       apack -c [-d] [options] <input>      to standard output\n"
+        "       apack -t <input>                     check a compressed file, write nothing\n"
+        "       apack -h | --help | -V | --version\n" +
+        OptionHelp(OptionTable, HelpColumn) +
+        "A name - is standard input or standard output; -- ends the options.\n"
+        "An output file is replaced only once it is complete, never the input itself. Inputs up to 64 MiB.\n";
+    return text;
+}
 constexpr const char* VersionText = "apack " APACK_VERSION "\n";
 
 // Both directions refuse more than this, which keeps memory bounded whatever a stream claims. A stream
@@ -76,61 +91,35 @@ struct Command {
     std::string unknown;  // the first word that looked like an option but is none
 };
 
-// One letter of a short option word; false for a letter that is none.
-bool ShortOption(char letter, Command& command) {
+void Apply(int letter, Command& command) {
     switch (letter) {
-    case 'c': command.toStandardOutput = true; return true;
-    case 'd': command.mode = Mode::Decompress; return true;
-    case 't': command.mode = Mode::Test; return true;
-    case 'f': command.force = true; return true;
-    case 'k': return true;
-    case 'q': command.quiet = true, command.verbose = false; return true;
-    case 'v': command.verbose = true, command.quiet = false; return true;
-    case 'h': command.help = true; return true;
-    case 'V': command.version = true; return true;
-    default:
-        if (letter < '1' || letter > '9') return false;
-        command.level = letter - '0';
-        return true;
+    case 'c': command.toStandardOutput = true; break;
+    case 'd': command.mode = Mode::Decompress; break;
+    case 't': command.mode = Mode::Test; break;
+    case 'f': command.force = true; break;
+    case 'q': command.quiet = true, command.verbose = false; break;
+    case 'v': command.verbose = true, command.quiet = false; break;
+    case 'h': command.help = true; break;
+    case 'V': command.version = true; break;
+    case 'k': break;
+    default: command.level = letter - '0'; break;
     }
 }
 
-bool LongOption(std::string_view word, Command& command) {
-    struct Long {
-        std::string_view name;
-        char letter;
-    };
-    static constexpr Long Longs[] = {
-        {"--stdout", 'c'}, {"--decompress", 'd'}, {"--test", 't'}, {"--force", 'f'},     {"--keep", 'k'},
-        {"--quiet", 'q'},  {"--verbose", 'v'},    {"--help", 'h'}, {"--version", 'V'},   {"--fast", '1'},
-        {"--best", '9'},
-    };
-    for (const Long& option : Longs) {
-        if (word == option.name) return ShortOption(option.letter, command);
-    }
-    return false;
-}
-
-// Short options may be joined (-dc, -9v); the later of two contrary ones wins.
+// Every word is read, so -h wins wherever it stands; the later of two contrary options wins.
 Command ParseWords(int argc, const char* const* argv) {
     Command command;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view word = argv[i];
-        bool known = true;
-        if (options && word == "--") {
-            options = false;
-        } else if (!options || word.size() < 2 || word[0] != '-') {
-            command.names.emplace_back(word);
-        } else if (word[1] == '-') {
-            known = LongOption(word, command);
-        } else {
-            for (char letter : word.substr(1)) {
-                if (ShortOption(letter, command)) continue;
-                if (command.unknown.empty()) command.unknown = std::string("-") + letter;
-            }
+    std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+    OptionParser parser(OptionTable, words);
+    for (OptionEvent event; parser.Next(event);) {
+        switch (event.kind) {
+        case OptionEventKind::Option: Apply(event.rule->id, command); break;
+        case OptionEventKind::Operand: command.names.push_back(event.value); break;
+        default:
+            // A long option is shown as written, "=value" and all.
+            if (command.unknown.empty()) command.unknown = event.name.starts_with("--") ? event.word : event.name;
+            break;
         }
-        if (!known && command.unknown.empty()) command.unknown = word;
     }
     return command;
 }
@@ -230,7 +219,7 @@ int Convert(const Command& command, const std::string& inputPath, const std::str
 
 int RunApack(int argc, const char* const* argv, unsigned closedHandles) {
     Command command = ParseWords(argc, argv);
-    if (command.help) return Print(HelpText, closedHandles);
+    if (command.help) return Print(HelpText().c_str(), closedHandles);
     if (!command.unknown.empty()) {
         WriteText(stderr, "apack: unknown option '" + command.unknown + "'; " + UsageText + "\n");
         return StatusUsage;

@@ -207,6 +207,16 @@ constexpr SourceRow SourceRows[] = {
     {0x00C2, "packer/position_ways.cpp"},
     {0x00C3, "packer/bounded_parser.h"},
     {0x00C4, "packer/bounded_parser.cpp"},
+    {0x00C5, "format/image_format.h"},
+    {0x00C6, "format/image_format.cpp"},
+    {0x00C7, "format/image_layout.h"},
+    {0x00C8, "format/image_layout.cpp"},
+    {0x00C9, "format/packed_name.h"},
+    {0x00CA, "format/packed_name.cpp"},
+    {0x00CB, "format/level_names.h"},
+    {0x00CC, "format/level_names.cpp"},
+    {0x00CD, "support/options.h"},
+    {0x00CE, "support/options.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -1,43 +1,22 @@
-// The build list and the packed names.
+// The build list.
 #include "build_list.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "console.h"
 #include "console_texts.h"
-#include "path_split.h"
 #include "probe.h"
 #include "text_file.h"
 
 namespace vlxbuild {
 
 namespace {
-
 constexpr char CommentMark = '/';
-constexpr std::size_t ExtensionByte = 8;
-
-unsigned char UpperCase(char c) {
-    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
-
-}  // namespace
 
 BuildList::~BuildList() {
     // The chain holds every entry exactly once, in list or name order.
     for (BuildEntry* entry = firstEntry; entry != nullptr;) delete std::exchange(entry, entry->nextEntry);
-}
-
-PackedName MakePackedName(std::string_view path) {
-    PackedName name;
-    name.fill(' ');
-    PathParts parts = SplitPath(path);
-    // The split keeps at most 8 and 4 characters; the bounds say so where the bytes are placed.
-    std::size_t baseBytes = std::min(parts.baseName.size(), ExtensionByte);
-    std::size_t extensionBytes = std::min(parts.extension.size(), name.size() - ExtensionByte);
-    for (std::size_t i = 0; i < baseBytes; ++i) name[i] = UpperCase(parts.baseName[i]);
-    for (std::size_t i = 0; i < extensionBytes; ++i) name[ExtensionByte + i] = UpperCase(parts.extension[i]);
-    return name;
 }
 
 BuildEntry& AppendEntry(BuildList& list) {
@@ -60,7 +39,7 @@ void AddListedFile(BuildList& list, std::string_view path, bool cut) {
     }
     BuildEntry& entry = AppendEntry(list);
     entry.listedPath = path;
-    entry.packedName = MakePackedName(entry.listedPath);
+    entry.packedName = vlxformat::MakePackedName(entry.listedPath);
 }
 
 void ReadBuildList(std::string_view listPath, BuildList& list) {

@@ -2,22 +2,19 @@
 // after the name sort, in name order.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace vlxbuild {
+#include "packed_name.h"
 
-// The 12-byte name under which a file is known in the image: base name in bytes 0 to 7 and the
-// extension with its dot in bytes 8 to 11, upper-case, filled with spaces, no terminator.
-using PackedName = std::array<unsigned char, 12>;
+namespace vlxbuild {
 
 struct BuildEntry {
     BuildEntry* nextEntry = nullptr;
     std::string listedPath;      // the path line exactly as read
-    PackedName packedName{};
+    vlxformat::PackedName packedName{};
     std::int32_t dataOffset = 0;
     std::uint16_t dataSize = 0;  // the file's size modulo 65536, as the directory holds it
     std::int64_t fullSize = 0;   // the whole size taken when planning; the copy takes no more
@@ -36,7 +33,6 @@ struct BuildList {
     ~BuildList();
 };
 
-PackedName MakePackedName(std::string_view path);
 BuildEntry& AppendEntry(BuildList& list);
 // Prints the "- Adding" line; a path that ProbeFile refuses gets the "not found" line and no entry,
 // and so does a path line that was cut: its first 255 characters would name another file.

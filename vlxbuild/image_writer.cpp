@@ -6,18 +6,12 @@
 #include "block_copy.h"
 #include "console.h"
 #include "console_texts.h"
-#include "layout.h"
+#include "image_format.h"
+#include "image_layout.h"
 
 namespace vlxbuild {
 
 namespace {
-
-constexpr std::array<unsigned char, 4> ImageMagic = {'M', 'F', 'S', 0};
-constexpr std::size_t DirectoryEntrySize = 18;
-
-void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 class HeaderBuffer {
 public:
@@ -53,17 +47,13 @@ void WriteImage(const BuildList& list, std::string_view imagePath) {
 void WriteImageHeader(BinaryFile& image, const BuildList& list) {
     // The header goes out through one 256-byte buffer, so a long directory takes few writes.
     HeaderBuffer header(image);
-    unsigned char count[4];
-    PutLittleEndian(count, static_cast<std::uint32_t>(list.entryCount), 4);
+    std::uint8_t count[4];
+    vlxformat::PutLittleEndian(count, static_cast<std::uint32_t>(list.entryCount), 4);
     // Zeros in the magic's place: the magic is written last, so an image cut off at any point lacks it.
-    header.Put(std::array<unsigned char, ImageMagic.size()>{});
+    header.Put(std::array<std::uint8_t, vlxformat::ImageMagic.size()>{});
     header.Put(count);
     for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
-        unsigned char record[DirectoryEntrySize];
-        std::copy(entry->packedName.begin(), entry->packedName.end(), record);
-        PutLittleEndian(record + 12, static_cast<std::uint32_t>(entry->dataOffset), 4);
-        PutLittleEndian(record + 16, entry->dataSize, 2);
-        header.Put(record);
+        header.Put(vlxformat::EncodeEntry({entry->packedName, entry->dataOffset, entry->dataSize}));
     }
     header.Flush();
 }
@@ -103,12 +93,12 @@ void CopyRawData(BinaryFile& image, const BuildEntry& entry) {
 
 void WriteImageMagic(BinaryFile& image) {
     Seek(image, 0);
-    WriteBlock(image, ImageMagic.data(), ImageMagic.size());
+    WriteBlock(image, vlxformat::ImageMagic.data(), vlxformat::ImageMagic.size());
 }
 
 void PadToBank(BinaryFile& image) {
     std::int64_t length = FileSize(image);
-    if (length % BankSize != 0) SeekWithZeroFill(image, (length / BankSize + 1) * BankSize);
+    if (std::int64_t padded = vlxformat::PaddedLength(length); padded != length) SeekWithZeroFill(image, padded);
 }
 
 }  // namespace vlxbuild

@@ -1,5 +1,5 @@
-// The image file: magic "MFS" and a zero byte, the entry count, the directory in name order, then
-// every file's bytes at its planned offset, zeros everywhere else, padded to a multiple of 16 KiB.
+// The image file (image_format.h): header and directory in name order, then every file's bytes at
+// its planned offset, zeros everywhere else, padded to a whole bank.
 // The magic is written last, once everything else is in place: an image whose first four bytes are
 // zeros was cut off (by a fatal stop or an interrupt), whatever its length.
 #pragma once

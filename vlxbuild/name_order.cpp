@@ -5,13 +5,6 @@
 
 namespace vlxbuild {
 
-int ComparePackedNames(const PackedName& a, const PackedName& b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return int{a[i]} - int{b[i]};
-    }
-    return 0;
-}
-
 void FillOrderArray(BuildList& list) {
     list.orderArray.assign(static_cast<std::size_t>(list.entryCount), nullptr);
     std::size_t slot = 0;
@@ -32,7 +25,7 @@ void SortByName(BuildList& list) {
     // Stable, so equal names keep their list order, as passes that never swap equal names leave them;
     // n log n, so a long list costs no more per line than a short one.
     std::stable_sort(list.orderArray.begin(), list.orderArray.end(), [](const BuildEntry* a, const BuildEntry* b) {
-        return ComparePackedNames(a->packedName, b->packedName) < 0;
+        return vlxformat::ComparePackedNames(a->packedName, b->packedName) < 0;
     });
     RelinkInOrder(list);
 }

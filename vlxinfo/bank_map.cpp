@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdio>
 
-#include "layout.h"
+#include "image_layout.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
@@ -56,7 +56,7 @@ MapRegion RegionTable::operator[](std::size_t position) const {
     const DirectoryEntry entry = header_->entries[entryPosition];
     MapRegion region;
     region.mark = place < Letters.size() ? Letters[place] : MoreMark;
-    region.name = TrimmedName(entry.name);
+    region.name = vlxformat::TrimmedName(entry.name);
     region.start = std::clamp<std::int64_t>(entry.offset, 0, layout_->imageBytes);
     std::int64_t length = layout_->lengths[entryPosition].length.value_or(entry.storedSize);
     region.end = std::clamp<std::int64_t>(entry.offset + length, region.start, layout_->imageBytes);
@@ -66,7 +66,7 @@ MapRegion RegionTable::operator[](std::size_t position) const {
 BankMap MakeBankMap(const ImageHeader& header, const ImageLayout& layout) {
     BankMap map{RegionTable(header, layout)};
     map.imageBytes = layout.imageBytes;
-    map.banks = (layout.imageBytes + vlxbuild::BankSize - 1) / vlxbuild::BankSize;
+    map.banks = (layout.imageBytes + vlxformat::BankSize - 1) / vlxformat::BankSize;
     return map;
 }
 
@@ -83,8 +83,8 @@ void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& 
     std::size_t nextRegion = 0;
     std::vector<std::uint32_t> shown;  // by active piece: the cells it shows
     for (std::int64_t bank = 0; bank < map.banks; ++bank) {
-        std::int64_t bankStart = bank * vlxbuild::BankSize;
-        std::int64_t bankEnd = std::min(bankStart + vlxbuild::BankSize, map.imageBytes);
+        std::int64_t bankStart = bank * vlxformat::BankSize;
+        std::int64_t bankEnd = std::min(bankStart + vlxformat::BankSize, map.imageBytes);
         std::erase_if(active, [&](std::uint32_t i) { return map.regions[i].end <= bankStart; });
         for (; nextRegion < map.regions.size(); ++nextRegion) {
             MapRegion region = map.regions[nextRegion];
@@ -145,7 +145,7 @@ void WriteTextMap(const BankMap& map, const std::function<void(const std::string
     std::int64_t totalFree = 0;
     ForEachBank(map, [&](const BankRow& row) {
         totalFree += row.freeBytes;
-        line(Padded(std::to_string(row.bank), 4) + "  " + OffsetText(row.bank * vlxbuild::BankSize) + " |" + row.cells + "| " +
+        line(Padded(std::to_string(row.bank), 4) + "  " + OffsetText(row.bank * vlxformat::BankSize) + " |" + row.cells + "| " +
              Padded(std::to_string(row.freeBytes), 5));
     });
     line("free " + std::to_string(totalFree) + " of " + std::to_string(map.imageBytes) + " bytes in " +
@@ -178,7 +178,7 @@ void WriteSvgMap(const BankMap& map, const std::string& title, const std::functi
     ForEachBank(map, [&](const BankRow& row) {
         totalFree += row.freeBytes;
         std::int64_t y = Top + row.bank * RowHeight;
-        std::int64_t bankStart = row.bank * vlxbuild::BankSize;
+        std::int64_t bankStart = row.bank * vlxformat::BankSize;
         line("<text x=\"10\" y=\"" + std::to_string(y + 15) + "\">bank " + std::to_string(row.bank) + "</text>");
         // Free space shows as the hatched bar behind the files.
         line("<rect x=\"" + std::to_string(Left) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
@@ -186,8 +186,8 @@ void WriteSvgMap(const BankMap& map, const std::string& title, const std::functi
              "\" fill=\"#f4f4f4\" stroke=\"#999999\" stroke-dasharray=\"3 2\"/>");
         for (const BankPiece& piece : row.pieces) {
             const MapRegion& region = map.regions[piece.region];
-            double x = Left + static_cast<double>(piece.start - bankStart) * BarWidth / vlxbuild::BankSize;
-            double w = std::max(1.0, static_cast<double>(piece.end - piece.start) * BarWidth / vlxbuild::BankSize);
+            double x = Left + static_cast<double>(piece.start - bankStart) * BarWidth / vlxformat::BankSize;
+            double w = std::max(1.0, static_cast<double>(piece.end - piece.start) * BarWidth / vlxformat::BankSize);
             const char* fill = piece.region == 0 ? "#555555" : Fills[(piece.region - 1) % Fills.size()];
             char box[256];
             std::snprintf(box, sizeof box, "<rect x=\"%.1f\" y=\"%lld\" width=\"%.1f\" height=\"%d\" fill=\"%s\" stroke=\"#333333\">",

@@ -31,7 +31,7 @@ std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLa
         ExtractItem& item = items.emplace_back();
         item.position = position;
         item.offset = entry.offset;
-        std::string stored = TrimmedName(entry.name);
+        std::string stored = vlxformat::TrimmedName(entry.name);
         SafeName safe = SafeFileName(stored);
         item.fileName = safe.fileName;
         if (safe.replaced) item.notes.push_back("its name " + ShownName(stored) + " is written as " + safe.fileName);
@@ -83,7 +83,7 @@ std::vector<bool> SelectEntries(const ImageHeader& header, const std::vector<Ext
     if (names.empty()) return chosen;
     std::unordered_map<std::string, std::vector<std::size_t>> byName;
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
-        byName[UpperCased(TrimmedName(header.entries[position].name))].push_back(position);
+        byName[UpperCased(vlxformat::TrimmedName(header.entries[position].name))].push_back(position);
     }
     for (const ExtractItem& item : items) {
         std::vector<std::size_t>& positions = byName[UpperCased(item.fileName)];

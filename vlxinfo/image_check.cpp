@@ -6,27 +6,28 @@
 #include <cstdio>
 #include <iterator>
 
-#include "layout.h"
-#include "name_order.h"
+#include "image_layout.h"
+#include "packed_name.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
+
+std::vector<Finding> CountedFindings::Take() {
+    for (std::size_t kind = 0; kind < seen_.size(); ++kind) {
+        if (seen_[kind] > ShownPerKind) {
+            std::size_t more = seen_[kind] - ShownPerKind;
+            list_.push_back({rules_[kind].severity, "and " + std::to_string(more) + " more " + rules_[kind].more, more});
+        }
+    }
+    return std::move(list_);
+}
 
 namespace {
 
 constexpr std::size_t ScanChunk = 65536;
 constexpr std::string_view CutOff = ": cut off by an interrupted build";
 
-// The kinds of finding that can come once per entry or per stretch: each shows its first few,
-// then one line counts the rest, so a directory of millions of entries gives a page, not millions.
 enum class Kind { NameOrder, ListOrder, SameName, Unaligned, InsideHeader, PastEnd, Lookup, Unstorable, Placement, Gap, Count };
-
-constexpr std::size_t ShownPerKind = 10;
-
-struct KindRule {
-    Severity severity;
-    const char* more;  // after "and N more "
-};
 
 constexpr KindRule KindRules[] = {
     {Severity::Problem, "entries out of name order"},
@@ -42,34 +43,14 @@ constexpr KindRule KindRules[] = {
 };
 static_assert(std::size(KindRules) == static_cast<std::size_t>(Kind::Count));
 
-class Findings {
-public:
-    void Problem(std::string text) { list_.push_back({Severity::Problem, std::move(text)}); }
-    // The text is made only for a finding that is shown.
-    template <class Text>
-    void Add(Kind kind, Text text) {
-        std::size_t& seen = seen_[static_cast<std::size_t>(kind)];
-        if (++seen <= ShownPerKind) list_.push_back({KindRules[static_cast<std::size_t>(kind)].severity, text()});
-    }
-    std::vector<Finding> Take() {
-        for (std::size_t kind = 0; kind < seen_.size(); ++kind) {
-            if (seen_[kind] > ShownPerKind) {
-                std::size_t more = seen_[kind] - ShownPerKind;
-                list_.push_back({KindRules[kind].severity, "and " + std::to_string(more) + " more " + KindRules[kind].more, more});
-            }
-        }
-        return std::move(list_);
-    }
-
-private:
-    std::vector<Finding> list_;
-    std::array<std::size_t, static_cast<std::size_t>(Kind::Count)> seen_{};
+struct Findings : CountedFindings {
+    Findings() : CountedFindings(KindRules) {}
 };
 
 // Why vlxbuild can never have stored the name, or empty when some list line gives it: its own
 // packing of the name read back must give the same bytes.
-std::string StorageProblem(const vlxbuild::PackedName& name) {
-    std::string trimmed = TrimmedName(name);
+std::string StorageProblem(const vlxformat::PackedName& name) {
+    std::string trimmed = vlxformat::TrimmedName(name);
     if (RebuildsAs(trimmed, name)) return {};
     std::string_view base(reinterpret_cast<const char*>(name.data()), 8);
     std::string_view extension(reinterpret_cast<const char*>(name.data()) + 8, 4);
@@ -87,7 +68,7 @@ std::string StorageProblem(const vlxbuild::PackedName& name) {
 void CheckDirectoryOrder(const ImageHeader& header, Findings& findings) {
     const auto& entries = header.entries;
     for (std::size_t i = 1; i < entries.size(); ++i) {
-        int order = vlxbuild::ComparePackedNames(entries[i - 1].name, entries[i].name);
+        int order = vlxformat::ComparePackedNames(entries[i - 1].name, entries[i].name);
         if (order > 0) {
             findings.Add(Kind::NameOrder, [&] {
                 return "directory not in name order: " + EntryLabel(entries[i - 1]) + " comes before " + EntryLabel(entries[i]);
@@ -110,7 +91,7 @@ void CheckDirectoryOrder(const ImageHeader& header, Findings& findings) {
 
 void CheckOffsets(const ImageHeader& header, bool wholeInput, Findings& findings) {
     for (const DirectoryEntry& entry : header.entries) {
-        if (entry.offset % vlxbuild::AlignStep != 0) {
+        if (entry.offset % vlxformat::AlignStep != 0) {
             findings.Add(Kind::Unaligned,
                          [&] { return EntryLabel(entry) + ": offset " + OffsetText(entry.offset) + " is not a multiple of 16"; });
         }
@@ -126,7 +107,7 @@ void CheckOffsets(const ImageHeader& header, bool wholeInput, Findings& findings
                        (wholeInput ? std::string(CutOff) : "");
             });
         }
-        std::string trouble = LookupProblem(TrimmedName(entry.name));
+        std::string trouble = LookupProblem(vlxformat::TrimmedName(entry.name));
         if (!trouble.empty()) findings.Add(Kind::Lookup, [&] { return EntryLabel(entry) + ": the name " + trouble; });
         std::string unstorable = StorageProblem(entry.name);
         if (!unstorable.empty()) {
@@ -140,9 +121,9 @@ void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findin
     const auto& entries = header.entries;
     for (std::size_t place = 0; place < order.size(); ++place) {
         const DirectoryEntry& entry = entries[order[place]];
-        if (entry.offset < header.headerBytes || entry.offset % vlxbuild::AlignStep != 0 || entry.offset > header.available) continue;
+        if (entry.offset < header.headerBytes || entry.offset % vlxformat::AlignStep != 0 || entry.offset > header.available) continue;
         if (place == 0) {
-            std::int64_t expected = vlxbuild::PlacedOffset(header.headerBytes, entry.storedSize);
+            std::int64_t expected = vlxformat::PlacedOffset(header.headerBytes, entry.storedSize);
             if (entry.offset != expected) {
                 findings.Problem(EntryLabel(entry) + ": the first file lies at " + OffsetText(entry.offset) +
                                  ", where vlxbuild places it at " + OffsetText(expected));
@@ -171,13 +152,13 @@ void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findin
                 findings.Problem(EntryLabel(entry) + " at " + OffsetText(entry.offset) + " (" + std::to_string(entry.storedSize) +
                                  " bytes or more) runs past the end of the file (" + std::to_string(header.available) +
                                  " bytes)" + std::string(CutOff));
-            } else if (header.available % vlxbuild::BankSize == 0) {
+            } else if (header.available % vlxformat::BankSize == 0) {
                 findings.Problem("the image goes on past the bank in which the last file, " + EntryLabel(entry) +
                                  ", ends: vlxbuild pads only to the next multiple of 16384");
             }
         }
     }
-    if (order.empty() && layout.wholeInput && header.available > vlxbuild::BankSize && header.available % vlxbuild::BankSize == 0) {
+    if (order.empty() && layout.wholeInput && header.available > vlxformat::BankSize && header.available % vlxformat::BankSize == 0) {
         findings.Problem("an image without files is one bank long, not " + std::to_string(header.available) + " bytes");
     }
 }
@@ -215,7 +196,7 @@ void CheckGaps(ByteSource& source, const ImageHeader& header, const ImageLayout&
 }  // namespace
 
 std::string EntryLabel(const DirectoryEntry& entry) {
-    return "entry " + std::to_string(entry.index) + " (" + ShownName(TrimmedName(entry.name)) + ")";
+    return "entry " + std::to_string(entry.index) + " (" + ShownName(vlxformat::TrimmedName(entry.name)) + ")";
 }
 
 std::int64_t FirstNonZero(ByteSource& source, std::int64_t from, std::int64_t to) {
@@ -245,7 +226,7 @@ std::vector<Finding> CheckImage(ByteSource& source, bool wholeInput) {
         return findings.Take();
     }
     if (header.magicKind == MagicKind::Zero) findings.Problem("the magic is four zero bytes" + std::string(CutOff));
-    if (wholeInput && header.available % vlxbuild::BankSize != 0) {
+    if (wholeInput && header.available % vlxformat::BankSize != 0) {
         findings.Problem("length " + std::to_string(header.available) + " is not a multiple of 16384" + std::string(CutOff));
     }
     if (status != HeaderStatus::Ok) {

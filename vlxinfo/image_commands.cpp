@@ -10,7 +10,7 @@
 #include "image_check.h"
 #include "image_reader.h"
 #include "json_text.h"
-#include "layout.h"
+#include "image_layout.h"
 #include "layout_inference.h"
 #include "list_compare.h"
 #include "list_file.h"
@@ -85,8 +85,8 @@ int WriteSvg(const BankMap& map, const std::string& title, const std::string& ta
 // "    0:08C0h"; "-" for an offset below 0, which lies before the image and in no bank.
 std::string BankPlace(std::int64_t offset) {
     if (offset < 0) return Right("-", 11);
-    return Right(std::to_string(offset / vlxbuild::BankSize), 5) + ":" +
-           HexWord(static_cast<std::uint16_t>(offset % vlxbuild::BankSize)) + "h";
+    return Right(std::to_string(offset / vlxformat::BankSize), 5) + ":" +
+           HexWord(static_cast<std::uint16_t>(offset % vlxformat::BankSize)) + "h";
 }
 
 void PrintFindings(const std::string& path, const std::vector<Finding>& findings, Io& io, std::size_t& problems,
@@ -106,7 +106,7 @@ int RunList(const Options& options, Io& io) {
     if (int status = ReadImage(path, options, io, image); status >= 0) return status;
     const ImageHeader& header = image.header;
     const ImageLayout& layout = image.layout;
-    std::int64_t banks = (layout.imageBytes + vlxbuild::BankSize - 1) / vlxbuild::BankSize;
+    std::int64_t banks = (layout.imageBytes + vlxformat::BankSize - 1) / vlxformat::BankSize;
     if (options.json) {
         JsonWriter json;
         json.BeginObject().Key("image").String(path).Key("offset").Number(options.offset.value_or(0));
@@ -115,12 +115,12 @@ int RunList(const Options& options, Io& io) {
         for (std::size_t i = 0; i < header.entries.size(); ++i) {
             const DirectoryEntry entry = header.entries[i];
             const EntryLength length = layout.lengths[i];
-            json.BeginObject().Key("index").Number(entry.index).Key("name").String(TrimmedName(entry.name));
+            json.BeginObject().Key("index").Number(entry.index).Key("name").String(vlxformat::TrimmedName(entry.name));
             json.Key("offset").Number(entry.offset).Key("bank");
             // An offset below 0 lies before the image, in no bank.
-            entry.offset < 0 ? json.Null() : json.Number(entry.offset / vlxbuild::BankSize);
+            entry.offset < 0 ? json.Null() : json.Number(entry.offset / vlxformat::BankSize);
             json.Key("bankOffset");
-            entry.offset < 0 ? json.Null() : json.Number(entry.offset % vlxbuild::BankSize);
+            entry.offset < 0 ? json.Null() : json.Number(entry.offset % vlxformat::BankSize);
             json.Key("storedSize").Number(entry.storedSize);
             json.Key("length");
             length.length ? json.Number(*length.length) : json.Null();
@@ -143,7 +143,7 @@ int RunList(const Options& options, Io& io) {
         std::string lengthText = length.length ? std::to_string(*length.length) + (length.ambiguous ? "*" : "") : "?";
         marked = marked || length.ambiguous;
         unfitted = unfitted || !length.length;
-        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 12) + "  " +
+        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(vlxformat::TrimmedName(entry.name)), 12) + "  " +
                 OffsetText(entry.offset) + "  " + BankPlace(entry.offset) + "  " + Right(std::to_string(entry.storedSize), 5) + "  " +
                 Right(lengthText, 10));
     }
@@ -217,7 +217,7 @@ int RunExtract(const Options& options, Io& io) {
     for (std::size_t position = 0; position < planned.size(); ++position) {
         if (planned[position] || !chosen[position]) continue;
         const DirectoryEntry& entry = image.header.entries[position];
-        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(TrimmedName(entry.name)), 14) +
+        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(vlxformat::TrimmedName(entry.name)), 14) +
                 " not written: its offset " + OffsetText(entry.offset) + " lies outside the image");
         ++unwritten;
         status = StatusProblems;

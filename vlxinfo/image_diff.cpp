@@ -50,15 +50,15 @@ ImageDiffSummary DiffImages(ImageSide a, ImageSide b, const std::function<void(c
         bool inA = i < aOrder.size();
         bool inB = j < bOrder.size();
         if (inA && inB) {
-            vlxbuild::PackedName aName = a.header.entries[aOrder[i]].name;
-            vlxbuild::PackedName bName = b.header.entries[bOrder[j]].name;
+            vlxformat::PackedName aName = a.header.entries[aOrder[i]].name;
+            vlxformat::PackedName bName = b.header.entries[bOrder[j]].name;
             inA = !(bName < aName);
             inB = !(aName < bName);
         }
         FileChange file;
         if (inA) file.a = Place(a, aOrder[i]);
         if (inB) file.b = Place(b, bOrder[j]);
-        file.name = TrimmedName((inA ? a.header.entries[aOrder[i]] : b.header.entries[bOrder[j]]).name);
+        file.name = vlxformat::TrimmedName((inA ? a.header.entries[aOrder[i]] : b.header.entries[bOrder[j]]).name);
         i += inA;
         j += inB;
         if (inA && inB) {

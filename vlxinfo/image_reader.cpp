@@ -9,28 +9,25 @@ namespace vlxinfo {
 
 namespace {
 
-constexpr std::size_t DirectoryChunkEntries = 1024;
+using vlxformat::DirectoryEntrySize;
+using vlxformat::HeaderStart;
 
-std::uint32_t LittleEndian(const std::uint8_t* at, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
-    return value;
-}
+constexpr std::size_t DirectoryChunkEntries = 1024;
 
 }  // namespace
 
 DirectoryEntry DirectoryTable::operator[](std::size_t position) const {
-    const std::uint8_t* record = bytes_.data() + position * DirectoryEntryBytes;
+    vlxformat::EntryFields fields = vlxformat::DecodeEntry(bytes_.data() + position * DirectoryEntrySize);
     DirectoryEntry entry;
     entry.index = static_cast<int>(position + 1);
-    std::copy_n(record, entry.name.size(), entry.name.begin());
-    entry.offset = static_cast<std::int32_t>(LittleEndian(record + 12, 4));
-    entry.storedSize = static_cast<std::uint16_t>(LittleEndian(record + 16, 2));
+    entry.name = fields.name;
+    entry.offset = fields.offset;
+    entry.storedSize = fields.storedSize;
     return entry;
 }
 
 std::int64_t DirectoryTable::Offset(std::size_t position) const {
-    return static_cast<std::int32_t>(LittleEndian(bytes_.data() + position * DirectoryEntryBytes + 12, 4));
+    return vlxformat::DecodeEntryOffset(bytes_.data() + position * DirectoryEntrySize);
 }
 
 HeaderStatus ReadImageHeader(ByteSource& source, ImageHeader& header) {
@@ -40,20 +37,20 @@ HeaderStatus ReadImageHeader(ByteSource& source, ImageHeader& header) {
     if (header.available < HeaderStart) return HeaderStatus::TooShort;
     if (!source.Read(0, start)) return HeaderStatus::ReadFailed;
     std::copy_n(start.begin(), 4, header.magic.begin());
-    header.magicKind = header.magic == ImageMagic                               ? MagicKind::Valid
+    header.magicKind = header.magic == vlxformat::ImageMagic                               ? MagicKind::Valid
                        : std::ranges::all_of(header.magic, [](auto b) { return b == 0; }) ? MagicKind::Zero
                                                                                           : MagicKind::Other;
-    header.count = static_cast<std::int32_t>(LittleEndian(start.data() + 4, 4));
+    header.count = vlxformat::DecodeCount(start.data());
     if (header.count < 0) return HeaderStatus::NegativeCount;
-    header.headerBytes = HeaderStart + DirectoryEntryBytes * header.count;
+    header.headerBytes = vlxformat::HeaderSize(header.count);
     if (header.headerBytes > header.available) return HeaderStatus::DirectoryPastEnd;
 
     header.entries.Reserve(static_cast<std::size_t>(header.count));
-    std::vector<std::uint8_t> chunk(DirectoryChunkEntries * DirectoryEntryBytes);
+    std::vector<std::uint8_t> chunk(DirectoryChunkEntries * DirectoryEntrySize);
     for (std::int64_t first = 0; first < header.count; first += DirectoryChunkEntries) {
         std::int64_t entries = std::min<std::int64_t>(DirectoryChunkEntries, header.count - first);
-        std::span<std::uint8_t> bytes(chunk.data(), static_cast<std::size_t>(entries * DirectoryEntryBytes));
-        if (!source.Read(HeaderStart + first * DirectoryEntryBytes, bytes)) return HeaderStatus::ReadFailed;
+        std::span<std::uint8_t> bytes(chunk.data(), static_cast<std::size_t>(entries * DirectoryEntrySize));
+        if (!source.Read(HeaderStart + first * DirectoryEntrySize, bytes)) return HeaderStatus::ReadFailed;
         header.entries.Append(bytes);
     }
     return HeaderStatus::Ok;

@@ -1,6 +1,5 @@
-// Reading an image's header and directory, exactly as vlxbuild writes them: the magic, the entry
-// count (signed 32-bit) and one 18-byte entry per file (packed name, signed 32-bit offset, 16-bit
-// size), all little-endian.
+// Reading an image's header and directory (image_format.h) from a source that may be short, cut
+// or hostile.
 #pragma once
 
 #include <array>
@@ -9,20 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "build_list.h"
 #include "byte_source.h"
+#include "image_format.h"
 
 namespace vlxinfo {
-
-inline constexpr std::array<std::uint8_t, 4> ImageMagic = {'M', 'F', 'S', 0};
-inline constexpr std::int64_t HeaderStart = 8;
-inline constexpr std::int64_t DirectoryEntryBytes = 18;
 
 enum class MagicKind { Valid, Zero, Other };
 
 struct DirectoryEntry {
     int index = 0;  // place in the directory, from 1
-    vlxbuild::PackedName name{};
+    vlxformat::PackedName name{};
     std::int64_t offset = 0;  // the stored signed 32-bit value
     std::uint16_t storedSize = 0;
 };
@@ -46,7 +41,7 @@ public:
         std::size_t position_;
     };
 
-    std::size_t size() const { return bytes_.size() / DirectoryEntryBytes; }
+    std::size_t size() const { return bytes_.size() / vlxformat::DirectoryEntrySize; }
     bool empty() const { return bytes_.empty(); }
     DirectoryEntry operator[](std::size_t position) const;
     // The offset alone, for sorting.
@@ -55,7 +50,7 @@ public:
     Iterator end() const { return {*this, size()}; }
     // Whole records, as the directory holds them.
     void Append(std::span<const std::uint8_t> records) { bytes_.insert(bytes_.end(), records.begin(), records.end()); }
-    void Reserve(std::size_t entries) { bytes_.reserve(entries * DirectoryEntryBytes); }
+    void Reserve(std::size_t entries) { bytes_.reserve(entries * vlxformat::DirectoryEntrySize); }
 
 private:
     std::vector<std::uint8_t> bytes_;
@@ -73,7 +68,7 @@ struct ImageHeader {
     std::array<std::uint8_t, 4> magic{};
     MagicKind magicKind = MagicKind::Other;
     std::int64_t count = 0;
-    std::int64_t headerBytes = HeaderStart;  // 8 + 18 * count
+    std::int64_t headerBytes = vlxformat::HeaderStart;  // vlxformat::HeaderSize(count)
     std::int64_t available = 0;              // the bytes of the input from the image's start
     DirectoryTable entries;                  // only when the whole directory is there
 };

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "layout.h"
+#include "image_layout.h"
 
 namespace vlxinfo {
 
@@ -41,10 +41,6 @@ void LengthTable::Set(std::size_t position, const EntryLength& length) {
     values_[position] = length.length ? *length.length | (length.ambiguous ? AmbiguousBit : 0) : None;
 }
 
-std::int64_t PaddedLength(std::int64_t dataEnd) {
-    return dataEnd % vlxbuild::BankSize == 0 ? dataEnd : (dataEnd / vlxbuild::BankSize + 1) * vlxbuild::BankSize;
-}
-
 ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
     ImageLayout layout;
     layout.wholeInput = wholeInput;
@@ -65,11 +61,11 @@ ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
             const DirectoryEntry next = entries[layout.offsetOrder[place + 1]];
             // The step moves at most 16 bytes and the bank move at most one bank further; no region
             // runs past the input.
-            length = FitLengths(entry.offset, entry.storedSize, next.offset - vlxbuild::BankSize - vlxbuild::AlignStep,
+            length = FitLengths(entry.offset, entry.storedSize, next.offset - vlxformat::BankSize - vlxformat::AlignStep,
                                 std::min(next.offset - 1, header.available),
-                                [&](std::int64_t end) { return vlxbuild::PlacedOffset(end, next.storedSize) == next.offset; });
-        } else if (place + 1 == layout.offsetOrder.size() && wholeInput && header.available % vlxbuild::BankSize == 0) {
-            length = FitLengths(entry.offset, entry.storedSize, header.available - vlxbuild::BankSize + 1, header.available,
+                                [&](std::int64_t end) { return vlxformat::PlacedOffset(end, next.storedSize) == next.offset; });
+        } else if (place + 1 == layout.offsetOrder.size() && wholeInput && header.available % vlxformat::BankSize == 0) {
+            length = FitLengths(entry.offset, entry.storedSize, header.available - vlxformat::BankSize + 1, header.available,
                                 [](std::int64_t) { return true; });
         } else {
             length = FitLengths(entry.offset, entry.storedSize, 0, header.available, [](std::int64_t) { return true; });
@@ -86,7 +82,7 @@ ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
             const EntryLength length = layout.lengths[layout.offsetOrder.back()];
             dataEnd = std::max(dataEnd, last.offset + length.length.value_or(last.storedSize));
         }
-        layout.imageBytes = std::min(PaddedLength(dataEnd), header.available);
+        layout.imageBytes = std::min(vlxformat::PaddedLength(dataEnd), header.available);
     }
     return layout;
 }

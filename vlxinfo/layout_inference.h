@@ -42,9 +42,6 @@ struct ImageLayout {
     bool wholeInput = true;  // the input is the image alone (not an image inside a binary)
 };
 
-// The length of an image whose data ends at dataEnd: padded to a multiple of the bank size.
-std::int64_t PaddedLength(std::int64_t dataEnd);
-
 // wholeInput: the input ends where the image ends, so its length bounds the last file from both
 // sides. Otherwise (an image inside a binary) every length that stays inside the input fits.
 ImageLayout InferLayout(const ImageHeader& header, bool wholeInput);

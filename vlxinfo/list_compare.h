@@ -12,7 +12,9 @@
 namespace vlxinfo {
 
 // One finding per difference: "missing file", "other size", "other bytes", "other offset", an entry
-// the list does not give, and the image's length. Listed files are read in fixed-size chunks.
+// the list does not give, and the image's length; past the first ten of a kind, one line counts the
+// rest. Listed files are read in fixed-size chunks; beyond the directory, memory is 4 bytes for
+// each entry of a listed name.
 std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& header, const ImageLayout& layout,
                                      const std::vector<ListedFile>& files);
 

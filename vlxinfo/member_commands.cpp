@@ -64,7 +64,7 @@ int RunCat(const Options& options, Io& io) {
         }
     }
     const DirectoryEntry entry = image.header.entries[*picked];
-    std::string shown = ShownName(TrimmedName(entry.name));
+    std::string shown = ShownName(vlxformat::TrimmedName(entry.name));
     if (entry.offset < 0 || entry.offset > image.header.available) {
         return io.Error(path, shown + ": its offset " + OffsetText(entry.offset) + " lies outside the image; nothing written",
                         StatusProblems);

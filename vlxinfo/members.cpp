@@ -20,7 +20,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 std::vector<std::size_t> StoredUnder(const ImageHeader& header, std::string_view name) {
     std::vector<std::size_t> positions;
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
-        if (SameIgnoringCase(TrimmedName(header.entries[position].name), name)) positions.push_back(position);
+        if (SameIgnoringCase(vlxformat::TrimmedName(header.entries[position].name), name)) positions.push_back(position);
     }
     return positions;
 }

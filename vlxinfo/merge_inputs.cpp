@@ -6,15 +6,15 @@
 #include <set>
 #include <stdexcept>
 
-#include "command_text.h"
+#include "level_names.h"
 #include "list_file.h"
 #include "platform/names.h"
 
 namespace vlxinfo {
 
-using lvlmerge::CompressorName;
-using lvlmerge::LevelPattern;
-using lvlmerge::PackedPattern;
+using vlxformat::CompressorName;
+using vlxformat::LevelPattern;
+using vlxformat::PackedPattern;
 
 bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, std::string& reason) {
     paths.clear();
@@ -44,7 +44,7 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
     std::ranges::sort(levels, platform::ComesBefore);
     std::ranges::sort(packed, platform::ComesBefore);
     std::set<std::string> ofLevels;
-    for (const std::string& level : levels) ofLevels.insert(platform::FoldedName(lvlmerge::MakeCompressCommand(level).packedName));
+    for (const std::string& level : levels) ofLevels.insert(platform::FoldedName(vlxformat::CompressedName(level)));
     std::string prefix = DirectoryPrefix(directory);
     paths.push_back(PathFrom(directory, CompressorName));
     for (const std::string& level : levels) paths.push_back(prefix + level);

@@ -9,8 +9,6 @@ namespace vlxinfo {
 
 namespace {
 
-constexpr std::size_t ExtensionByte = 8;
-
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // Characters Windows refuses in a name, and the path separators of both systems.
@@ -34,17 +32,7 @@ std::size_t DeviceNameLength(std::string_view name) {
     return device ? base.size() : 0;
 }
 
-std::string_view TrimEnd(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
-
-std::string TrimmedName(const vlxbuild::PackedName& name) {
-    std::string_view bytes(reinterpret_cast<const char*>(name.data()), name.size());
-    return std::string(TrimEnd(bytes.substr(0, ExtensionByte))) + std::string(TrimEnd(bytes.substr(ExtensionByte)));
-}
 
 std::string ShownName(std::string_view name) {
     std::string shown;
@@ -120,6 +108,6 @@ bool IsShortName(std::string_view name) {
     return std::ranges::all_of(base, valid) && std::ranges::all_of(extension, valid);
 }
 
-bool RebuildsAs(std::string_view fileName, const vlxbuild::PackedName& name) { return vlxbuild::MakePackedName(fileName) == name; }
+bool RebuildsAs(std::string_view fileName, const vlxformat::PackedName& name) { return vlxformat::MakePackedName(fileName) == name; }
 
 }  // namespace vlxinfo

@@ -5,12 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "build_list.h"
+#include "packed_name.h"
 
 namespace vlxinfo {
-
-// The base name and the extension with their filling spaces taken off: "TILES   .CHR" is "TILES.CHR".
-std::string TrimmedName(const vlxbuild::PackedName& name);
 
 // The name for a line of text: printable ASCII as it is, every other byte as \xNN.
 std::string ShownName(std::string_view name);
@@ -42,6 +39,6 @@ std::string FoldedName(std::string_view name);
 bool IsShortName(std::string_view name);
 
 // True when a build list line holding fileName makes vlxbuild store exactly this name.
-bool RebuildsAs(std::string_view fileName, const vlxbuild::PackedName& name);
+bool RebuildsAs(std::string_view fileName, const vlxformat::PackedName& name);
 
 }  // namespace vlxinfo

@@ -56,6 +56,9 @@ open(f"{work}/rows.lev", "wb").write(b"\n" * (1 << 20))
 EOF
 "$bin/apack" "$work/title.lev" "$work/title.apk"
 "$bin/apack" "$work/rows.lev" "$work/rows.apk"
+# The build list of `check IMAGE LIST`: one file, so nearly every entry is one the list does not give.
+printf a >"$work/A.BIN"
+printf 'A.BIN\r\n' >"$work/one.lst"
 
 # make KIND BYTES FILE: one crafted input of about BYTES bytes.
 make_input() {
@@ -132,6 +135,7 @@ for kind in zero-directory overlapping random-directory; do
       # shellcheck disable=SC2086
       run "$kind" "$work/in.vlx" $words "$work/in.vlx"
     done
+    run "$kind" "$work/in.vlx" check "$work/in.vlx" "$work/one.lst" -C "$work"
   done
 done
 for kind in title-levels row-levels; do

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "build_list.h"
+#include "image_layout.h"
 #include "layout.h"
 #include "line_rule.h"
 #include "name_order.h"
 
 using namespace vlxbuild;
+using namespace vlxformat;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -42,7 +42,7 @@ void WriteFullCount(const std::string& path, std::int64_t size) {
 
 struct BoundCase {
     const char* what;
-    std::vector<std::string> words;  // the input is "IN"
+    std::vector<std::string> words;  // the input is "IN", a build list of one file "LIST"
     int status;
     std::size_t maxLines;  // standard output stays a page (0: any length)
 };
@@ -63,11 +63,16 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
         {"10 boards of a million rows", [&](const std::string& p) { WriteFileBytes(p, Joined(lineEnds, 10)); },
          {{"table", {"levels", "IN"}, 0, 0}, {"board", {"levels", "IN", "--show", "10"}, 0, 0}}},
         {"a count that fills 16 MiB", [](const std::string& p) { WriteFullCount(p, 16L << 20); },
-         {{"check", {"check", "IN"}, 1, 60}, {"list json", {"list", "IN", "--json"}, 0, 0}, {"map", {"map", "IN"}, 0, 0}}},
+         {{"check", {"check", "IN"}, 1, 60},
+          {"check against a list", {"check", "IN", "LIST"}, 1, 80},
+          {"list json", {"list", "IN", "--json"}, 0, 0},
+          {"map", {"map", "IN"}, 0, 0}}},
         {"a count that fills 32 MiB", [](const std::string& p) { WriteFullCount(p, 32L << 20); },
          {{"list", {"list", "IN"}, 0, 0}}},
     };
     TempDir dir;
+    dir.Write("A.BIN", "a");
+    dir.Write("LIST", "A.BIN\r\n");
     for (const Input& input : inputs) {
         input.write(dir / "IN");
         RunOptions capped;
@@ -77,7 +82,7 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
             SCOPED_TRACE(std::string(input.name) + ": " + row.what);
             std::vector<std::string> words = row.words;
             for (std::string& word : words) {
-                if (word == "IN") word = dir / "IN";
+                if (word == "IN" || word == "LIST") word = dir / word;
             }
             RunResult run = RunTool("vlxinfo", words, dir.Path(), capped);
             EXPECT_EQ(run.signal, 0);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -214,6 +215,32 @@ TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
         std::filesystem::rename(dir.Path(), copy.Path());
         std::filesystem::rename(original + ".kept", original);
     }
+}
+
+TEST(VlxInfoCommands, CheckAgainstAListCountsEachKindPastTheFirstTen) {
+    TempDir dir;
+    std::string built = "B.BIN\r\n";
+    dir.Write("B.BIN", "b");
+    for (int i = 10; i < 22; ++i) {
+        std::string name = "C" + std::to_string(i) + ".BIN";
+        dir.Write(name, "c");
+        built += name + "\r\n";
+    }
+    dir.Write("BUILD.LST", built);
+    ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "D.VLX"}, dir.Path()).status, 0);
+    // A.BIN sorts before B.BIN, which the image holds: the miss of one takes nothing from the other.
+    dir.Write("A.BIN", "a");
+    dir.Write("SHORT.LST", "A.BIN\r\nB.BIN\r\n");
+    ToolRun run = RunInProcess({"check", dir / "D.VLX", "SHORT.LST", "-C", dir.Path()});
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> lines = Lines(run.out);
+    auto count = [&](const std::string& start) {
+        return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(dir / "D.VLX: " + start); });
+    };
+    EXPECT_EQ(count("not in the image: A.BIN (A.BIN)"), 1) << run.out;
+    EXPECT_EQ(count("not in the image: B.BIN"), 0) << run.out;
+    EXPECT_EQ(count("not in the list: entry "), 10) << run.out;
+    EXPECT_EQ(count("and 2 more entries not in the list"), 1) << run.out;
 }
 
 TEST(VlxInfoCommands, DepsGivesAMakeRuleOfTheResolvedFiles) {

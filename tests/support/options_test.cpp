@@ -1,0 +1,75 @@
+// The option table: GNU-style words taken apart in order, the errors, and the help lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+enum { Verbose, Level, Directory, Offset, Json };
+
+constexpr OptionRule Table[] = {
+    FlagOption(Verbose, 'v', "verbose", "say more"),
+    FlagOption(Level, '9', "best"),
+    ValueOption(Directory, 'C', {}, "DIR", "run in DIR"),
+    ValueOption(Offset, 0, "offset", "N", "start at N"),
+    FlagOption(Json, 0, "json", "as JSON", "--json, -j"),
+};
+
+// Each event as one short text: "v", "C=x", "op:a", "unknown:-x", "missing:--offset", "unwanted:--json".
+std::vector<std::string> Events(const std::vector<std::string>& words) {
+    std::vector<std::string> texts;
+    OptionParser parser(Table, words);
+    for (OptionEvent event; parser.Next(event);) {
+        switch (event.kind) {
+        case OptionEventKind::Option:
+            texts.push_back(event.name + (event.rule->takesValue ? "=" + event.value : ""));
+            break;
+        case OptionEventKind::Operand: texts.push_back("op:" + event.value); break;
+        case OptionEventKind::Unknown: texts.push_back("unknown:" + event.name + " in " + event.word); break;
+        case OptionEventKind::MissingValue: texts.push_back("missing:" + event.name); break;
+        case OptionEventKind::UnwantedValue: texts.push_back("unwanted:" + event.name); break;
+        }
+    }
+    return texts;
+}
+
+TEST(Options, TakesTheWordsApartInOrder) {
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {{"-9v", "a"}, {"-9", "-v", "op:a"}},
+        {{"-vCdir", "b"}, {"-v", "-C=dir", "op:b"}},
+        {{"-C", "-v"}, {"-C=-v"}},
+        {{"-C=dir"}, {"-C=dir"}},
+        {{"--offset=5", "--offset", "6", "--offset="}, {"--offset=5", "--offset=6", "--offset="}},
+        {{"--verbose", "--best"}, {"--verbose", "--best"}},
+        {{"-", "--", "-v", "--json"}, {"op:-", "op:-v", "op:--json"}},
+        {{"-vxv", "--bogus=1"}, {"-v", "unknown:-x in -vxv", "-v", "unknown:--bogus in --bogus=1"}},
+        {{"a", "--offset"}, {"op:a", "missing:--offset"}},
+        {{"-vC"}, {"-v", "missing:-C"}},
+        {{"--json=yes", "--verb"}, {"unwanted:--json", "unknown:--verb in --verb"}},
+        {{}, {}},
+    };
+    for (const Case& row : cases) {
+        std::string words;
+        for (const std::string& word : row.words) words += word + " ";
+        SCOPED_TRACE(words);
+        EXPECT_EQ(Events(row.words), row.events);
+    }
+}
+
+TEST(Options, WritesAHelpLineForEveryOptionWithHelp) {
+    EXPECT_EQ(OptionHelp(Table, 10), "  -v, --verbose  say more\n"
+                                     "  -C DIR      run in DIR\n"
+                                     "  --offset N  start at N\n"
+                                     "  --json, -j  as JSON\n");
+    EXPECT_EQ(OptionName(Table[0]), "--verbose");
+    EXPECT_EQ(OptionName(Table[2]), "-C");
+}
+
+}  // namespace
