@@ -12,7 +12,7 @@ namespace {
 using vlxformat::DirectoryEntrySize;
 using vlxformat::HeaderStart;
 
-constexpr std::size_t DirectoryChunkEntries = 1024;
+constexpr std::int64_t DirectoryChunkEntries = 1024;
 
 }  // namespace
 
@@ -46,7 +46,7 @@ HeaderStatus ReadImageHeader(ByteSource& source, ImageHeader& header) {
     if (header.headerBytes > header.available) return HeaderStatus::DirectoryPastEnd;
 
     header.entries.Reserve(static_cast<std::size_t>(header.count));
-    std::vector<std::uint8_t> chunk(DirectoryChunkEntries * DirectoryEntrySize);
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(DirectoryChunkEntries * DirectoryEntrySize));
     for (std::int64_t first = 0; first < header.count; first += DirectoryChunkEntries) {
         std::int64_t entries = std::min<std::int64_t>(DirectoryChunkEntries, header.count - first);
         std::span<std::uint8_t> bytes(chunk.data(), static_cast<std::size_t>(entries * DirectoryEntrySize));
