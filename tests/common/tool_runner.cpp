@@ -34,6 +34,7 @@ namespace {
 constexpr std::chrono::seconds BlockDeadline{20};
 const char* const ShimPath = SUITE_TEST_DIR "/libinterrupt_shim.so";
 const char* const ShrinkShimPath = SUITE_TEST_DIR "/libshrink_shim.so";
+const char* const ClockShimPath = SUITE_TEST_DIR "/libclock_shim.so";
 
 // A write lease on a file (RunOptions::leasedFile), held from its making to its end. Another open of
 // the file waits until the holder gives the lease up; the system asks the holder by a signal, here
@@ -179,8 +180,12 @@ ChildCommand MakeChildCommand(const std::string& program, const std::vector<std:
         preload += (preload.empty() ? "" : ":") + std::string(ShrinkShimPath);
         added.insert(added.end(), {{"VLX_SHRINK_FILE", options.shrinkFile}, {"VLX_SHRINK_TO", std::to_string(options.shrinkTo)}});
     }
+    if (options.clockStep >= 0) {
+        preload += (preload.empty() ? "" : ":") + std::string(ClockShimPath);
+        added.insert(added.end(), {{"VLX_CLOCK_STEP", std::to_string(options.clockStep)}});
+    }
     if (!preload.empty()) {
-        // The sanitizer runtime wants to come first; the shims only wrap write and read.
+        // The sanitizer runtime wants to come first; the shims only wrap write, read and the clock.
         added.insert(added.end(), {{"LD_PRELOAD", preload}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
     }
     for (char** variable = environ; *variable != nullptr; ++variable) {

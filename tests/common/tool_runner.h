@@ -34,6 +34,9 @@ struct RunOptions {
     // input that shrinks while the tool works on it, at a known moment.
     std::string shrinkFile;
     long shrinkTo = 0;
+    // A preloaded shim gives the tool a monotonic clock that moves on by this many seconds at each
+    // reading and stands still between them (negative: the system's clock).
+    double clockStep = -1;
     std::string readOnlyDir;      // made a read-only mount in a private mount namespace for the child
     std::vector<int> closedHandles; // standard handles (0, 1, 2) the child starts without
     std::vector<int> ignoredSignals; // signals the child starts ignoring (as under nohup)

@@ -188,17 +188,20 @@ TEST(LvlMerge, ACompressorEndedByAKeyboardInterruptEndsTheToolWith255) {
 
 // A keyboard interrupt sent to the tool alone (the terminal would send it to the compressor too) is
 // kept while the compressor runs: the compressor finishes, and the tool ends with 255 before phase 2.
+// The compressor sends it itself before it does its work, so it surely comes while it runs.
 TEST(LvlMerge, AKeyboardInterruptWhileTheCompressorRunsEndsTheToolOnceTheCompressorHasEnded) {
-    TempDir dir;
-    ASSERT_TRUE(WriteCompressor(dir, "#!/bin/sh\nsleep 1\n" + PlainCompressor.substr(10)));
-    dir.Write("A.LEV", "a");
-    RunOptions options;
-    options.signalWhenBlocked = SIGINT;
-    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path(), options);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(dir.Read("A.APK"), "Pa");
-    EXPECT_FALSE(dir.Has(Joined));
+    for (const char* signal : {"INT", "QUIT"}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        ASSERT_TRUE(WriteCompressor(dir, std::string("#!/bin/sh\nkill -") + signal + " $PPID\n" + PlainCompressor.substr(10)));
+        dir.Write("A.LEV", "a");
+        RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.output, CrLf({"A.LEV A.APK"}));
+        EXPECT_EQ(dir.Read("A.APK"), "Pa");
+        EXPECT_FALSE(dir.Has(Joined));
+    }
 }
 
 TEST(LvlMerge, NeverJoinsTheDestinationIntoItself) {

@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -454,81 +452,71 @@ TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
     }
 }
 
-// Runs `apack [option] - out.apk` in `dir` with standard error on a new pseudo-terminal and an input
-// that arrives over more than a second; gives its status and what the terminal showed, or a status of
-// -2 when no pseudo-terminal can be made here.
-struct SlowRun {
+// Everything the terminal shows until its other side is closed.
+std::string TerminalText(int terminal) {
+    std::string text;
+    char buffer[4096];
+    pollfd ready{terminal, POLLIN, 0};
+    while (poll(&ready, 1, 20000) == 1) {
+        ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got <= 0) break;  // EIO once the tool's side is closed
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+// A run of apack with a standard handle on a pseudo-terminal: its status (-2 when no pseudo-terminal
+// can be made here), what the terminal showed, and standard error when that went elsewhere.
+struct TerminalRun {
     int status = -2;
     std::string shown;
+    std::string errors;
 };
 
-SlowRun CompressSlowly(const TempDir& dir, const Bytes& level, const char* option) {
-    SlowRun result;
-    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+// Runs `apack [option] in.lev out.apk` in `dir` with standard error on a new pseudo-terminal and a
+// monotonic clock that moves on by `clockStep` seconds at each reading.
+
+TerminalRun CompressOnTerminal(const TempDir& dir, const std::string& option, double clockStep) {
+    TerminalRun result;
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return result;
-    std::string terminalName = ptsname(terminal);
-    int input[2];
-    if (pipe(input) != 0) return result;
-    std::string program = ToolPath("apack");
-    pid_t pid = fork();
-    if (pid == 0) {
-        int errors = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
-        if (errors < 0 || dup2(errors, 2) < 0 || dup2(input[0], 0) < 0 || chdir(dir.Path().c_str()) != 0) _exit(126);
-        close(input[1]);
-        std::vector<char*> argv{program.data()};
-        if (option != nullptr) argv.push_back(const_cast<char*>(option));
-        argv.push_back(const_cast<char*>("-"));
-        argv.push_back(const_cast<char*>("out.apk"));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(input[0]);
-    EXPECT_EQ(write(input[1], level.data(), level.size()), static_cast<ssize_t>(level.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-    close(input[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    char buffer[4096];
-    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) result.shown.append(buffer, static_cast<std::size_t>(got));
+    RunOptions options;
+    options.clockStep = clockStep;
+    RunResult run = RunProgram("/bin/sh", {"-c", "\"$0\" $2 in.lev out.apk 2>\"$1\"", ToolPath("apack"), ptsname(terminal), option},
+                               dir.Path(), options);
+    result.shown = TerminalText(terminal);
     close(terminal);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = run.status;
     return result;
 }
 
 // On a terminal, a compression that has taken more than a second shows its percentage on standard
-// error and blanks the line at the end, unless -q asks for quiet. The second is made sure of by an
-// input that arrives late.
+// error and blanks the line at the end, unless -q asks for quiet; a shorter one shows nothing. The
+// tool's clock moves only when the tool reads it, so the run's length is set here and no machine is
+// too slow or too fast for it.
 TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
     Bytes level = MixedBytes(40000, 5);
     TempDir dir;
-    SlowRun run = CompressSlowly(dir, level, nullptr);
-    if (run.status == -2) GTEST_SKIP() << "no pseudo-terminal here";
-    std::string& shown = run.shown;
-    EXPECT_EQ(run.status, 0);
+    dir.Write("in.lev", AsText(level));
+    TerminalRun slow = CompressOnTerminal(dir, "", 2.0);
+    if (slow.status == -2) GTEST_SKIP() << "no pseudo-terminal here";
+    const std::string& shown = slow.shown;
+    EXPECT_EQ(slow.status, 0);
     EXPECT_TRUE(shown.starts_with("\rapack: ")) << testing::PrintToString(shown);
     EXPECT_NE(shown.find("\rapack: 100%"), std::string::npos) << testing::PrintToString(shown);
     EXPECT_TRUE(shown.ends_with("\r           \r")) << testing::PrintToString(shown);
     EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 
-    SlowRun quiet = CompressSlowly(dir, level, "-q");
+    TerminalRun quiet = CompressOnTerminal(dir, "-q", 2.0);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.shown, "");
     EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 
-    std::string program = ToolPath("apack");
-    char buffer[4096];
-    // A short run on the same terminal shows nothing: an input small enough to take far less than a
-    // second in any build, sanitized ones included.
-    dir.Write("in.lev", AsText(MixedBytes(64, 6)));
-    int again = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_TRUE(again >= 0 && grantpt(again) == 0 && unlockpt(again) == 0);
-    RunResult quick = RunProgram("/bin/sh", {"-c", "\"$0\" in.lev quick.apk 2>\"$1\"", program, ptsname(again)}, dir.Path());
+    // A microsecond a reading: the tool would have to read its clock a million times to see a second.
+    TerminalRun quick = CompressOnTerminal(dir, "", 0.000001);
     EXPECT_EQ(quick.status, 0);
-    int flags = fcntl(again, F_GETFL);
-    fcntl(again, F_SETFL, flags | O_NONBLOCK);
-    EXPECT_LE(read(again, buffer, sizeof buffer), 0);
-    close(again);
+    EXPECT_EQ(quick.shown, "");
+    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 }
 
 // The temporary output has a short name of its own, so any output name the directory takes works.
@@ -604,12 +592,6 @@ TEST(ApackProgram, Options) {
 // Runs apack in `dir` with standard input or standard output (`handle` 0 or 1) on a new pseudo-terminal,
 // the other one on /dev/null and standard error in .errors. `typed` is written to the terminal first, as
 // if typed. Gives what the terminal showed; a status of -2 when no pseudo-terminal can be made here.
-struct TerminalRun {
-    int status = -2;
-    std::string shown;
-    std::string errors;
-};
-
 TerminalRun RunOnTerminal(const TempDir& dir, const std::vector<std::string>& words, int handle,
                           const std::string& typed = "") {
     TerminalRun result;
