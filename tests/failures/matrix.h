@@ -88,3 +88,4 @@ Setup Shorter(const std::string& name, std::size_t complete, const std::string& 
 
 std::vector<FailureRow> ImageToolRows();   // vlxbuild, vlxpatch, headcopy
 std::vector<FailureRow> LevelToolRows();   // lvlcarve, lvlmerge, apack
+std::vector<FailureRow> ConsoleRows();     // the usage text of the five tools on a failing console

@@ -167,16 +167,4 @@ TEST(HeadCopy, AFullDiskEndsTheCopyByFatalStop) {
     EXPECT_EQ(dir.Read("src.bin"), Bytes(5000));
 }
 
-TEST(HeadCopy, AFailingStandardOutputEndsTheTool) {
-    TempDir dir;
-    RunOptions full;
-    full.stdoutPath = "/dev/full";
-    EXPECT_EQ(RunTool("headcopy", {}, dir.Path(), full).status, 101);
-    RunOptions closed;
-    closed.stdoutClosedPipe = true;
-    RunResult run = RunTool("headcopy", {"missing.bin", "out.bin", "1"}, dir.Path(), closed);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, EPIPE);
-}
-
 }  // namespace

@@ -325,22 +325,6 @@ TEST(LvlMerge, ADestinationNameOfMoreThan255CharactersNamesNoFile) {
     EXPECT_TRUE(dir.Untouched(names));
 }
 
-TEST(LvlMerge, AFailingStandardOutputEndsTheRunBeforeTheDestination) {
-    TempDir dir;
-    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
-    dir.Write("A.LEV", "a");
-    RunOptions full;
-    full.stdoutPath = "/dev/full";
-    EXPECT_EQ(RunTool("lvlmerge", {Joined}, dir.Path(), full).status, 101);
-    EXPECT_FALSE(dir.Has("A.APK"));
-    RunOptions closed;
-    closed.stdoutClosedPipe = true;
-    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path(), closed);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, EPIPE);
-    EXPECT_FALSE(dir.Has(Joined));
-}
-
 #ifdef SUITE_HAS_APACK
 // A level of the largest size, 18 rows of 20 characters.
 std::string BigRoom() {

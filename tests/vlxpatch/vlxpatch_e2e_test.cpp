@@ -205,18 +205,6 @@ TEST(VlxPatch, ANameOfMoreThan255CharactersNamesNoFile) {
     }
 }
 
-TEST(VlxPatch, AFailingStandardOutputEndsTheTool) {
-    TempDir dir;
-    RunOptions full;
-    full.stdoutPath = "/dev/full";
-    EXPECT_EQ(RunTool("vlxpatch", {}, dir.Path(), full).status, 101);
-    RunOptions closed;
-    closed.stdoutClosedPipe = true;
-    RunResult run = RunTool("vlxpatch", {}, dir.Path(), closed);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, EPIPE);
-}
-
 TEST(VlxPatch, AnInterruptWhileWaitingForTheImageEndsWith255) {
     TempDir dir;
     dir.Write("game.bin", "ABCD");
