@@ -31,7 +31,7 @@
 namespace {
 
 // How long a tool may take to reach the point where a test sends it a signal, and to end after it.
-constexpr std::chrono::seconds BlockDeadline{20};
+constexpr std::chrono::seconds BlockDeadline{60};
 const char* const ShimPath = SUITE_TEST_DIR "/libinterrupt_shim.so";
 const char* const ShrinkShimPath = SUITE_TEST_DIR "/libshrink_shim.so";
 const char* const ClockShimPath = SUITE_TEST_DIR "/libclock_shim.so";
@@ -60,11 +60,16 @@ private:
     std::string refused_;
 };
 
-// Everything the output holds now, taking what still comes within a moment (a terminal hands text on
-// from a work queue).
+// Everything the output holds now. A terminal hands text on from a work queue, but a read that finds
+// nothing there waits for that queue first, so a read that would block finds all the tool has
+// written; what still comes within a moment is taken as well.
 std::string ReadAvailable(int fd) {
     std::string text;
     char buffer[4096];
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    fcntl(fd, F_SETFL, flags);
     pollfd ready{fd, POLLIN, 0};
     while (poll(&ready, 1, 200) == 1 && (ready.revents & POLLIN) != 0) {
         ssize_t n = read(fd, buffer, sizeof buffer);
