@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "test_bytes.h"
 #include "tool_runner.h"
 
 // The uid that the access-denied rows drop to: the files belong to root and may not be written.
@@ -35,8 +36,6 @@ struct FailureRow {
 // Test names show the row's name rather than its bytes.
 inline void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
 
-// A file of n bytes whose contents depend on the seed.
-std::string Bytes(std::size_t n, unsigned seed = 1);
 // Makes dir and everything below it usable by the unprivileged uid, except that files stay root's
 // with mode 0644 so they may not be written.
 void OpenToNobody(const TempDir& dir);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "test_bytes.h"
 #include "tool_runner.h"
 
 namespace {
@@ -33,9 +34,7 @@ const std::string FakeCompressor =
     return chmod((dir / name).c_str(), 0755) == 0;
 }
 
-std::string SizeWord(std::size_t size) {
-    return {static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF)};
-}
+std::string SizeWord(std::size_t size) { return Le16(static_cast<std::uint16_t>(size)); }
 
 std::string Entry(const std::string& bytes) { return SizeWord(bytes.size()) + bytes; }
 
@@ -43,13 +42,6 @@ std::string JoinedFile(const std::vector<std::string>& entries) {
     std::string joined = Magic;
     for (const std::string& entry : entries) joined += Entry(entry);
     return joined + EndMarker;
-}
-
-// Bytes that differ from chunk to chunk, so a lost or repeated chunk shows.
-std::string Pattern(std::size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 2048 * 13 + seed) & 0xFF);
-    return bytes;
 }
 
 std::set<std::string> Names(const TempDir& dir) {
@@ -88,8 +80,8 @@ TEST(LvlMerge, JoinsCompressedFilesBehindTheMagic) {
          Magic + SizeWord(3) + "abc" + SizeWord(5) + "defgh" + EndMarker},
         {"an empty compressed file", {{"E.APK", ""}, {"F.APK", "f"}}, JoinedFile({"", "f"})},
         {"one chunk, two chunks and a byte, the largest entry",
-         {{"C1.APK", Pattern(2048, 1)}, {"C2.APK", Pattern(4097, 2)}, {"C3.APK", Pattern(65535, 3)}},
-         JoinedFile({Pattern(2048, 1), Pattern(4097, 2), Pattern(65535, 3)})},
+         {{"C1.APK", SeededBytes(2048, 1)}, {"C2.APK", SeededBytes(4097, 2)}, {"C3.APK", SeededBytes(65535, 3)}},
+         JoinedFile({SeededBytes(2048, 1), SeededBytes(4097, 2), SeededBytes(65535, 3)})},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -257,7 +249,7 @@ TEST(LvlMerge, RefusesOneFileInTwoRolesBeforeAnythingRuns) {
 TEST(LvlMerge, RefusesACompressedFileTooBigForItsSize) {
     TempDir dir;
     dir.Write("A.APK", "abc");
-    dir.Write("BIG.APK", Pattern(65536, 4));
+    dir.Write("BIG.APK", SeededBytes(65536, 4));
     dir.Write("C.APK", "c");
     RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
     EXPECT_EQ(run.status, 1);
