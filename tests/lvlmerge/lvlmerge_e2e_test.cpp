@@ -180,12 +180,15 @@ TEST(LvlMerge, ACompressorEndedByAKeyboardInterruptEndsTheToolWith255) {
 
 // A keyboard interrupt sent to the tool alone (the terminal would send it to the compressor too) is
 // kept while the compressor runs: the compressor finishes, and the tool ends with 255 before phase 2.
-// The compressor sends it itself before it does its work, so it surely comes while it runs.
+// The compressor sends it itself, once the tool sleeps waiting for it (one that came while the tool
+// was still starting it would go on to the compressor, as a terminal's would), and then does its work.
 TEST(LvlMerge, AKeyboardInterruptWhileTheCompressorRunsEndsTheToolOnceTheCompressorHasEnded) {
     for (const char* signal : {"INT", "QUIT"}) {
         SCOPED_TRACE(signal);
         TempDir dir;
-        ASSERT_TRUE(WriteCompressor(dir, std::string("#!/bin/sh\nkill -") + signal + " $PPID\n" + PlainCompressor.substr(10)));
+        ASSERT_TRUE(WriteCompressor(dir, std::string("#!/bin/sh\n"
+                                                     "until grep -q '^State:[[:space:]]*S' /proc/$PPID/status; do :; done\n"
+                                                     "kill -") + signal + " $PPID\n" + PlainCompressor.substr(10)));
         dir.Write("A.LEV", "a");
         RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
         EXPECT_EQ(run.signal, 0);
