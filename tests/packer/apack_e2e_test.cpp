@@ -379,13 +379,14 @@ StoppedRun StopWhileWriting(const TempDir& dir, const std::vector<std::string>& 
     int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0 || inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE) < 0) return {};
     std::string program = ToolPath("apack");
+    // Made before fork: after it, the child calls nothing that allocates.
+    std::vector<std::string> copies(words);
+    std::vector<char*> argv{program.data()};
+    for (std::string& word : copies) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(number, SIG_DFL);
-        std::vector<char*> argv{program.data()};
-        std::vector<std::string> copies(words);
-        for (std::string& word : copies) argv.push_back(word.data());
-        argv.push_back(nullptr);
         if (chdir(dir.Path().c_str()) == 0) execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -603,19 +604,21 @@ TerminalRun RunOnTerminal(const TempDir& dir, const std::vector<std::string>& wo
     }
     std::string name = ptsname(terminal);
     std::string program = ToolPath("apack");
+    std::string errorsPath = dir / ".errors";
+    // Made before fork: after it, the child calls nothing that allocates.
+    std::vector<std::string> copies(words);
+    std::vector<char*> argv{program.data()};
+    for (std::string& word : copies) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         int side = open(name.c_str(), O_RDWR | O_NOCTTY);
         int null = open("/dev/null", O_RDWR);
-        int errors = open((dir / ".errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (side < 0 || null < 0 || errors < 0 || dup2(handle == 0 ? side : null, 0) < 0 ||
             dup2(handle == 1 ? side : null, 1) < 0 || dup2(errors, 2) < 0 || chdir(dir.Path().c_str()) != 0) {
             _exit(126);
         }
-        std::vector<std::string> copies(words);
-        std::vector<char*> argv{program.data()};
-        for (std::string& word : copies) argv.push_back(word.data());
-        argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
