@@ -179,7 +179,8 @@ ChildCommand MakeChildCommand(const std::string& program, const std::vector<std:
         preload = ShimPath;
         added.insert(added.end(), {{"VLX_SHIM_SIGNAL", std::to_string(options.shimSignal)},
                                    {"VLX_SHIM_TEXT", options.shimText},
-                                   {"VLX_SHIM_COUNT", std::to_string(options.shimCount)}});
+                                   {"VLX_SHIM_COUNT", std::to_string(options.shimCount)},
+                                   {"VLX_SHIM_FILE", options.shimFile}});
     }
     if (!options.shrinkFile.empty()) {
         preload += (preload.empty() ? "" : ":") + std::string(ShrinkShimPath);

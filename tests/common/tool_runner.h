@@ -26,6 +26,9 @@ struct RunOptions {
     int shimSignal = 0;
     std::string shimText;
     int shimCount = 1;
+    // With shimSignal: the signal comes right after the first fwrite to a file whose path holds this
+    // text instead (standard output is left alone then).
+    std::string shimFile;
     bool signalProcessGroup = false; // the signal goes to the tool's whole process group, as a terminal sends it
     // A file of dir on which the runner holds a write lease while the tool runs: the tool's opening of
     // it waits (up to the system's lease break time), a real blocked open of a regular file.

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -366,64 +365,13 @@ TEST(ApackProgram, DecompressesTheLongestStreamOfTheLargestInput) {
     EXPECT_EQ(level[Limit - 1], static_cast<char>((Limit - 1) * 7));
 }
 
-// Starts apack with default signal handling, stops it as soon as its temporary output appears in `dir`
-// and tells whether that file was still there once it stood still (it may have been renamed already).
-// A run that ended before it could be stopped (a busy machine) comes back with no process, to be tried
-// again; -1 says the run could not be set up at all.
-struct StoppedRun {
-    pid_t pid = -1;
-    std::string temporary;  // the temporary file, when apack was stopped while writing it
-};
-
-StoppedRun StopWhileWriting(const TempDir& dir, const std::vector<std::string>& words) {
-    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch < 0 || inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE) < 0) return {};
-    std::string program = ToolPath("apack");
-    // Made before fork: after it, the child calls nothing that allocates.
-    std::vector<std::string> copies(words);
-    std::vector<char*> argv{program.data()};
-    for (std::string& word : copies) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(number, SIG_DFL);
-        if (chdir(dir.Path().c_str()) == 0) execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    StoppedRun run{pid, ""};
-    // The watch, or the end of apack, whichever comes first.
-    int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    alignas(inotify_event) char events[4096];
-    while (run.temporary.empty()) {
-        pollfd waits[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
-        poll(waits, ended >= 0 ? 2 : 1, -1);
-        ssize_t got = read(watch, events, sizeof events);
-        if (got <= 0 && (waits[1].revents & POLLIN) != 0) break;
-        if (got <= 0) continue;
-        for (char* at = events; at < events + got;) {
-            auto* event = reinterpret_cast<inotify_event*>(at);
-            if (event->len > 0 && std::string_view(event->name).find(".apack-") != std::string_view::npos) {
-                run.temporary = event->name;
-            }
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
-    close(watch);
-    if (ended >= 0) close(ended);
-    kill(pid, SIGSTOP);
-    int status = 0;
-    waitpid(pid, &status, WUNTRACED);
-    if (!WIFSTOPPED(status)) return {0, ""};
-    if (!dir.Has(run.temporary)) run.temporary.clear();
-    return run;
-}
-
 // A signal that ends apack while it writes the output removes the temporary file; the output keeps
-// what it held before.
+// what it held before. A preloaded shim raises the signal right after the first block reached the
+// temporary file.
 TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
     TempDir dir;
-    // A short stream of a long output: zeros, as copies of the byte before.
-    Bytes zeros(std::size_t{48} << 20, 0);
+    // Zeros as copies of the byte before: an output of several blocks.
+    Bytes zeros(std::size_t{1} << 20, 0);
     std::vector<apack::Token> tokens;
     for (std::size_t at = 1; at < zeros.size(); at += tokens.back().length) {
         std::size_t length = std::min<std::size_t>(apack::MaxMatchLength, zeros.size() - at);
@@ -434,20 +382,11 @@ TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         dir.Write("zeros.lev", "kept");
-        StoppedRun run;
-        for (int attempt = 0; attempt < 20 && run.temporary.empty(); ++attempt) {
-            if (run.pid > 0) kill(run.pid, SIGCONT), waitpid(run.pid, nullptr, 0);
-            run = StopWhileWriting(dir, {"-d", "zeros.apk", "zeros.lev"});
-            ASSERT_GE(run.pid, 0) << "apack could not be watched while it writes";
-            if (run.temporary.empty()) dir.Write("zeros.lev", "kept");
-        }
-        ASSERT_FALSE(run.temporary.empty()) << "apack was never caught while writing its output";
-        kill(run.pid, signal);
-        kill(run.pid, SIGCONT);
-        int status = 0;
-        waitpid(run.pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_FALSE(dir.Has(run.temporary));
+        RunOptions options;
+        options.shimSignal = signal;
+        options.shimFile = "/.apack-";
+        RunResult run = RunTool("apack", {"-d", "zeros.apk", "zeros.lev"}, dir.Path(), options);
+        EXPECT_EQ(run.signal, signal) << "status " << run.status;
         EXPECT_EQ(dir.Read("zeros.lev"), "kept");
         EXPECT_EQ(Entries(dir), (std::vector<std::string>{"zeros.apk", "zeros.lev"}));
     }
