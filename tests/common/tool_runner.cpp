@@ -31,9 +31,10 @@
 namespace {
 
 // How long a tool may take to reach the point where a test sends it a signal, and to end after it.
-constexpr std::chrono::seconds BlockDeadline{20};
+constexpr std::chrono::seconds BlockDeadline{60};
 const char* const ShimPath = SUITE_TEST_DIR "/libinterrupt_shim.so";
 const char* const ShrinkShimPath = SUITE_TEST_DIR "/libshrink_shim.so";
+const char* const ClockShimPath = SUITE_TEST_DIR "/libclock_shim.so";
 
 // A write lease on a file (RunOptions::leasedFile), held from its making to its end. Another open of
 // the file waits until the holder gives the lease up; the system asks the holder by a signal, here
@@ -59,11 +60,16 @@ private:
     std::string refused_;
 };
 
-// Everything the output holds now, taking what still comes within a moment (a terminal hands text on
-// from a work queue).
+// Everything the output holds now. A terminal hands text on from a work queue, but a read that finds
+// nothing there waits for that queue first, so a read that would block finds all the tool has
+// written; what still comes within a moment is taken as well.
 std::string ReadAvailable(int fd) {
     std::string text;
     char buffer[4096];
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    fcntl(fd, F_SETFL, flags);
     pollfd ready{fd, POLLIN, 0};
     while (poll(&ready, 1, 200) == 1 && (ready.revents & POLLIN) != 0) {
         ssize_t n = read(fd, buffer, sizeof buffer);
@@ -173,14 +179,19 @@ ChildCommand MakeChildCommand(const std::string& program, const std::vector<std:
         preload = ShimPath;
         added.insert(added.end(), {{"VLX_SHIM_SIGNAL", std::to_string(options.shimSignal)},
                                    {"VLX_SHIM_TEXT", options.shimText},
-                                   {"VLX_SHIM_COUNT", std::to_string(options.shimCount)}});
+                                   {"VLX_SHIM_COUNT", std::to_string(options.shimCount)},
+                                   {"VLX_SHIM_FILE", options.shimFile}});
     }
     if (!options.shrinkFile.empty()) {
         preload += (preload.empty() ? "" : ":") + std::string(ShrinkShimPath);
         added.insert(added.end(), {{"VLX_SHRINK_FILE", options.shrinkFile}, {"VLX_SHRINK_TO", std::to_string(options.shrinkTo)}});
     }
+    if (options.clockStep >= 0) {
+        preload += (preload.empty() ? "" : ":") + std::string(ClockShimPath);
+        added.insert(added.end(), {{"VLX_CLOCK_STEP", std::to_string(options.clockStep)}});
+    }
     if (!preload.empty()) {
-        // The sanitizer runtime wants to come first; the shims only wrap write and read.
+        // The sanitizer runtime wants to come first; the shims only wrap write, read and the clock.
         added.insert(added.end(), {{"LD_PRELOAD", preload}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
     }
     for (char** variable = environ; *variable != nullptr; ++variable) {

@@ -26,6 +26,9 @@ struct RunOptions {
     int shimSignal = 0;
     std::string shimText;
     int shimCount = 1;
+    // With shimSignal: the signal comes right after the first fwrite to a file whose path holds this
+    // text instead (standard output is left alone then).
+    std::string shimFile;
     bool signalProcessGroup = false; // the signal goes to the tool's whole process group, as a terminal sends it
     // A file of dir on which the runner holds a write lease while the tool runs: the tool's opening of
     // it waits (up to the system's lease break time), a real blocked open of a regular file.
@@ -34,6 +37,9 @@ struct RunOptions {
     // input that shrinks while the tool works on it, at a known moment.
     std::string shrinkFile;
     long shrinkTo = 0;
+    // A preloaded shim gives the tool a monotonic clock that moves on by this many seconds at each
+    // reading and stands still between them (negative: the system's clock).
+    double clockStep = -1;
     std::string readOnlyDir;      // made a read-only mount in a private mount namespace for the child
     std::vector<int> closedHandles; // standard handles (0, 1, 2) the child starts without
     std::vector<int> ignoredSignals; // signals the child starts ignoring (as under nohup)

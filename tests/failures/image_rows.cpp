@@ -14,8 +14,8 @@ const std::string PatchBanner = "VLXPATCH v1.0 by Norvane";
 const std::string HeadBanner = "HEADCOPY v1.0 by Norvane";
 
 void BuildInputs(const TempDir& dir) {
-    dir.Write("a.bin", Bytes(3000, 1));
-    dir.Write("b.bin", Bytes(40, 2));
+    dir.Write("a.bin", SeededBytes(3000, 1));
+    dir.Write("b.bin", SeededBytes(40, 2));
     dir.Write("list.txt", "a.bin\r\nb.bin\r\n");
     mkdir((dir / "ro").c_str(), 0755);
 }
@@ -54,8 +54,8 @@ std::vector<std::string> LongListLines() {
 // The file planned last ends on the bank edge and comes first in name order, so once it is written
 // the image has its complete length while the big file planned first is still to be copied.
 void FullLengthInputs(const TempDir& dir) {
-    dir.Write("b.big", Bytes(10000, 7));
-    dir.Write("a.end", Bytes(16384 - 10064, 8));
+    dir.Write("b.big", SeededBytes(10000, 7));
+    dir.Write("a.end", SeededBytes(16384 - 10064, 8));
     dir.Write("list.txt", "b.big\r\na.end\r\n");
 }
 
@@ -81,10 +81,10 @@ std::vector<std::string> OddListLines() {
 }
 
 void PatchInputs(const TempDir& dir) {
-    dir.Write("GAME.BIN", Bytes(1000, 3));
-    dir.Write("IMG.VLX", Bytes(3000, 4));
+    dir.Write("GAME.BIN", SeededBytes(1000, 3));
+    dir.Write("IMG.VLX", SeededBytes(3000, 4));
     mkdir((dir / "ro").c_str(), 0755);
-    dir.Write("ro/GAME.BIN", Bytes(1000, 3));
+    dir.Write("ro/GAME.BIN", SeededBytes(1000, 3));
     mkdir((dir / "vlxdir").c_str(), 0755);
 }
 
@@ -93,7 +93,7 @@ std::string Target(const std::string& binary, const std::string& offset) {
 }
 
 void HeadInputs(const TempDir& dir) {
-    dir.Write("SRC.BIN", Bytes(10000, 5));
+    dir.Write("SRC.BIN", SeededBytes(10000, 5));
     dir.Write("DST.BIN", "an older destination");
     mkdir((dir / "ro").c_str(), 0755);
     mkdir((dir / "srcdir").c_str(), 0755);
@@ -203,7 +203,7 @@ std::vector<FailureRow> ImageToolRows() {
          .check = [](const TempDir& dir) {
              std::string image = dir.Read("out.vlx");
              EXPECT_EQ(image.substr(0, 8), std::string("MFS\0\2\0\0\0", 8));
-             EXPECT_EQ(image.substr(0x30, 3000), Bytes(3000, 1));
+             EXPECT_EQ(image.substr(0x30, 3000), SeededBytes(3000, 1));
          }},
         // A listed file that shrinks after the layout was planned: the build fails rather than store
         // zeros in place of the bytes it lost, and the image lacks its magic.
@@ -248,7 +248,7 @@ std::vector<FailureRow> ImageToolRows() {
          .options = Options([](RunOptions& o) { o.fileSizeLimit = 2500; }), .status = 101,
          .lines = {PatchBanner, Target("GAME.BIN", "2000"), "Padding 1000 bytes...", "Applying VLX file: IMG.VLX ..."},
          .fatal = true, .outputs = {"GAME.BIN"},
-         .check = Shorter("GAME.BIN", 5000, Bytes(1000, 3) + std::string(1000, '\0') + Bytes(3000, 4))},
+         .check = Shorter("GAME.BIN", 5000, SeededBytes(1000, 3) + std::string(1000, '\0') + SeededBytes(3000, 4))},
         {.name = "vlxpatch_150_read_only_file_system", .tool = "vlxpatch",
          .words = {"ro/GAME.BIN", "2000", "IMG.VLX"}, .setup = PatchInputs,
          .options = ReadOnlyMount("ro"), .status = 150,
@@ -289,12 +289,12 @@ std::vector<FailureRow> ImageToolRows() {
          .lines = {PatchBanner, Target("GAME.BIN", "100"), "Applying VLX file: /dev/null ...", "Done."}},
         // The image holds 10,000 of its 50,000 bytes by the time they are copied.
         {.name = "vlxpatch_100_image_shrinks", .tool = "vlxpatch", .words = patch,
-         .setup = Then(PatchInputs, [](const TempDir& dir) { dir.Write("IMG.VLX", Bytes(50000, 4)); }),
+         .setup = Then(PatchInputs, [](const TempDir& dir) { dir.Write("IMG.VLX", SeededBytes(50000, 4)); }),
          .options = ShrinksWhenRead("IMG.VLX", 10000), .status = 100,
          .lines = {PatchBanner, Target("GAME.BIN", "2000"), "Padding 1000 bytes...", "Applying VLX file: IMG.VLX ..."},
          .fatal = true, .outputs = {"GAME.BIN", "IMG.VLX"},
          .check = [](const TempDir& dir) {
-             EXPECT_EQ(dir.Read("GAME.BIN"), Bytes(1000, 3) + std::string(1000, '\0') + Bytes(50000, 4).substr(0, 10000));
+             EXPECT_EQ(dir.Read("GAME.BIN"), SeededBytes(1000, 3) + std::string(1000, '\0') + SeededBytes(50000, 4).substr(0, 10000));
          }},
         // A FIFO as the binary cannot be positioned (ESPIPE, which has no row of its own).
         {.name = "vlxpatch_199_binary_is_a_fifo", .tool = "vlxpatch", .words = {"fifo.bin", "2000", "IMG.VLX"},
@@ -314,7 +314,7 @@ std::vector<FailureRow> ImageToolRows() {
         {.name = "headcopy_5_origin_shrinks", .tool = "headcopy", .words = head, .setup = HeadInputs,
          .options = ShrinksWhenRead("SRC.BIN", 3000), .status = 5,
          .lines = {HeadBanner, "Error: file \"SRC.BIN\" holds only 3000 bytes."}, .outputs = {"DST.BIN", "SRC.BIN"},
-         .check = [](const TempDir& dir) { EXPECT_EQ(dir.Read("DST.BIN"), Bytes(10000, 5).substr(0, 3000)); }},
+         .check = [](const TempDir& dir) { EXPECT_EQ(dir.Read("DST.BIN"), SeededBytes(10000, 5).substr(0, 3000)); }},
         {.name = "headcopy_3_destination_in_missing_directory", .tool = "headcopy",
          .words = {"SRC.BIN", "no/DST.BIN", "5000"}, .setup = HeadInputs, .status = 3,
          .lines = {HeadBanner, "Error: Couldn't create file \"no/DST.BIN\""}},
@@ -329,7 +329,7 @@ std::vector<FailureRow> ImageToolRows() {
          .setup = HeadInputs, .status = 101, .fatal = true},
         {.name = "headcopy_101_file_size_limit", .tool = "headcopy", .words = head, .setup = HeadInputs,
          .options = Options([](RunOptions& o) { o.fileSizeLimit = 3000; }), .status = 101,
-         .fatal = true, .outputs = {"DST.BIN"}, .check = Shorter("DST.BIN", 5000, Bytes(10000, 5))},
+         .fatal = true, .outputs = {"DST.BIN"}, .check = Shorter("DST.BIN", 5000, SeededBytes(10000, 5))},
         {.name = "headcopy_150_read_only_file_system", .tool = "headcopy",
          .words = {"SRC.BIN", "ro/DST.BIN", "5000"}, .setup = HeadInputs,
          .options = ReadOnlyMount("ro"), .status = 3,
@@ -344,7 +344,7 @@ std::vector<FailureRow> ImageToolRows() {
          .words = {"BIG.BIN", "FIFO.BIN", "300000"},
          .setup = Then(HeadInputs,
                        [](const TempDir& dir) {
-                           dir.Write("BIG.BIN", Bytes(300000, 6));
+                           dir.Write("BIG.BIN", SeededBytes(300000, 6));
                            Fifo("FIFO.BIN")(dir);
                        }),
          .options = SignalWhileWriting(SIGQUIT), .status = 255},
@@ -354,7 +354,7 @@ std::vector<FailureRow> ImageToolRows() {
         // A run that prints nothing loses nothing without standard output.
         {.name = "headcopy_0_console_closed_and_nothing_printed", .tool = "headcopy", .words = head,
          .setup = HeadInputs, .options = WithoutHandles({0, 1, 2}), .status = 0, .outputs = {"DST.BIN"},
-         .check = [](const TempDir& dir) { EXPECT_EQ(dir.Read("DST.BIN"), Bytes(10000, 5).substr(0, 5000)); }},
+         .check = [](const TempDir& dir) { EXPECT_EQ(dir.Read("DST.BIN"), SeededBytes(10000, 5).substr(0, 5000)); }},
         {.name = "headcopy_32_console_on_closed_pipe", .tool = "headcopy",
          .words = {"NONE.BIN", "DST.BIN", "5000"}, .setup = HeadInputs,
          .options = Options([](RunOptions& o) { o.stdoutClosedPipe = true; }), .status = EPIPE},

@@ -53,9 +53,14 @@ const std::string EndsOnRequest =
     ": > started\n"
     "sleep 30 > /dev/null 2>&1 &\n"
     "wait $!\n";
-// The signal once the tool waits for a compressor that is ready for it.
-Making SignalOnceStarted(int signal) {
-    Making sleeping = Signal(signal);
+// A compressor that works until a keyboard interrupt ends it, and says when it has begun. It works in
+// the shell itself: a shell waiting for a program puts off a Ctrl-C that came before that program
+// began until the program ends by itself.
+const std::string WorksUntilInterrupted = ": > started\nwhile :; do :; done\n";
+// The signal once the tool waits for a compressor that is ready for it (to its process group: as a
+// terminal sends it).
+Making SignalOnceStarted(int signal, bool group = false) {
+    Making sleeping = Signal(signal, group);
     return [sleeping](const TempDir& dir, RunOptions& o) {
         sleeping(dir, o);
         o.signalOnceExists = "started";
@@ -162,15 +167,14 @@ std::vector<FailureRow> LevelToolRows() {
          .setup = JoinDefault, .options = ReadOnlyMount("ro"), .status = 150, .lines = PhaseOne,
          .fatal = true, .outputs = Packed},
         // The tool waits for the compressor, which a terminal's Ctrl-C ends together with it.
-        // Its sleep holds no console handle, so one that outlives it holds up no reader.
         {.name = "lvlmerge_255_sigint_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
-         .setup = [](const TempDir& dir) { JoinInputs(dir, "sleep 30 > /dev/null 2>&1\n" + Prefixing); },
-         .options = Signal(SIGINT, true), .status = 255, .lines = {"A.LEV A.APK"},
-         .check = Absent("JOINED.BIN")},
+         .setup = [](const TempDir& dir) { JoinInputs(dir, WorksUntilInterrupted + Prefixing); },
+         .options = SignalOnceStarted(SIGINT, true), .status = 255, .lines = {"A.LEV A.APK"},
+         .outputs = {"started"}, .check = Absent("JOINED.BIN")},
         {.name = "lvlmerge_255_sigquit_while_the_compressor_runs", .tool = "lvlmerge", .words = join,
-         .setup = [](const TempDir& dir) { JoinInputs(dir, "sleep 30 > /dev/null 2>&1\n" + Prefixing); },
-         .options = Signal(SIGQUIT, true), .status = 255, .lines = {"A.LEV A.APK"},
-         .check = Absent("JOINED.BIN")},
+         .setup = [](const TempDir& dir) { JoinInputs(dir, WorksUntilInterrupted + Prefixing); },
+         .options = SignalOnceStarted(SIGQUIT, true), .status = 255, .lines = {"A.LEV A.APK"},
+         .outputs = {"started"}, .check = Absent("JOINED.BIN")},
         // SIGTERM and SIGHUP to the tool alone go on to the compressor, and the tool waits for it:
         // the compressor's last word is written before the tool has ended.
         {.name = "lvlmerge_255_sigterm_while_the_compressor_runs", .tool = "lvlmerge", .words = join,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "test_bytes.h"
 #include "tool_runner.h"
 
 // The uid that the access-denied rows drop to: the files belong to root and may not be written.
@@ -35,8 +36,6 @@ struct FailureRow {
 // Test names show the row's name rather than its bytes.
 inline void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
 
-// A file of n bytes whose contents depend on the seed.
-std::string Bytes(std::size_t n, unsigned seed = 1);
 // Makes dir and everything below it usable by the unprivileged uid, except that files stay root's
 // with mode 0644 so they may not be written.
 void OpenToNobody(const TempDir& dir);
@@ -88,3 +87,4 @@ Setup Shorter(const std::string& name, std::size_t complete, const std::string& 
 
 std::vector<FailureRow> ImageToolRows();   // vlxbuild, vlxpatch, headcopy
 std::vector<FailureRow> LevelToolRows();   // lvlcarve, lvlmerge, apack
+std::vector<FailureRow> ConsoleRows();     // the usage text of the five tools on a failing console

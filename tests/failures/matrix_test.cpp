@@ -82,8 +82,7 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
 
 std::vector<FailureRow> AllRows() {
     std::vector<FailureRow> rows = ImageToolRows();
-    std::vector<FailureRow> levels = LevelToolRows();
-    rows.insert(rows.end(), levels.begin(), levels.end());
+    for (std::vector<FailureRow> more : {LevelToolRows(), ConsoleRows()}) rows.insert(rows.end(), more.begin(), more.end());
     return rows;
 }
 

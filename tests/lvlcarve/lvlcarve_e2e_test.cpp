@@ -282,17 +282,4 @@ TEST(LvlCarve, APackNameOfMoreThan255CharactersNamesNoFile) {
     EXPECT_TRUE(dir.Untouched(names));
 }
 
-TEST(LvlCarve, AFailingStandardOutputEndsTheRun) {
-    TempDir dir;
-    dir.Write(PackName, Lines(std::vector<std::string>(19, "#"), "\r\n") + "\r\n#\r\n");
-    RunOptions full;
-    full.stdoutPath = "/dev/full";
-    EXPECT_EQ(RunTool("lvlcarve", {PackName}, dir.Path(), full).status, 101);
-    RunOptions closed;
-    closed.stdoutClosedPipe = true;
-    RunResult run = RunTool("lvlcarve", {PackName}, dir.Path(), closed);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, EPIPE);
-}
-
 }  // namespace

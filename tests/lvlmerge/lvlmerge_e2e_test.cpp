@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "test_bytes.h"
 #include "tool_runner.h"
 
 namespace {
@@ -33,9 +34,7 @@ const std::string FakeCompressor =
     return chmod((dir / name).c_str(), 0755) == 0;
 }
 
-std::string SizeWord(std::size_t size) {
-    return {static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF)};
-}
+std::string SizeWord(std::size_t size) { return Le16(static_cast<std::uint16_t>(size)); }
 
 std::string Entry(const std::string& bytes) { return SizeWord(bytes.size()) + bytes; }
 
@@ -43,13 +42,6 @@ std::string JoinedFile(const std::vector<std::string>& entries) {
     std::string joined = Magic;
     for (const std::string& entry : entries) joined += Entry(entry);
     return joined + EndMarker;
-}
-
-// Bytes that differ from chunk to chunk, so a lost or repeated chunk shows.
-std::string Pattern(std::size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 2048 * 13 + seed) & 0xFF);
-    return bytes;
 }
 
 std::set<std::string> Names(const TempDir& dir) {
@@ -88,8 +80,8 @@ TEST(LvlMerge, JoinsCompressedFilesBehindTheMagic) {
          Magic + SizeWord(3) + "abc" + SizeWord(5) + "defgh" + EndMarker},
         {"an empty compressed file", {{"E.APK", ""}, {"F.APK", "f"}}, JoinedFile({"", "f"})},
         {"one chunk, two chunks and a byte, the largest entry",
-         {{"C1.APK", Pattern(2048, 1)}, {"C2.APK", Pattern(4097, 2)}, {"C3.APK", Pattern(65535, 3)}},
-         JoinedFile({Pattern(2048, 1), Pattern(4097, 2), Pattern(65535, 3)})},
+         {{"C1.APK", SeededBytes(2048, 1)}, {"C2.APK", SeededBytes(4097, 2)}, {"C3.APK", SeededBytes(65535, 3)}},
+         JoinedFile({SeededBytes(2048, 1), SeededBytes(4097, 2), SeededBytes(65535, 3)})},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -188,17 +180,23 @@ TEST(LvlMerge, ACompressorEndedByAKeyboardInterruptEndsTheToolWith255) {
 
 // A keyboard interrupt sent to the tool alone (the terminal would send it to the compressor too) is
 // kept while the compressor runs: the compressor finishes, and the tool ends with 255 before phase 2.
+// The compressor sends it itself, once the tool sleeps waiting for it (one that came while the tool
+// was still starting it would go on to the compressor, as a terminal's would), and then does its work.
 TEST(LvlMerge, AKeyboardInterruptWhileTheCompressorRunsEndsTheToolOnceTheCompressorHasEnded) {
-    TempDir dir;
-    ASSERT_TRUE(WriteCompressor(dir, "#!/bin/sh\nsleep 1\n" + PlainCompressor.substr(10)));
-    dir.Write("A.LEV", "a");
-    RunOptions options;
-    options.signalWhenBlocked = SIGINT;
-    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path(), options);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(dir.Read("A.APK"), "Pa");
-    EXPECT_FALSE(dir.Has(Joined));
+    for (const char* signal : {"INT", "QUIT"}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        ASSERT_TRUE(WriteCompressor(dir, std::string("#!/bin/sh\n"
+                                                     "until grep -q '^State:[[:space:]]*S' /proc/$PPID/status; do :; done\n"
+                                                     "kill -") + signal + " $PPID\n" + PlainCompressor.substr(10)));
+        dir.Write("A.LEV", "a");
+        RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.output, CrLf({"A.LEV A.APK"}));
+        EXPECT_EQ(dir.Read("A.APK"), "Pa");
+        EXPECT_FALSE(dir.Has(Joined));
+    }
 }
 
 TEST(LvlMerge, NeverJoinsTheDestinationIntoItself) {
@@ -254,7 +252,7 @@ TEST(LvlMerge, RefusesOneFileInTwoRolesBeforeAnythingRuns) {
 TEST(LvlMerge, RefusesACompressedFileTooBigForItsSize) {
     TempDir dir;
     dir.Write("A.APK", "abc");
-    dir.Write("BIG.APK", Pattern(65536, 4));
+    dir.Write("BIG.APK", SeededBytes(65536, 4));
     dir.Write("C.APK", "c");
     RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
     EXPECT_EQ(run.status, 1);
@@ -320,22 +318,6 @@ TEST(LvlMerge, ADestinationNameOfMoreThan255CharactersNamesNoFile) {
     ASSERT_EQ(run.output.substr(0, 13), "A.LEV A.APK\r\n");
     EXPECT_TRUE(IsReportLine(run.output.substr(13), "003")) << run.output;
     EXPECT_TRUE(dir.Untouched(names));
-}
-
-TEST(LvlMerge, AFailingStandardOutputEndsTheRunBeforeTheDestination) {
-    TempDir dir;
-    ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
-    dir.Write("A.LEV", "a");
-    RunOptions full;
-    full.stdoutPath = "/dev/full";
-    EXPECT_EQ(RunTool("lvlmerge", {Joined}, dir.Path(), full).status, 101);
-    EXPECT_FALSE(dir.Has("A.APK"));
-    RunOptions closed;
-    closed.stdoutClosedPipe = true;
-    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path(), closed);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, EPIPE);
-    EXPECT_FALSE(dir.Has(Joined));
 }
 
 #ifdef SUITE_HAS_APACK

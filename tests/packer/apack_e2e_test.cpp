@@ -5,15 +5,12 @@
 #include <signal.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -368,63 +365,13 @@ TEST(ApackProgram, DecompressesTheLongestStreamOfTheLargestInput) {
     EXPECT_EQ(level[Limit - 1], static_cast<char>((Limit - 1) * 7));
 }
 
-// Starts apack with default signal handling, stops it as soon as its temporary output appears in `dir`
-// and tells whether that file was still there once it stood still (it may have been renamed already).
-// A run that ended before it could be stopped (a busy machine) comes back with no process, to be tried
-// again; -1 says the run could not be set up at all.
-struct StoppedRun {
-    pid_t pid = -1;
-    std::string temporary;  // the temporary file, when apack was stopped while writing it
-};
-
-StoppedRun StopWhileWriting(const TempDir& dir, const std::vector<std::string>& words) {
-    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch < 0 || inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE) < 0) return {};
-    std::string program = ToolPath("apack");
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(number, SIG_DFL);
-        std::vector<char*> argv{program.data()};
-        std::vector<std::string> copies(words);
-        for (std::string& word : copies) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        if (chdir(dir.Path().c_str()) == 0) execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    StoppedRun run{pid, ""};
-    // The watch, or the end of apack, whichever comes first.
-    int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    alignas(inotify_event) char events[4096];
-    while (run.temporary.empty()) {
-        pollfd waits[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
-        poll(waits, ended >= 0 ? 2 : 1, -1);
-        ssize_t got = read(watch, events, sizeof events);
-        if (got <= 0 && (waits[1].revents & POLLIN) != 0) break;
-        if (got <= 0) continue;
-        for (char* at = events; at < events + got;) {
-            auto* event = reinterpret_cast<inotify_event*>(at);
-            if (event->len > 0 && std::string_view(event->name).find(".apack-") != std::string_view::npos) {
-                run.temporary = event->name;
-            }
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
-    close(watch);
-    if (ended >= 0) close(ended);
-    kill(pid, SIGSTOP);
-    int status = 0;
-    waitpid(pid, &status, WUNTRACED);
-    if (!WIFSTOPPED(status)) return {0, ""};
-    if (!dir.Has(run.temporary)) run.temporary.clear();
-    return run;
-}
-
 // A signal that ends apack while it writes the output removes the temporary file; the output keeps
-// what it held before.
+// what it held before. A preloaded shim raises the signal right after the first block reached the
+// temporary file.
 TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
     TempDir dir;
-    // A short stream of a long output: zeros, as copies of the byte before.
-    Bytes zeros(std::size_t{48} << 20, 0);
+    // Zeros as copies of the byte before: an output of several blocks.
+    Bytes zeros(std::size_t{1} << 20, 0);
     std::vector<apack::Token> tokens;
     for (std::size_t at = 1; at < zeros.size(); at += tokens.back().length) {
         std::size_t length = std::min<std::size_t>(apack::MaxMatchLength, zeros.size() - at);
@@ -435,100 +382,81 @@ TEST(ApackProgram, RemovesItsTemporaryFileWhenASignalEndsIt) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         dir.Write("zeros.lev", "kept");
-        StoppedRun run;
-        for (int attempt = 0; attempt < 20 && run.temporary.empty(); ++attempt) {
-            if (run.pid > 0) kill(run.pid, SIGCONT), waitpid(run.pid, nullptr, 0);
-            run = StopWhileWriting(dir, {"-d", "zeros.apk", "zeros.lev"});
-            ASSERT_GE(run.pid, 0) << "apack could not be watched while it writes";
-            if (run.temporary.empty()) dir.Write("zeros.lev", "kept");
-        }
-        ASSERT_FALSE(run.temporary.empty()) << "apack was never caught while writing its output";
-        kill(run.pid, signal);
-        kill(run.pid, SIGCONT);
-        int status = 0;
-        waitpid(run.pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_FALSE(dir.Has(run.temporary));
+        RunOptions options;
+        options.shimSignal = signal;
+        options.shimFile = "/.apack-";
+        RunResult run = RunTool("apack", {"-d", "zeros.apk", "zeros.lev"}, dir.Path(), options);
+        EXPECT_EQ(run.signal, signal) << "status " << run.status;
         EXPECT_EQ(dir.Read("zeros.lev"), "kept");
         EXPECT_EQ(Entries(dir), (std::vector<std::string>{"zeros.apk", "zeros.lev"}));
     }
 }
 
-// Runs `apack [option] - out.apk` in `dir` with standard error on a new pseudo-terminal and an input
-// that arrives over more than a second; gives its status and what the terminal showed, or a status of
-// -2 when no pseudo-terminal can be made here.
-struct SlowRun {
+// Everything the terminal shows until its other side is closed.
+std::string TerminalText(int terminal) {
+    std::string text;
+    char buffer[4096];
+    pollfd ready{terminal, POLLIN, 0};
+    while (poll(&ready, 1, 20000) == 1) {
+        ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got <= 0) break;  // EIO once the tool's side is closed
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+// A run of apack with a standard handle on a pseudo-terminal: its status (-2 when no pseudo-terminal
+// can be made here), what the terminal showed, and standard error when that went elsewhere.
+struct TerminalRun {
     int status = -2;
     std::string shown;
+    std::string errors;
 };
 
-SlowRun CompressSlowly(const TempDir& dir, const Bytes& level, const char* option) {
-    SlowRun result;
-    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+// Runs `apack [option] in.lev out.apk` in `dir` with standard error on a new pseudo-terminal and a
+// monotonic clock that moves on by `clockStep` seconds at each reading.
+
+TerminalRun CompressOnTerminal(const TempDir& dir, const std::string& option, double clockStep) {
+    TerminalRun result;
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return result;
-    std::string terminalName = ptsname(terminal);
-    int input[2];
-    if (pipe(input) != 0) return result;
-    std::string program = ToolPath("apack");
-    pid_t pid = fork();
-    if (pid == 0) {
-        int errors = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
-        if (errors < 0 || dup2(errors, 2) < 0 || dup2(input[0], 0) < 0 || chdir(dir.Path().c_str()) != 0) _exit(126);
-        close(input[1]);
-        std::vector<char*> argv{program.data()};
-        if (option != nullptr) argv.push_back(const_cast<char*>(option));
-        argv.push_back(const_cast<char*>("-"));
-        argv.push_back(const_cast<char*>("out.apk"));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(input[0]);
-    EXPECT_EQ(write(input[1], level.data(), level.size()), static_cast<ssize_t>(level.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-    close(input[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    char buffer[4096];
-    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) result.shown.append(buffer, static_cast<std::size_t>(got));
+    RunOptions options;
+    options.clockStep = clockStep;
+    RunResult run = RunProgram("/bin/sh", {"-c", "\"$0\" $2 in.lev out.apk 2>\"$1\"", ToolPath("apack"), ptsname(terminal), option},
+                               dir.Path(), options);
+    result.shown = TerminalText(terminal);
     close(terminal);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = run.status;
     return result;
 }
 
 // On a terminal, a compression that has taken more than a second shows its percentage on standard
-// error and blanks the line at the end, unless -q asks for quiet. The second is made sure of by an
-// input that arrives late.
+// error and blanks the line at the end, unless -q asks for quiet; a shorter one shows nothing. The
+// tool's clock moves only when the tool reads it, so the run's length is set here and no machine is
+// too slow or too fast for it.
 TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
     Bytes level = MixedBytes(40000, 5);
     TempDir dir;
-    SlowRun run = CompressSlowly(dir, level, nullptr);
-    if (run.status == -2) GTEST_SKIP() << "no pseudo-terminal here";
-    std::string& shown = run.shown;
-    EXPECT_EQ(run.status, 0);
+    dir.Write("in.lev", AsText(level));
+    TerminalRun slow = CompressOnTerminal(dir, "", 2.0);
+    if (slow.status == -2) GTEST_SKIP() << "no pseudo-terminal here";
+    const std::string& shown = slow.shown;
+    EXPECT_EQ(slow.status, 0);
     EXPECT_TRUE(shown.starts_with("\rapack: ")) << testing::PrintToString(shown);
     EXPECT_NE(shown.find("\rapack: 100%"), std::string::npos) << testing::PrintToString(shown);
     EXPECT_TRUE(shown.ends_with("\r           \r")) << testing::PrintToString(shown);
     EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 
-    SlowRun quiet = CompressSlowly(dir, level, "-q");
+    TerminalRun quiet = CompressOnTerminal(dir, "-q", 2.0);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.shown, "");
     EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 
-    std::string program = ToolPath("apack");
-    char buffer[4096];
-    // A short run on the same terminal shows nothing: an input small enough to take far less than a
-    // second in any build, sanitized ones included.
-    dir.Write("in.lev", AsText(MixedBytes(64, 6)));
-    int again = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_TRUE(again >= 0 && grantpt(again) == 0 && unlockpt(again) == 0);
-    RunResult quick = RunProgram("/bin/sh", {"-c", "\"$0\" in.lev quick.apk 2>\"$1\"", program, ptsname(again)}, dir.Path());
+    // A microsecond a reading: the tool would have to read its clock a million times to see a second.
+    TerminalRun quick = CompressOnTerminal(dir, "", 0.000001);
     EXPECT_EQ(quick.status, 0);
-    int flags = fcntl(again, F_GETFL);
-    fcntl(again, F_SETFL, flags | O_NONBLOCK);
-    EXPECT_LE(read(again, buffer, sizeof buffer), 0);
-    close(again);
+    EXPECT_EQ(quick.shown, "");
+    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 }
 
 // The temporary output has a short name of its own, so any output name the directory takes works.
@@ -604,12 +532,6 @@ TEST(ApackProgram, Options) {
 // Runs apack in `dir` with standard input or standard output (`handle` 0 or 1) on a new pseudo-terminal,
 // the other one on /dev/null and standard error in .errors. `typed` is written to the terminal first, as
 // if typed. Gives what the terminal showed; a status of -2 when no pseudo-terminal can be made here.
-struct TerminalRun {
-    int status = -2;
-    std::string shown;
-    std::string errors;
-};
-
 TerminalRun RunOnTerminal(const TempDir& dir, const std::vector<std::string>& words, int handle,
                           const std::string& typed = "") {
     TerminalRun result;
@@ -621,19 +543,21 @@ TerminalRun RunOnTerminal(const TempDir& dir, const std::vector<std::string>& wo
     }
     std::string name = ptsname(terminal);
     std::string program = ToolPath("apack");
+    std::string errorsPath = dir / ".errors";
+    // Made before fork: after it, the child calls nothing that allocates.
+    std::vector<std::string> copies(words);
+    std::vector<char*> argv{program.data()};
+    for (std::string& word : copies) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         int side = open(name.c_str(), O_RDWR | O_NOCTTY);
         int null = open("/dev/null", O_RDWR);
-        int errors = open((dir / ".errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (side < 0 || null < 0 || errors < 0 || dup2(handle == 0 ? side : null, 0) < 0 ||
             dup2(handle == 1 ? side : null, 1) < 0 || dup2(errors, 2) < 0 || chdir(dir.Path().c_str()) != 0) {
             _exit(126);
         }
-        std::vector<std::string> copies(words);
-        std::vector<char*> argv{program.data()};
-        for (std::string& word : copies) argv.push_back(word.data());
-        argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -258,53 +258,74 @@ TEST(ApackParser, IsShortestOnLongCopiesFromManyOffsets) {
 
 // Up to 64 KiB, in runs and short repeating patterns (zeros between tiles, rows of a map), a match is
 // taken whole only from 1 KiB on: from 128 bytes on, it skipped the places where a cheaper copy would
-// end, and the stream came out 20 to 40 % longer than with no match taken whole.
-TEST(ApackBoundedParser, TakesNoShortMatchWholeInRunsAndPatterns) {
-    struct Case {
-        std::size_t size;
-        std::size_t period;
-        std::uint32_t seed;
-    } cases[] = {{40 << 10, 1, 1}, {40 << 10, 4, 20}, {16 << 10, 8, 2}, {16 << 10, 64, 1}, {40 << 10, 64, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size << " bytes, period " << c.period << ", seed " << c.seed);
-        Bytes input = Pattern(c.size, c.period, c.seed);
-        apack::ParseLimits noneWhole = apack::LimitsForSize(input.size());
-        noneWhole.longMatch = apack::MaxMatchLength;
-        noneWhole.finder.niceLength = apack::MaxMatchLength;
-        std::uint64_t reference = StreamBits(input, apack::Parse(input, noneWhole));
-        EXPECT_LE(StreamBits(input, apack::Parse(input)), reference + reference / 16);
-    }
+// end, and the stream came out 20 to 40 % longer than with no match taken whole. A row each, so that
+// no one test carries the cost of all.
+struct PatternCase {
+    std::size_t size;
+    std::size_t period;
+    std::uint32_t seed;
+};
+
+class RunsAndPatterns : public testing::TestWithParam<PatternCase> {};
+
+TEST_P(RunsAndPatterns, TakeNoShortMatchWhole) {
+    const PatternCase& c = GetParam();
+    Bytes input = Pattern(c.size, c.period, c.seed);
+    apack::ParseLimits noneWhole = apack::LimitsForSize(input.size());
+    noneWhole.longMatch = apack::MaxMatchLength;
+    noneWhole.finder.niceLength = apack::MaxMatchLength;
+    std::uint64_t reference = StreamBits(input, apack::Parse(input, noneWhole));
+    EXPECT_LE(StreamBits(input, apack::Parse(input)), reference + reference / 16);
 }
+
+INSTANTIATE_TEST_SUITE_P(ApackBoundedParser, RunsAndPatterns,
+                         testing::Values(PatternCase{40 << 10, 1, 1}, PatternCase{40 << 10, 4, 20},
+                                         PatternCase{16 << 10, 8, 2}, PatternCase{16 << 10, 64, 1},
+                                         PatternCase{40 << 10, 64, 2}),
+                         [](const testing::TestParamInfo<PatternCase>& info) {
+                             const PatternCase& c = info.param;
+                             return std::to_string(c.size >> 10) + "KiB_period_" + std::to_string(c.period) +
+                                    "_seed_" + std::to_string(c.seed);
+                         });
 
 // The search for larger inputs keeps one potential per last offset instead of lists of states. Given
 // every candidate and every length, on inputs with no offset of 1280 or more (where its rule for letting
 // offsets go is proved) it must find the exact optimum.
-TEST(ApackBoundedParser, WithEveryCandidateIsExactBelowFarOffsets) {
+void ExpectExactWithEveryCandidate(const Bytes& input) {
     apack::ParseLimits limits;
     limits.blockLength = 1u << 20;
     limits.longMatch = apack::MaxMatchLength + 1;
     limits.everyLength = true;
     limits.finder.niceLength = apack::MaxMatchLength;
     limits.finder.chainDepth = 1u << 20;
-    std::vector<Bytes> inputs;
-    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        Bytes pack;
-        for (std::uint32_t level = 0; pack.size() < 200 + seed * 25; ++level) {
-            Bytes grid = SmallGrid(seed * 100 + level);
-            pack.insert(pack.end(), grid.begin(), grid.end());
-        }
-        pack.resize(std::min<std::size_t>(pack.size(), 1279));
-        inputs.push_back(pack);
-        inputs.push_back(MixedBytes(100 + seed * 29, seed));
-        Bytes symbols = RandomBytes(50 + seed * 30, seed, 2 + seed % 3);
-        for (std::uint8_t& b : symbols) b = static_cast<std::uint8_t>("$.# "[b]);
-        inputs.push_back(symbols);
+    SCOPED_TRACE(testing::PrintToString(input));
+    ASSERT_EQ(StreamBits(input, apack::Parse(input, limits)), StreamBits(input, ExactTokens(input)));
+}
+
+// A seed each (a pack of small levels below 1280 bytes, mixed bytes, a few symbols), so that no one
+// test carries the cost of all.
+class EveryCandidateBelowFarOffsets : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(EveryCandidateBelowFarOffsets, IsExact) {
+    std::uint32_t seed = GetParam();
+    Bytes pack;
+    for (std::uint32_t level = 0; pack.size() < 200 + seed * 25; ++level) {
+        Bytes grid = SmallGrid(seed * 100 + level);
+        pack.insert(pack.end(), grid.begin(), grid.end());
     }
-    inputs.push_back(Checkerboard(17, true, 1, true));
-    for (const Bytes& input : inputs) {
-        SCOPED_TRACE(testing::PrintToString(input));
-        ASSERT_EQ(StreamBits(input, apack::Parse(input, limits)), StreamBits(input, ExactTokens(input)));
-    }
+    pack.resize(std::min<std::size_t>(pack.size(), 1279));
+    Bytes symbols = RandomBytes(50 + seed * 30, seed, 2 + seed % 3);
+    for (std::uint8_t& b : symbols) b = static_cast<std::uint8_t>("$.# "[b]);
+    for (const Bytes& input : {pack, MixedBytes(100 + seed * 29, seed), symbols}) ExpectExactWithEveryCandidate(input);
+}
+
+INSTANTIATE_TEST_SUITE_P(ApackBoundedParser, EveryCandidateBelowFarOffsets, testing::Range<std::uint32_t>(1, 41),
+                         [](const testing::TestParamInfo<std::uint32_t>& info) {
+                             return "seed_" + std::to_string(info.param);
+                         });
+
+TEST(ApackBoundedParser, WithEveryCandidateIsExactOnACheckerboard) {
+    ExpectExactWithEveryCandidate(Checkerboard(17, true, 1, true));
 }
 
 // A 4 KiB pack of small levels takes the exact search too long; the search that takes over weighs every

@@ -93,13 +93,22 @@ TEST(ApackRoundTrip, RepeatedPhrasesAreFoundAtEveryOffsetClass) {
     }
 }
 
-TEST(ApackRoundTrip, SeededInputs) {
-    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+// Seeds 1 to 200 in runs of 40 (each run ends with a larger input), so that no one test carries the
+// cost of all.
+class SeededInputs : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SeededInputs, RoundTrip) {
+    for (std::uint32_t seed = GetParam(); seed < GetParam() + 40; ++seed) {
         SCOPED_TRACE(seed);
         std::size_t size = seed % 40 == 0 ? 2000 + seed * 10 : 1 + seed * 3;
         ExpectRoundTrip(seed % 3 == 0 ? RandomBytes(size, seed, 1 + seed % 5) : MixedBytes(size, seed));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ApackRoundTrip, SeededInputs, testing::Values(1u, 41u, 81u, 121u, 161u),
+                         [](const testing::TestParamInfo<std::uint32_t>& info) {
+                             return "seeds_" + std::to_string(info.param) + "_to_" + std::to_string(info.param + 39);
+                         });
 
 // The bounded parse with tiny blocks and a shallow search, so that block ends and long matches taken whole
 // are crossed often; with and without the chains, and with every cut or those of the nearest only.
@@ -124,19 +133,24 @@ TEST(ApackRoundTrip, BoundedParseWithSmallBlocks) {
 }
 
 // Every level writes the same format, on inputs the exact search takes, mid-sized and large ones.
-TEST(ApackRoundTrip, EveryLevel) {
+class EveryLevel : public testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, RoundTrips) {
+    const int level = GetParam();
     std::vector<Bytes> inputs = {Text(), MixedBytes(3000, 7), RandomBytes(5000, 3, 4), Pattern(70000, 4, 5),
                                  MixedBytes(150000, 8), AllByteValues()};
-    for (int level = apack::FastestLevel; level <= apack::BestLevel; ++level) {
-        for (const Bytes& input : inputs) {
-            SCOPED_TRACE(testing::Message() << "level " << level << ", " << input.size() << " bytes");
-            Bytes stream = apack::Compress(input, level);
-            apack::DecodeResult result = apack::Decode(stream, Unbounded);
-            ASSERT_EQ(result.status, apack::DecodeStatus::Ok);
-            ASSERT_EQ(result.bytes, input);
-            ASSERT_LE(stream.size(), apack::StreamSizeBound(input.size()));
-        }
+    for (const Bytes& input : inputs) {
+        SCOPED_TRACE(testing::Message() << input.size() << " bytes");
+        Bytes stream = apack::Compress(input, level);
+        apack::DecodeResult result = apack::Decode(stream, Unbounded);
+        ASSERT_EQ(result.status, apack::DecodeStatus::Ok);
+        ASSERT_EQ(result.bytes, input);
+        ASSERT_LE(stream.size(), apack::StreamSizeBound(input.size()));
     }
 }
+
+// A level each, so that no one test carries the cost of all.
+INSTANTIATE_TEST_SUITE_P(ApackRoundTrip, EveryLevel, testing::Range(apack::FastestLevel, apack::BestLevel + 1),
+                         [](const testing::TestParamInfo<int>& info) { return "level_" + std::to_string(info.param); });
 
 }  // namespace

@@ -127,18 +127,4 @@ TEST(VlxBuildFailures, APlanReaching2GiBStopsBeforeTheImageIsTouched) {
     EXPECT_EQ(dir.Read("out.vlx"), "old image");
 }
 
-TEST(VlxBuildFailures, AFailingConsoleEndsTheTool) {
-    TempDir dir;
-    dir.Write("list.txt", "");
-    RunOptions full;
-    full.stdoutPath = "/dev/full";
-    EXPECT_EQ(RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), full).status, 101);
-    EXPECT_FALSE(dir.Has("out.vlx"));
-    RunOptions closed;
-    closed.stdoutClosedPipe = true;
-    RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path(), closed);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_NE(run.status, 0);
-}
-
 }  // namespace

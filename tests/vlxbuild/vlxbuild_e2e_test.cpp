@@ -11,14 +11,11 @@
 #include <functional>
 
 #include "temp_dir.h"
+#include "test_bytes.h"
 #include "tool_runner.h"
 
 namespace {
 
-std::string Le32(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-std::string Le16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 std::string DirEntry(const std::string& name12, std::uint32_t offset, std::uint16_t size) {
     return name12 + Le32(offset) + Le16(size);
 }

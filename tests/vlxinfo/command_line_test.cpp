@@ -30,7 +30,7 @@ std::vector<std::string> Names(const std::string& dir) {
 
 TEST(VlxInfoCommands, ListsEveryEntryInDirectoryOrder) {
     TempDir dir;
-    dir.Write("D.VLX", MakeImage({{"B       .BIN", Pattern(10, 1)}, {"A       .BIN", Pattern(70000, 2)}}));
+    dir.Write("D.VLX", MakeImage({{"B       .BIN", SeededBytes(10, 1)}, {"A       .BIN", SeededBytes(70000, 2)}}));
     ToolRun run = RunInProcess({"list", dir / "D.VLX"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -44,7 +44,7 @@ TEST(VlxInfoCommands, ListsEveryEntryInDirectoryOrder) {
 
 TEST(VlxInfoCommands, ReadsAnImageInsideABinaryAtAnOffset) {
     TempDir dir;
-    std::string image = MakeImage({{"A       .BIN", Pattern(100, 1)}});
+    std::string image = MakeImage({{"A       .BIN", SeededBytes(100, 1)}});
     dir.Write("GAME.BIN", std::string(0x2000, '\x55') + image + std::string(70000, '\0'));
     for (const char* offset : {"$2000", "8192"}) {
         ToolRun run = RunInProcess({"list", dir / "GAME.BIN", "--offset", offset});
@@ -70,7 +70,7 @@ TEST(VlxInfoCommands, ReadsAnImageInsideABinaryAtAnOffset) {
 
 TEST(VlxInfoCommands, MapsEveryBankWithItsFreeBytes) {
     TempDir dir;
-    dir.Write("D.VLX", MakeImage({{"A       .BIN", Pattern(1000, 1)}, {"B       .BIN", Pattern(16384, 2)}}));
+    dir.Write("D.VLX", MakeImage({{"A       .BIN", SeededBytes(1000, 1)}, {"B       .BIN", SeededBytes(16384, 2)}}));
     ToolRun run = RunInProcess({"map", dir / "D.VLX"});
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
@@ -92,7 +92,7 @@ TEST(VlxInfoCommands, MapsEveryBankWithItsFreeBytes) {
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"D.VLX", "map.svg"}));
 
     // A file that lies in the header's cell is shown there: the header is named in the legend.
-    dir.Write("S.VLX", MakeImage({{"A       .BIN", Pattern(48, 3)}, {"B       .BIN", Pattern(2048, 4)}}));
+    dir.Write("S.VLX", MakeImage({{"A       .BIN", SeededBytes(48, 3)}, {"B       .BIN", SeededBytes(2048, 4)}}));
     ToolRun small = RunInProcess({"map", dir / "S.VLX"});
     EXPECT_EQ(small.status, 0) << small.err;
     ASSERT_GE(Lines(small.out).size(), 3u);
@@ -171,7 +171,7 @@ TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
     TempDir dir;
     std::filesystem::create_directories(dir / "data/art");
     dir.Write("data/art/pal.bin", "palette");
-    dir.Write("data/TILES.CHR", Pattern(300, 1));
+    dir.Write("data/TILES.CHR", SeededBytes(300, 1));
     dir.Write("data/INTRO.TXT", "intro");
     dir.Write("data/BUILD.LST", "art\\PAL.BIN\r\nTILES.CHR\r\nINTRO.TXT\r\n");
     ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "../D.VLX"}, dir / "data").status, 0);
@@ -187,9 +187,9 @@ TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
     };
     const std::vector<Case> cases = {
         {"missing file", [&] { std::filesystem::remove(dir / "data/INTRO.TXT"); }, "missing file: INTRO.TXT is not found"},
-        {"other size", [&] { dir.Write("data/TILES.CHR", Pattern(301, 1)); },
+        {"other size", [&] { dir.Write("data/TILES.CHR", SeededBytes(301, 1)); },
          "other size: TILES.CHR has 301 bytes, entry 3 (TILES.CHR) holds 300"},
-        {"other bytes", [&] { dir.Write("data/TILES.CHR", Pattern(299, 1) + "!"); },
+        {"other bytes", [&] { dir.Write("data/TILES.CHR", SeededBytes(299, 1) + "!"); },
          "other bytes: TILES.CHR differs from entry 3 (TILES.CHR) at byte 299 of the file"},
         {"other offset", [&] { dir.Write("data/art/pal.bin", "palette, longer now"); },
          "other offset: vlxbuild puts TILES.CHR at 00000060h, entry 3 (TILES.CHR) lies at 00000050h"},

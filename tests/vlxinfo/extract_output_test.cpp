@@ -84,7 +84,7 @@ TEST(VlxInfoExtractNames, EveryEntryBecomesARegularFileUnderANameEverySystemKeep
     };
     TempDir dir;
     std::vector<ImageFile> files;
-    for (std::size_t i = 0; i < rows.size(); ++i) files.push_back({rows[i].packed, Pattern(20 + i, static_cast<unsigned>(i))});
+    for (std::size_t i = 0; i < rows.size(); ++i) files.push_back({rows[i].packed, SeededBytes(20 + i, static_cast<unsigned>(i))});
     std::string image = MakeImage(files);
     dir.Write("D.VLX", image);
 
@@ -216,7 +216,7 @@ std::string MakeNode(const std::string& path, mode_t mode, dev_t device) {
 class SvgTargets : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_.Write("D.VLX", MakeImage({{Packed("A", ".BIN"), Pattern(1000, 1)}}));
+        dir_.Write("D.VLX", MakeImage({{Packed("A", ".BIN"), SeededBytes(1000, 1)}}));
         image_ = dir_.Read("D.VLX");
     }
     ToolRun Map(const std::string& target) { return RunInProcess({"map", dir_ / "D.VLX", "--svg", target}); }

@@ -31,7 +31,7 @@ ImageLayout Layout(const std::string& image, bool whole = true) {
 
 // B.BIN at 64, A.BIN at 80, C.BIN at 112: the directory holds A, B, C.
 std::vector<ImageFile> ThreeFiles() {
-    return {{"B       .BIN", Pattern(10, 1)}, {"A       .BIN", Pattern(20, 2)}, {"C       .BIN", Pattern(5000, 3)}};
+    return {{"B       .BIN", SeededBytes(10, 1)}, {"A       .BIN", SeededBytes(20, 2)}, {"C       .BIN", SeededBytes(5000, 3)}};
 }
 
 void PutEntryField(std::string& image, int entry, int field, const std::string& bytes) {
@@ -47,7 +47,7 @@ TEST(VlxInfoLayout, FindsEveryLengthFromTheNextRegionAndTheImageEnd) {
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             std::string name = "F" + std::to_string(100 + i);
             files.push_back({name + std::string(8 - name.size(), ' ') + ".BIN",
-                             Pattern(sizes[(i + rotate) % sizes.size()], static_cast<unsigned>(i))});
+                             SeededBytes(sizes[(i + rotate) % sizes.size()], static_cast<unsigned>(i))});
         }
         SCOPED_TRACE("rotation " + std::to_string(rotate));
         std::string image = MakeImage(files);
@@ -64,7 +64,7 @@ TEST(VlxInfoLayout, FindsEveryLengthFromTheNextRegionAndTheImageEnd) {
 }
 
 TEST(VlxInfoLayout, InsideALargerFileTheShortestLengthIsTakenAndMarked) {
-    std::string image = MakeImage({{"A       .BIN", Pattern(100, 1)}});
+    std::string image = MakeImage({{"A       .BIN", SeededBytes(100, 1)}});
     std::string binary = image + std::string(70000, '\0');
     ImageLayout inside = Layout(binary, false);
     ASSERT_TRUE(inside.lengths[0].length.has_value());
@@ -76,7 +76,7 @@ TEST(VlxInfoLayout, InsideALargerFileTheShortestLengthIsTakenAndMarked) {
 }
 
 TEST(VlxInfoLayout, NoLengthRunsPastTheEndOfACutImage) {
-    std::string image = MakeImage({{"A       .BIN", Pattern(100, 1)}, {"B       .BIN", Pattern(20000, 2)}, {"C       .BIN", "c"}});
+    std::string image = MakeImage({{"A       .BIN", SeededBytes(100, 1)}, {"B       .BIN", SeededBytes(20000, 2)}, {"C       .BIN", "c"}});
     image.resize(20000);
     ImageLayout layout = Layout(image);
     EXPECT_EQ(layout.lengths[0].length, std::optional<std::int64_t>(100));
@@ -149,7 +149,7 @@ TEST(VlxInfoCheck, GivesTheProblemLineOfEveryMalformedImage) {
          problem("the magic is four zero bytes: cut off by an interrupted build")},
         {"cut: on a bank edge",
          [] {
-             std::string image = MakeImage({{"A       .BIN", Pattern(100, 1)}, {"B       .BIN", Pattern(20000, 2)}});
+             std::string image = MakeImage({{"A       .BIN", SeededBytes(100, 1)}, {"B       .BIN", SeededBytes(20000, 2)}});
              image.resize(16384);
              return image;
          },

@@ -178,7 +178,7 @@ TEST(VlxInfoJson, TheParserRefusesWhatIsNotJson) {
 TEST(VlxInfoJson, ListGivesEveryEntryWithItsLength) {
     TempDir dir;
     std::string weird = std::string("Q\"\\\x01\xe9") + "   .BIN";
-    dir.Write("D.VLX", MakeImage({{"B       .BIN", Pattern(10, 1)}, {weird, Pattern(70000, 2)}, {"EMPTY       ", ""}}));
+    dir.Write("D.VLX", MakeImage({{"B       .BIN", SeededBytes(10, 1)}, {weird, SeededBytes(70000, 2)}, {"EMPTY       ", ""}}));
     ToolRun run = RunInProcess({"list", dir / "D.VLX", "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(run.out.ends_with("}\n"));
@@ -259,11 +259,11 @@ TEST(VlxInfoJson, LevelsGivesEveryEntryAndTheFilesEnd) {
 
 TEST(VlxInfoJson, DiffGivesEveryChangeWithBothSides) {
     TempDir dir;
-    dir.Write("A.VLX", MakeImage({{"KEEP    .BIN", Pattern(100, 1)}, {"GONE    .BIN", Pattern(30, 2)}}));
-    std::string changed = Pattern(100, 1);
+    dir.Write("A.VLX", MakeImage({{"KEEP    .BIN", SeededBytes(100, 1)}, {"GONE    .BIN", SeededBytes(30, 2)}}));
+    std::string changed = SeededBytes(100, 1);
     changed[7] ^= 1;
     changed[9] ^= 1;
-    dir.Write("B.VLX", MakeImage({{"KEEP    .BIN", changed}, {"NEW     .BIN", Pattern(20, 3)}}));
+    dir.Write("B.VLX", MakeImage({{"KEEP    .BIN", changed}, {"NEW     .BIN", SeededBytes(20, 3)}}));
     ToolRun run = RunInProcess({"diff", dir / "A.VLX", dir / "B.VLX", "--json"});
     EXPECT_EQ(run.status, 1) << run.err;
     ASSERT_TRUE(run.out.ends_with("}\n"));

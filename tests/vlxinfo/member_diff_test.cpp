@@ -71,13 +71,13 @@ std::vector<ImageFile> LargeFiles(unsigned seed) {
     for (int i = 0; i < 20; ++i) {
         char name[13];
         std::snprintf(name, sizeof name, "F%02d     .BIN", i);
-        files.push_back({name, Pattern(50000, seed + static_cast<unsigned>(i))});
+        files.push_back({name, SeededBytes(50000, seed + static_cast<unsigned>(i))});
     }
     return files;
 }
 
 TEST(VlxInfoStandardInput, APipeIsReadOnceWholeAndThenAtRandom) {
-    std::string bytes = Pattern((std::size_t{5} << 19) + 3, 7);  // 2.5 MiB and 3 bytes: chunks and a part
+    std::string bytes = SeededBytes((std::size_t{5} << 19) + 3, 7);  // 2.5 MiB and 3 bytes: chunks and a part
     for (const std::string& input : {bytes, std::string()}) {
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
@@ -160,7 +160,7 @@ TEST(VlxInfoStandardInput, EveryCommandReadsItsInputFromAPipeAsFromTheFile) {
 
 TEST(VlxInfoCat, WritesTheFileStoredOrWrittenUnderTheName) {
     TempDir dir;
-    const std::string tiles = Pattern(70000, 1);  // past 65536: the length comes from the layout
+    const std::string tiles = SeededBytes(70000, 1);  // past 65536: the length comes from the layout
     // Directory: A.BIN 1, EMPTY.BIN 2, INTRO.TXT 3, P/Q.BIN 4, P_Q.BIN 5, Q:.BIN 6, README 7,
     // TILES.CHR 8, TWICE.BIN 9 and 10, X/Y.BIN 11 and 12, a.bin 13. Extract writes them in this order
     // as TILES.CHR, INTRO.TXT, EMPTY.BIN, README, A.BIN, a.bin~2, TWICE.BIN, TWICE.BIN~2, X_Y.BIN,
@@ -222,12 +222,12 @@ TEST(VlxInfoCat, WritesTheFileStoredOrWrittenUnderTheName) {
 
 TEST(VlxInfoCat, SaysWhenTheLayoutDoesNotGiveTheLength) {
     TempDir dir;
-    std::string image = MakeImage({{"A       .BIN", Pattern(100, 1)}});
+    std::string image = MakeImage({{"A       .BIN", SeededBytes(100, 1)}});
     // Inside a larger file the last file may be longer: the shortest is written, with status 1.
     dir.Write("GAME.BIN", std::string(0x2000, '\x55') + image + std::string(70000, '\0'));
     ToolRun inside = RunInProcess({"cat", dir / "GAME.BIN", "A.BIN", "--offset", "$2000"});
     EXPECT_EQ(inside.status, 1);
-    EXPECT_EQ(inside.out, Pattern(100, 1));
+    EXPECT_EQ(inside.out, SeededBytes(100, 1));
     EXPECT_EQ(inside.err, "vlxinfo: " + dir / "GAME.BIN" +
                               ": A.BIN: warning: more than one length fits: the shortest, 100 bytes, written\n");
     // An offset outside the image: nothing to write.
@@ -242,7 +242,7 @@ TEST(VlxInfoCat, SaysWhenTheLayoutDoesNotGiveTheLength) {
 
 TEST(VlxInfoCat, WritesToATerminalAndFailsOnAFullDevice) {
     TempDir dir;
-    dir.Write("D.VLX", MakeImage({{"SHOWN   .TXT", "shown as it is"}, {"BIG     .BIN", Pattern(300000, 3)}}));
+    dir.Write("D.VLX", MakeImage({{"SHOWN   .TXT", "shown as it is"}, {"BIG     .BIN", SeededBytes(300000, 3)}}));
     // As unzip -p and tar -O do: the user asked for the bytes where they are going.
     RunOptions terminal;
     terminal.stdoutTerminal = true;
@@ -261,7 +261,7 @@ TEST(VlxInfoDiff, SaysWhatChangedBetweenTwoImages) {
     TempDir dir;
     // A (100 bytes) at 40h, B (40) at B0h, C (30) at E0h.
     const std::vector<ImageFile> base = {
-        {"A       .BIN", Pattern(100, 1)}, {"B       .BIN", Pattern(40, 2)}, {"C       .BIN", Pattern(30, 3)}};
+        {"A       .BIN", SeededBytes(100, 1)}, {"B       .BIN", SeededBytes(40, 2)}, {"C       .BIN", SeededBytes(30, 3)}};
     dir.Write("BASE.VLX", MakeImage(base));
     std::vector<ImageFile> changedByte = base;
     changedByte[1].bytes[5] ^= 0x40;
@@ -276,7 +276,7 @@ TEST(VlxInfoDiff, SaysWhatChangedBetweenTwoImages) {
     const std::vector<Case> cases = {
         {"same", MakeImage(base), 0, {"3 files, 16384 bytes): the same"}},
         {"added",
-         MakeImage({base[0], base[1], base[2], {"D       .BIN", Pattern(20, 4)}}),
+         MakeImage({base[0], base[1], base[2], {"D       .BIN", SeededBytes(20, 4)}}),
          1,
          {"~ A.BIN: moved 00000040h -> 00000060h", "~ B.BIN: moved 000000B0h -> 000000D0h",
           "~ C.BIN: moved 000000E0h -> 00000100h", "+ D.BIN: 20 bytes at 00000120h",
@@ -292,12 +292,12 @@ TEST(VlxInfoDiff, SaysWhatChangedBetweenTwoImages) {
          {"~ B.BIN: moved 000000B0h -> 000000D0h", "~ C.BIN: moved 000000E0h -> 000000B0h",
           "3 files, 16384 bytes): 0 files added, 0 removed, 2 changed"}},
         {"resized",
-         MakeImage({{"A       .BIN", Pattern(120, 1)}, base[1], base[2]}),
+         MakeImage({{"A       .BIN", SeededBytes(120, 1)}, base[1], base[2]}),
          1,
          {"~ A.BIN at 00000040h: resized 100 -> 120 bytes", "~ B.BIN: moved 000000B0h -> 000000C0h",
           "~ C.BIN: moved 000000E0h -> 000000F0h", "3 files, 16384 bytes): 0 files added, 0 removed, 3 changed"}},
         {"resized with other bytes",
-         MakeImage({{"A       .BIN", Pattern(120, 9)}, base[1], base[2]}),
+         MakeImage({{"A       .BIN", SeededBytes(120, 9)}, base[1], base[2]}),
          1,
          {"~ A.BIN at 00000040h: resized 100 -> 120 bytes, 100 bytes differ, the first at byte 0",
           "~ B.BIN: moved 000000B0h -> 000000C0h", "~ C.BIN: moved 000000E0h -> 000000F0h",

@@ -61,7 +61,7 @@ TEST(VlxInfoRoundTrip, ExtractedFilesBuildTheImageAgainByteForByte) {
             if (!used.insert(name).second) continue;
             // On disk in lower case half the time: vlxbuild finds it ignoring case and stores it in upper case.
             std::string onDisk = random() % 2 == 0 ? LowerCase(name) : name;
-            dir.Write("src/" + onDisk, Pattern(RandomSize(random), static_cast<unsigned>(round * 31 + i)));
+            dir.Write("src/" + onDisk, SeededBytes(RandomSize(random), static_cast<unsigned>(round * 31 + i)));
             list += "src\\" + name + "\r\n";
         }
         dir.Write("BUILD.LST", list);
@@ -83,8 +83,8 @@ TEST(VlxInfoRoundTrip, ExtractedFilesBuildTheImageAgainByteForByte) {
 
 TEST(VlxInfoRoundTrip, TheRebuildRecipeNeverReplacesAnExtractedEntry) {
     TempDir dir;
-    dir.Write("NEW.VLX", Pattern(100, 1));
-    dir.Write("A.BIN", Pattern(30, 2));
+    dir.Write("NEW.VLX", SeededBytes(100, 1));
+    dir.Write("A.BIN", SeededBytes(30, 2));
     dir.Write("BUILD.LST", "NEW.VLX\r\nA.BIN\r\n");
     ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "FIRST.VLX"}, dir.Path()).status, 0);
     ToolRun extract = RunInProcess({"extract", dir / "FIRST.VLX", dir / "out"});
@@ -92,10 +92,10 @@ TEST(VlxInfoRoundTrip, TheRebuildRecipeNeverReplacesAnExtractedEntry) {
     RunResult rebuilt = RunTool("vlxbuild", {"BUILD.LST", "rebuilt-image.vlx"}, dir / "out");
     ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
     EXPECT_EQ(dir.Read("out/rebuilt-image.vlx"), dir.Read("FIRST.VLX"));
-    EXPECT_EQ(dir.Read("out/NEW.VLX"), Pattern(100, 1));
+    EXPECT_EQ(dir.Read("out/NEW.VLX"), SeededBytes(100, 1));
     // A short target is matched ignoring case, so new.vlx would have replaced the entry.
     ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "new.vlx"}, dir / "out").status, 0);
-    EXPECT_NE(dir.Read("out/NEW.VLX"), Pattern(100, 1));
+    EXPECT_NE(dir.Read("out/NEW.VLX"), SeededBytes(100, 1));
 }
 
 TEST(VlxInfoRoundTrip, JoinedLevelsUnpackIntoTheLevelFilesTheyCameFrom) {
@@ -151,10 +151,10 @@ TEST(VlxInfoRoundTrip, JoinedLevelsUnpackIntoTheLevelFilesTheyCameFrom) {
 
 TEST(VlxInfoRoundTrip, EveryImageAnInterruptedBuildLeavesIsCutOff) {
     TempDir dir;
-    dir.Write("A.BIN", Pattern(100, 1));
-    dir.Write("B.BIN", Pattern(20000, 2));
-    dir.Write("C.BIN", Pattern(3, 3));
-    dir.Write("D.BIN", Pattern(16384, 4));
+    dir.Write("A.BIN", SeededBytes(100, 1));
+    dir.Write("B.BIN", SeededBytes(20000, 2));
+    dir.Write("C.BIN", SeededBytes(3, 3));
+    dir.Write("D.BIN", SeededBytes(16384, 4));
     // Listed so that the data is not written in offset order.
     dir.Write("BUILD.LST", "D.BIN\r\nC.BIN\r\nB.BIN\r\nA.BIN\r\n");
     RunResult whole = RunTool("vlxbuild", {"BUILD.LST", "WHOLE.VLX"}, dir.Path());

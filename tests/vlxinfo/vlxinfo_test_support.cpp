@@ -10,13 +10,6 @@
 
 namespace vlxinfo_test {
 
-std::string Le32(std::uint32_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
-}
-
-std::string Le16(std::uint16_t value) { return {static_cast<char>(value), static_cast<char>(value >> 8)}; }
-
 std::vector<std::int64_t> PlannedOffsets(const std::vector<ImageFile>& files) {
     std::vector<std::int64_t> offsets;
     std::int64_t cursor = 8 + 18 * static_cast<std::int64_t>(files.size());
@@ -92,12 +85,6 @@ std::vector<std::string> Lines(const std::string& text) {
         at = end + 1;
     }
     return lines;
-}
-
-std::string Pattern(std::size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251 * 13 + seed) & 0xFF);
-    return bytes;
 }
 
 }  // namespace vlxinfo_test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "test_bytes.h"
 
 namespace vlxinfo_test {
 
@@ -21,9 +22,6 @@ std::string MakeImage(const std::vector<ImageFile>& files);
 // The planned offsets, in list order.
 std::vector<std::int64_t> PlannedOffsets(const std::vector<ImageFile>& files);
 
-std::string Le32(std::uint32_t value);
-std::string Le16(std::uint16_t value);
-
 struct ToolRun {
     int status = -1;
     std::string out;
@@ -33,8 +31,5 @@ struct ToolRun {
 ToolRun RunInProcess(const std::vector<std::string>& words);
 
 std::vector<std::string> Lines(const std::string& text);
-
-// Bytes that differ from place to place.
-std::string Pattern(std::size_t size, unsigned seed);
 
 }  // namespace vlxinfo_test

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "temp_dir.h"
+#include "test_bytes.h"
 #include "fatal_report.h"
 #include "tool_runner.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 const std::string Banner = "VLXPATCH v1.0 by Norvane";
 const std::string Usage = "USAGE: VLXPATCH <binfile> <offset> <file.VLX>";
-
-std::string Bytes(std::size_t count, int seed) {
-    std::string bytes;
-    for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>((i * 7 + static_cast<std::size_t>(seed)) % 251);
-    return bytes;
-}
 
 std::string Target(const std::string& binary, const std::string& offset) {
     return "Adding VLX to " + binary + " at offset " + offset + ":";
@@ -40,7 +35,7 @@ TEST(VlxPatch, PlacesTheImageBelowAtAndAboveTheBinarySize) {
         std::string padding;  // the padding line, when one is printed
         std::string result;
     };
-    const std::string longImage = Bytes(5000, 3);
+    const std::string longImage = SeededBytes(5000, 3);
     const Case cases[] = {
         {"over the start, binary keeps its size and tail", "ABCDEFGH", "0", "0", "xy", "", "xyCDEFGH"},
         {"below the size, the image grows the binary", "ABCDEFGH", "6", "6", "wxyz", "", "ABCDEFwxyz"},
@@ -203,18 +198,6 @@ TEST(VlxPatch, ANameOfMoreThan255CharactersNamesNoFile) {
         EXPECT_TRUE(dir.Untouched(names));
         EXPECT_EQ(dir.Read("game.bin"), "ABCD");
     }
-}
-
-TEST(VlxPatch, AFailingStandardOutputEndsTheTool) {
-    TempDir dir;
-    RunOptions full;
-    full.stdoutPath = "/dev/full";
-    EXPECT_EQ(RunTool("vlxpatch", {}, dir.Path(), full).status, 101);
-    RunOptions closed;
-    closed.stdoutClosedPipe = true;
-    RunResult run = RunTool("vlxpatch", {}, dir.Path(), closed);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.status, EPIPE);
 }
 
 TEST(VlxPatch, AnInterruptWhileWaitingForTheImageEndsWith255) {

@@ -14,6 +14,7 @@
 
 #include "fatal_report.h"
 #include "temp_dir.h"
+#include "test_bytes.h"
 #include "tool_runner.h"
 #include "windows_paths.h"
 
@@ -116,7 +117,7 @@ const std::string& Probe() {
 }
 
 std::string Entry(const std::string& bytes) {
-    return std::string{static_cast<char>(bytes.size() & 0xFF), static_cast<char>(bytes.size() >> 8)} + bytes;
+    return Le16(static_cast<std::uint16_t>(bytes.size())) + bytes;
 }
 
 void PutCompressor(const TempDir& dir, const std::string& orders, const std::string& name = "APACK.EXE") {
