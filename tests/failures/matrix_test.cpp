@@ -87,6 +87,6 @@ std::vector<FailureRow> AllRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FailureMatrix, testing::ValuesIn(AllRows()),
-                         [](const testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FailureRow>& test) { return test.param.name; });
 
 }  // namespace

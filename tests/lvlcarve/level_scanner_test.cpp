@@ -87,7 +87,7 @@ std::vector<std::string> Scan(const std::vector<std::string>& lines) {
     return sink.events;
 }
 
-std::vector<std::string> Rows(int count, const std::string& row) { return std::vector<std::string>(count, row); }
+std::vector<std::string> Rows(std::size_t count, const std::string& row) { return std::vector<std::string>(count, row); }
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;

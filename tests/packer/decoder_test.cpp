@@ -72,9 +72,11 @@ TEST(ApackDecoder, EndsOnArbitraryBytes) {
     Bytes valid = apack::Compress(MixedBytes(300, 9));
     std::mt19937 random(77);
     for (int round = 0; round < 2000; ++round) {
-        Bytes stream = round % 2 ? RandomBytes(random() % 48, random()) : valid;
+        Bytes stream = round % 2 ? RandomBytes(random() % 48, static_cast<std::uint32_t>(random())) : valid;
         if (round % 2 == 0) {
-            for (int flips = 1 + random() % 3; flips > 0; --flips) stream[random() % stream.size()] ^= 1u << (random() % 8);
+            for (auto flips = 1 + random() % 3; flips > 0; --flips) {
+                stream[random() % stream.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+            }
         }
         apack::DecodeResult result = Decode(stream, 4096);
         ASSERT_LE(result.bytes.size(), 4096u);

@@ -52,7 +52,7 @@ inline Bytes MixedBytes(std::size_t size, std::uint32_t seed) {
     std::mt19937 random(seed);
     Bytes bytes;
     std::size_t lastOffset = 1;
-    unsigned alphabet = 1 + random() % 255;
+    auto alphabet = static_cast<unsigned>(1 + random() % 255);
     while (bytes.size() < size) {
         unsigned choice = random() % 8;
         if (bytes.empty() || choice < 3) {
@@ -88,7 +88,7 @@ public:
     }
     // random.randrange(n) for 0 < n < 2^32.
     std::uint32_t Below(std::uint32_t n) {
-        int bits = std::bit_width(n);
+        auto bits = static_cast<int>(std::bit_width(n));
         for (;;) {
             std::uint32_t r = Next() >> (32 - bits);
             if (r < n) return r;

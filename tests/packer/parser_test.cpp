@@ -282,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(ApackBoundedParser, RunsAndPatterns,
                          testing::Values(PatternCase{40 << 10, 1, 1}, PatternCase{40 << 10, 4, 20},
                                          PatternCase{16 << 10, 8, 2}, PatternCase{16 << 10, 64, 1},
                                          PatternCase{40 << 10, 64, 2}),
-                         [](const testing::TestParamInfo<PatternCase>& info) {
-                             const PatternCase& c = info.param;
+                         [](const testing::TestParamInfo<PatternCase>& test) {
+                             const PatternCase& c = test.param;
                              return std::to_string(c.size >> 10) + "KiB_period_" + std::to_string(c.period) +
                                     "_seed_" + std::to_string(c.seed);
                          });
@@ -320,8 +320,8 @@ TEST_P(EveryCandidateBelowFarOffsets, IsExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ApackBoundedParser, EveryCandidateBelowFarOffsets, testing::Range<std::uint32_t>(1, 41),
-                         [](const testing::TestParamInfo<std::uint32_t>& info) {
-                             return "seed_" + std::to_string(info.param);
+                         [](const testing::TestParamInfo<std::uint32_t>& test) {
+                             return "seed_" + std::to_string(test.param);
                          });
 
 TEST(ApackBoundedParser, WithEveryCandidateIsExactOnACheckerboard) {

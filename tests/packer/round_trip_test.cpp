@@ -106,8 +106,8 @@ TEST_P(SeededInputs, RoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ApackRoundTrip, SeededInputs, testing::Values(1u, 41u, 81u, 121u, 161u),
-                         [](const testing::TestParamInfo<std::uint32_t>& info) {
-                             return "seeds_" + std::to_string(info.param) + "_to_" + std::to_string(info.param + 39);
+                         [](const testing::TestParamInfo<std::uint32_t>& test) {
+                             return "seeds_" + std::to_string(test.param) + "_to_" + std::to_string(test.param + 39);
                          });
 
 // The bounded parse with tiny blocks and a shallow search, so that block ends and long matches taken whole
@@ -151,6 +151,6 @@ TEST_P(EveryLevel, RoundTrips) {
 
 // A level each, so that no one test carries the cost of all.
 INSTANTIATE_TEST_SUITE_P(ApackRoundTrip, EveryLevel, testing::Range(apack::FastestLevel, apack::BestLevel + 1),
-                         [](const testing::TestParamInfo<int>& info) { return "level_" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& test) { return "level_" + std::to_string(test.param); });
 
 }  // namespace

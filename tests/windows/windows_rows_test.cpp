@@ -187,7 +187,7 @@ TEST(WindowsRows, ApackReplacesAnExistingOutputAndTakesWideNames) {
     EXPECT_EQ(dir.Read("out.apk"), stream);
     EXPECT_NE(stream, "an older output");
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir.Path())) files += entry.is_regular_file() ? 1 : 0;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) files += entry.is_regular_file() ? 1u : 0u;
     EXPECT_EQ(files, 3u);
     RunResult back = RunTool("apack", {"-d", "out.apk", "back.lev"}, dir.Path());
     EXPECT_EQ(back.status, 0) << back.output;
