@@ -25,11 +25,17 @@
 #include <optional>
 
 #include "exact_parser.h"
+#include "fast_parser.h"
 #include "format.h"
 
 namespace apack {
 
 namespace {
+
+// The fastest level: trees of three bytes visited this deep, matches this long taken whole, blocks of this many positions.
+constexpr std::uint32_t FastDepth = 18;
+constexpr std::uint32_t FastNice = 64;
+constexpr std::uint32_t FastBlock = 1u << 16;
 
 constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t Unreachable = std::numeric_limits<std::uint32_t>::max();
@@ -391,6 +397,15 @@ ParseLimits LimitsFor(std::size_t size, int level) {
     constexpr std::size_t MidSize = std::size_t{1} << 16;
     level = std::clamp(level, FastestLevel, BestLevel);
     ParseLimits limits;
+    if (level == FastestLevel) {
+        limits.fast = true;
+        limits.blockLength = FastBlock;
+        limits.longMatch = FastNice;
+        limits.finder.keyBytes = 3;
+        limits.finder.maxDepth = FastDepth;
+        limits.finder.niceLength = FastNice;
+        return limits;
+    }
     if (size <= ExhaustiveSize && level >= DefaultLevel) {
         // The exact search; where it would take too long (long copies at many offsets at once), every
         // earlier position is a candidate, at its whole length, and every cut of it is weighed. At the
@@ -449,6 +464,7 @@ ParseLimits LimitsFor(std::size_t size, int level) {
 
 void Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const TokenSink& sink,
            const ProgressHook& progress) {
+    if (limits.fast) return ParseFast(data, limits, sink, progress);
     if (limits.exact) {
         if (std::optional<std::vector<Token>> exact = ParseExact(data, limits.exactBudget)) {
             sink(*exact);

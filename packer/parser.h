@@ -33,6 +33,8 @@ struct ParseLimits {
     // Bits above the cheapest state a last offset is kept for, at most what a repeat of it can save
     // (the default); fewer keep fewer offsets for later repeats, for speed.
     std::uint32_t repeatSlack = std::numeric_limits<std::uint32_t>::max();
+    // The fastest level's parse (fast_parser.h): one state per position, hash chains of finder.maxDepth.
+    bool fast = false;
     MatchFinderLimits finder;
 };
 

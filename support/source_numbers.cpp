@@ -193,6 +193,8 @@ constexpr SourceRow SourceRows[] = {
     {0x00B4, "support/own_tool.h"},
     {0x00B5, "support/utf8_path.h"},
     {0x00B6, "support/platform/win32/packer_system.cpp"},
+    {0x00B7, "packer/fast_parser.cpp"},
+    {0x00B8, "packer/fast_parser.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.
