@@ -409,9 +409,10 @@ ParseLimits LimitsFor(std::size_t size, int level) {
     if (size <= ExhaustiveSize && level >= DefaultLevel) {
         // The exact search; where it would take too long (long copies at many offsets at once), every
         // earlier position is a candidate, at its whole length, and every cut of it is weighed. At the
-        // best level the exact search may take 16 times as long.
+        // best level the exact search keeps no state for a cut match, which bounds it without a budget.
         limits.exact = true;
-        limits.exactBudget = level == BestLevel ? BestExactBudget : ExactSearchBudget;
+        limits.exactBudget = level == BestLevel ? NoBudget : ExactSearchBudget;
+        limits.exactCutsApart = level == BestLevel;
         limits.blockLength = ExhaustiveSize;
         limits.longMatch = MaxMatchLength;
         limits.finder.niceLength = MaxMatchLength;
@@ -466,7 +467,7 @@ void Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const 
            const ProgressHook& progress) {
     if (limits.fast) return ParseFast(data, limits, sink, progress);
     if (limits.exact) {
-        if (std::optional<std::vector<Token>> exact = ParseExact(data, limits.exactBudget)) {
+        if (std::optional<std::vector<Token>> exact = ParseExact(data, limits.exactBudget, limits.exactCutsApart)) {
             sink(*exact);
             return;
         }

@@ -36,6 +36,7 @@ bool Change(apack::ParseLimits& limits, const std::string& word) {
     else if (name == "slack") limits.repeatSlack = number;
     else if (name == "key") limits.finder.keyBytes = number;
     else if (name == "budget") limits.exactBudget = value == 0 ? apack::NoBudget : value;
+    else if (name == "apart") limits.exactCutsApart = value != 0;
     else return false;
     return true;
 }

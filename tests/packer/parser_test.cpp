@@ -89,13 +89,18 @@ private:
     std::vector<std::uint32_t> matchMemo_;
 };
 
+// At the default level and at the best, whose exact search keeps no state for a match cut short.
 void ExpectShortest(const Bytes& input) {
-    Bytes stream = apack::Compress(input);
-    std::uint64_t bits = 0;
-    ASSERT_EQ(apack::Encode(input, apack::Parse(input), &bits), stream);
-    ASSERT_EQ(bits, Exhaustive(input).StreamBits());
-    ASSERT_EQ(stream.size(), (bits + 7) / 8);
-    ASSERT_EQ(apack::Decode(stream, input.size()).bytes, input);
+    std::uint64_t shortest = Exhaustive(input).StreamBits();
+    for (int level : {apack::DefaultLevel, apack::BestLevel}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        Bytes stream = apack::Compress(input, level);
+        std::uint64_t bits = 0;
+        ASSERT_EQ(apack::Encode(input, apack::Parse(input, apack::LimitsFor(input.size(), level)), &bits), stream);
+        ASSERT_EQ(bits, shortest);
+        ASSERT_EQ(stream.size(), (bits + 7) / 8);
+        ASSERT_EQ(apack::Decode(stream, input.size()).bytes, input);
+    }
 }
 
 TEST(ApackParser, IsShortestOnEveryShortStringOfFewSymbols) {
