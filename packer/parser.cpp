@@ -431,8 +431,8 @@ ParseLimits LimitsFor(std::size_t size, int level) {
         struct Fast {
             std::uint32_t depth, slack, longMatch;
         };
-        static constexpr Fast Fasts[] = {{18, 2, 64}, {21, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
-        const Fast& fast = Fasts[level - FastestLevel];
+        static constexpr Fast Fasts[] = {{21, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
+        const Fast& fast = Fasts[level - FastestLevel - 1];
         limits.finder.keyBytes = 3;
         limits.finder.maxDepth = fast.depth;
         limits.repeatSlack = fast.slack;
