@@ -90,7 +90,7 @@ TEST(WindowsStreams, TheTextOfTheToolsOfOurOwnEndsItsLinesWithCrLf) {
         std::string start;
     };
     const Case cases[] = {
-        {"apack", {"--help"}, 0, "usage: apack <input> <output>      compress a level file\r\n"},
+        {"apack", {"--help"}, 0, "usage: apack [options] <input> <output>   compress a level file\r\n"},
         {"apack", {"--version"}, 0, "apack "},
         {"apack", {"-x", "a", "b"}, 1, "apack: unknown option '-x'; usage: "},
         {"apack", {"missing.lev", "out.apk"}, 2, "apack: cannot read 'missing.lev': "},
