@@ -18,6 +18,19 @@
 //   the two is enough. For the same reason a match whose offset is the same in this sense as a nearer
 //   one is not tried: it copies as much, costs no less (on the same side of offset 1280), and leaves
 //   the same kind of state.
+//
+// With cuts apart (the best level) a fourth rule leaves paths out instead of states. A match ending at
+// q that its offset r could carry on (the byte at q equals the one r back) is "cut". Some cheapest
+// stream has no literal-type token right after a cut match: the match one byte longer costs at most
+// 3 bits more (2 for a longer gamma, 3 where a short match becomes a normal one) against the 7 or more
+// of that token, and leaves r and the after-match flag, from which every token costs no more than
+// after the literal (a normal match's high part takes the smaller bias), but a repeat of r, which is
+// the same match longer still, for less. So a cut match only starts short and normal matches, for
+// which its cost is all that counts: each position keeps the cheapest cut way in apart from its
+// lists, never weighed against them. In a run or a short period most of the ways are cut, and every
+// far offset (where the bounded gain keeps every state) has only its whole matches left. The cut
+// lengths of one cost class of offset cost the same, so they are weighed once for the class, and
+// those of repeats once for the cheapest state that reaches them.
 #include "exact_parser.h"
 
 #include <algorithm>
