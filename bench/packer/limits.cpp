@@ -3,6 +3,7 @@
 // Usage: limits [name=value ...] -- <file>...
 //   level   the level whose limits are changed (default 6), given first
 //   budget  steps of the exact search on inputs up to 4 KiB (0: none)
+//   apart   1: the exact search keeps no state for a cut match (as at the best level), 0: it does
 //   block, long, every, slack, depth, nice, chain, gap, key   (ParseLimits and MatchFinderLimits, in that order)
 #include <chrono>
 #include <cstdio>
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
         for (const std::string& change : changes) {
             if (change.starts_with("level=")) continue;
             if (!Change(limits, change)) {
-                std::fprintf(stderr, "limits: '%s' is not a limit (level, budget, block, long, every, slack, depth, nice, chain, gap, key)\n",
+                std::fprintf(stderr, "limits: '%s' is not a limit (level, budget, apart, block, long, every, slack, depth, nice, chain, gap, key)\n",
                              change.c_str());
                 return 1;
             }
