@@ -21,6 +21,7 @@
 #include "parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <optional>
 
@@ -36,6 +37,10 @@ namespace {
 constexpr std::uint32_t FastDepth = 18;
 constexpr std::uint32_t FastNice = 64;
 constexpr std::uint32_t FastBlock = 1u << 16;
+// Trees for it: one for every 4 positions of the input, 2^16 to 2^22 of them.
+std::uint32_t FastHashBits(std::size_t size) {
+    return std::clamp<std::uint32_t>(static_cast<std::uint32_t>(std::bit_width(size)) - 2, 16, 22);
+}
 
 constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t Unreachable = std::numeric_limits<std::uint32_t>::max();
@@ -404,6 +409,7 @@ ParseLimits LimitsFor(std::size_t size, int level) {
         limits.finder.keyBytes = 3;
         limits.finder.maxDepth = FastDepth;
         limits.finder.niceLength = FastNice;
+        limits.finder.hashBits = FastHashBits(size);
         return limits;
     }
     if (size <= ExhaustiveSize && level >= DefaultLevel) {
