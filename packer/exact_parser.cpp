@@ -18,9 +18,23 @@
 //   the two is enough. For the same reason a match whose offset is the same in this sense as a nearer
 //   one is not tried: it copies as much, costs no less (on the same side of offset 1280), and leaves
 //   the same kind of state.
+//
+// With cuts apart (the best level) a fourth rule leaves paths out instead of states. A match ending at
+// q that its offset r could carry on (the byte at q equals the one r back) is "cut". Some cheapest
+// stream has no literal-type token right after a cut match: the match one byte longer costs at most
+// 3 bits more (2 for a longer gamma, 3 where a short match becomes a normal one) against the 7 or more
+// of that token, and leaves r and the after-match flag, from which every token costs no more than
+// after the literal (a normal match's high part takes the smaller bias), but a repeat of r, which is
+// the same match longer still, for less. So a cut match only starts short and normal matches, for
+// which its cost is all that counts: each position keeps the cheapest cut way in apart from its
+// lists, never weighed against them. In a run or a short period most of the ways are cut, and every
+// far offset (where the bounded gain keeps every state) has only its whole matches left. The cut
+// lengths of one cost class of offset cost the same, so they are weighed once for the class, and
+// those of repeats once for the cheapest state that reaches them.
 #include "exact_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <utility>
 
@@ -46,8 +60,10 @@ struct Node {
 
 class ExactSearch {
 public:
-    ExactSearch(std::span<const std::uint8_t> data, std::uint64_t budget)
-        : data_(data), size_(static_cast<std::uint32_t>(data.size())), budget_(budget), pending_(2 * (size_ + 1)),
+    ExactSearch(std::span<const std::uint8_t> data, std::uint64_t budget, bool cutsApart)
+        : data_(data), size_(static_cast<std::uint32_t>(data.size())), budget_(budget), cutsApart_(cutsApart),
+          cut_(cutsApart ? size_ + 1 : 0, Node{None, None, 0, 0}), cutNode_(cutsApart ? size_ + 1 : 0, None),
+          pending_(2 * (size_ + 1)),
           pendingMin_(2 * (size_ + 1), None), range_(2 * (size_ + 1), {0, 0}), lastUse_(size_ + 1, 0),
           slotOf_(size_ + 1, None), seenAt_(2 * (size_ + 1), None), chainHead_(1u << 16, None), chain_(size_, None) {
         BuildSuffixOrder();
@@ -173,6 +189,43 @@ private:
             range_[list] = {begin, kept};
             std::vector<Node>().swap(ways);
         }
+        if (cutsApart_ && cut_[pos].cost != None) {
+            cutNode_[pos] = static_cast<std::uint32_t>(nodes_.size());
+            nodes_.push_back(cut_[pos]);
+        }
+        return true;
+    }
+
+    // A match cut shorter than its offset copies here. Some cheapest stream takes no literal-type
+    // token right after such a match (the match one byte longer costs at most 3 bits more than the 7 or
+    // more of that token, and a repeat after the literal is the same match longer still, for less), so
+    // such a state only starts short and normal matches, which need only its cost: one per position,
+    // neither expanded nor weighed against the states of its list.
+    void PushCut(std::uint32_t pos, const Node& node) {
+        ++pushes_;
+        if (node.cost < cut_[pos].cost) cut_[pos] = node;
+    }
+
+    // The repeats from `pos`, cheapest state first: each pushes its whole length, and as cuts only the
+    // lengths no cheaper repeat has reached.
+    bool PushRepeats(std::uint32_t pos) {
+        std::sort(repeats_.begin(), repeats_.end(),
+                  [](const Repeat& a, const Repeat& b) { return a.cost < b.cost || (a.cost == b.cost && a.node < b.node); });
+        std::uint32_t reached = 1;
+        for (const Repeat& repeat : repeats_) {
+            std::uint32_t rep = nodes_[repeat.node].rep;
+            std::uint32_t length = repeat.length;
+            if (length < MinGamma) continue;
+            if (!Spend(1 + (length > reached + 1 ? length - 1 - reached : 0))) return false;
+            for (std::uint32_t l = std::max(MinGamma, reached + 1); l < length; ++l) {
+                PushCut(pos + l, Node{repeat.cost + RepeatBits(l), repeat.node, static_cast<std::uint16_t>(rep),
+                                      static_cast<std::uint16_t>(l)});
+            }
+            reached = std::max(reached, length - 1);
+            Push(pos + length, true, Node{repeat.cost + RepeatBits(length), repeat.node, static_cast<std::uint16_t>(rep),
+                                          static_cast<std::uint16_t>(length)});
+        }
+        repeats_.clear();
         return true;
     }
 
@@ -183,11 +236,14 @@ private:
         chainHead_[key] = pos;
     }
 
+    // How far the bytes from `pos` on copy from `offset` back: the common prefix of the two suffixes,
+    // the least of the neighbours' common prefixes between them in suffix order.
     std::uint32_t CommonLength(std::uint32_t pos, std::uint32_t offset) const {
-        std::uint32_t limit = std::min(size_ - pos, MaxMatchLength);
-        std::uint32_t length = 0;
-        while (length < limit && data_[pos + length] == data_[pos + length - offset]) ++length;
-        return length;
+        std::uint32_t a = rank_[pos], b = rank_[pos - offset];
+        if (a > b) std::swap(a, b);
+        std::uint32_t k = static_cast<std::uint32_t>(std::bit_width(b - a)) - 1;
+        std::uint32_t common = std::min(minima_[k][a + 1], minima_[k][b + 1 - (1u << k)]);
+        return std::min(common, MaxMatchLength);
     }
 
     // Each way weighed, each push kept and each state counts against the budget, which so bounds time and memory.
@@ -211,14 +267,23 @@ private:
                 if (node.cost < cheapest[afterMatch]) cheapest[afterMatch] = node.cost, cheapestNode[afterMatch] = i;
                 if (afterMatch || node.rep == 0 || lastUse_[node.rep] <= pos) continue;
                 std::uint32_t length = CommonLength(pos, node.rep);
+                if (cutsApart_) {
+                    repeats_.push_back({node.cost, i, length});
+                    continue;
+                }
                 if (!Spend(length)) return false;
                 for (std::uint32_t l = MinGamma; l <= length; ++l) {
                     Push(pos + l, true, Node{node.cost + RepeatBits(l), i, node.rep, static_cast<std::uint16_t>(l)});
                 }
             }
         }
+        if (cutsApart_ && !PushRepeats(pos)) return false;
+        if (cutsApart_ && cutNode_[pos] != None && nodes_[cutNode_[pos]].cost < cheapest[1]) {
+            cheapest[1] = nodes_[cutNode_[pos]].cost, cheapestNode[1] = cutNode_[pos];
+        }
         // Short and normal matches set the last offset, so only the cheapest state of each flag starts one.
         if (pos + 1 >= size_) return true;
+        std::uint32_t costClass = None, classCut = 1;
         for (std::uint32_t earlier = chain_[pos]; earlier != None; earlier = chain_[earlier]) {
             std::uint32_t offset = pos - earlier;
             // Within the offsets below 1280, and within those above, a farther offset never costs less
@@ -228,8 +293,21 @@ private:
             if (seen == pos) continue;
             seen = pos;
             std::uint32_t length = CommonLength(pos, offset);
-            if (!Spend(length)) return false;
-            for (std::uint32_t l = MinGamma; l <= length; ++l) {
+            std::uint32_t first = MinGamma;
+            if (cutsApart_) {
+                // A cut length costs the same from every offset of one cost class, which are neighbours
+                // in the chain: it is weighed once for the class, from its nearest offset that copies more.
+                std::uint32_t high = offset >> 8;
+                std::uint32_t matchClass = (offset <= ShortMaxOffset ? 1u : 0u) | LengthAdjust(offset) << 1 |
+                                           GammaBits(high + HighBias(false)) << 3 |
+                                           GammaBits(high + HighBias(true)) << 9;
+                if (matchClass != costClass) costClass = matchClass, classCut = 1;
+                first = std::max(MinGamma, classCut + 1);
+                classCut = std::max(classCut, length - 1);
+                if (first > length - 1) first = length;
+            }
+            if (!Spend(cutsApart_ ? length + 1 - std::min(first, length + 1) : length)) return false;
+            for (std::uint32_t l = first; l <= length; ++l) {
                 Node best{None, None, static_cast<std::uint16_t>(offset), static_cast<std::uint16_t>(l)};
                 for (bool afterMatch : {false, true}) {
                     if (cheapest[afterMatch] == None) continue;
@@ -241,7 +319,12 @@ private:
                         best.from = cheapestNode[afterMatch];
                     }
                 }
-                if (best.cost != None) Push(pos + l, true, best);
+                if (best.cost == None) continue;
+                if (cutsApart_ && l < length) {
+                    PushCut(pos + l, best);
+                } else {
+                    Push(pos + l, true, best);
+                }
             }
         }
         return true;
@@ -276,6 +359,13 @@ private:
     std::span<const std::uint8_t> data_;
     std::uint32_t size_;
     std::uint64_t budget_;
+    bool cutsApart_;
+    std::vector<Node> cut_;                    // with cutsApart_: the cheapest cut match into each position
+    std::vector<std::uint32_t> cutNode_;       // and its node once settled
+    struct Repeat {
+        std::uint32_t cost, node, length;
+    };
+    std::vector<Repeat> repeats_;              // with cutsApart_: the repeats from the position in hand
     std::uint64_t pushes_ = 0;
     std::vector<Node> nodes_;                  // the settled states, position by position
     std::vector<std::vector<Node>> pending_;   // ways into each (position, flag) not yet settled
@@ -292,11 +382,12 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<Token>> ParseExact(std::span<const std::uint8_t> data, std::uint64_t budget) {
+std::optional<std::vector<Token>> ParseExact(std::span<const std::uint8_t> data, std::uint64_t budget,
+                                             bool cutsApart) {
     std::vector<Token> tokens;
     if (data.size() > ExhaustiveSize) return std::nullopt;
     if (data.size() < 2) return tokens;
-    ExactSearch search(data, budget);
+    ExactSearch search(data, budget, cutsApart);
     if (!search.Run(tokens)) return std::nullopt;
     return tokens;
 }

@@ -14,6 +14,9 @@ namespace apack {
 
 // Tokens for everything after the first byte; nothing when the input is larger than ExhaustiveSize or
 // the search would take more than `budget` steps (a step is one way of reaching a state weighed).
-std::optional<std::vector<Token>> ParseExact(std::span<const std::uint8_t> data, std::uint64_t budget);
+// `cutsApart`: a match shorter than its offset copies leaves no state of its own, only a start for
+// matches (the same optimum, in far fewer states where long copies come from many offsets at once).
+std::optional<std::vector<Token>> ParseExact(std::span<const std::uint8_t> data, std::uint64_t budget,
+                                             bool cutsApart = false);
 
 }  // namespace apack

@@ -49,7 +49,12 @@ MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const MatchFinderLi
     limits_.niceLength = std::clamp(limits_.niceLength, KeyLength + 1, MaxMatchLength);
     limits_.window = std::min(limits_.window, MaxOffset);
     limits_.keyBytes = limits_.keyBytes == 3 && limits_.chainDepth == 0 ? 3 : KeyLength;
-    if (limits_.keyBytes == 3) nearest2_.assign(1u << 16, None);
+    if (limits_.keyBytes == 3) {
+        nearest2_.assign(1u << 16, None);
+        std::uint32_t bits = std::clamp(limits_.hashBits, 16u, 24u);
+        hashShift_ = 32 - bits;
+        if (bits != 16) heads_.assign(std::size_t{1} << bits, None);
+    }
     if (limits_.gapDepth > 0) {
         gapHeads_.assign(std::size_t{GapCount} << GapKeyBits, None);
         gapChains_.assign(GapCount * data.size(), None);
@@ -83,7 +88,7 @@ std::uint32_t MatchFinder::Insert(std::uint32_t pos, std::vector<Match>* matches
     std::uint32_t key = (std::uint32_t{data_[pos]} << 8) | data_[pos + 1];
     // Hashed, positions of other bytes share a tree too; it stays ordered since every comparison then
     // starts at the first byte.
-    if (hashed) key = ((key << 8 | data_[pos + 2]) * 0x9E3779B1u) >> 16;
+    if (hashed) key = ((key << 8 | data_[pos + 2]) * 0x9E3779B1u) >> hashShift_;
     std::uint32_t candidate = heads_[key];
     heads_[key] = pos;
     if (!chain_.empty()) chain_[pos] = candidate;

@@ -26,6 +26,9 @@ struct MatchFinderLimits {
     // a few symbols make up everything (levels); the nearest position with the same two bytes is then
     // reported on its own, for the short matches. Not together with the chains.
     std::uint32_t keyBytes = 2;
+    // With keyBytes 3: the number of trees is 2 to this power (16 to 24). More trees are shallower, which
+    // saves a cache miss at each level on large inputs where three bytes take many values.
+    std::uint32_t hashBits = 16;
 };
 
 // The tree holds every earlier position with the same first two bytes, ordered by suffix, with the newest
@@ -62,6 +65,7 @@ private:
     std::vector<std::uint32_t> heads_;
     std::vector<std::uint32_t> smaller_;
     std::vector<std::uint32_t> larger_;
+    std::uint32_t hashShift_ = 16;  // with keyBytes 3: the hashed key's top bits name its tree
     std::uint32_t ring_;  // mask of a node's place in smaller_ and larger_ (all ones below the ring's size)
     std::vector<std::uint32_t> chain_;
     std::vector<std::uint32_t> ends_;  // with the chain, by offset: how far the bytes are known to agree

@@ -4,13 +4,29 @@
 #include "parser.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <optional>
 
 #include "bounded_parser.h"
 #include "exact_parser.h"
+#include "fast_parser.h"
 #include "format.h"
 
 namespace apack {
+
+namespace {
+
+// The fastest level: trees of three bytes visited this deep, matches this long taken whole, blocks of this many positions.
+constexpr std::uint32_t FastDepth = 18;
+constexpr std::uint32_t FastNice = 64;
+constexpr std::uint32_t FastBlock = 1u << 16;
+// Trees for it: one for every 4 positions of the input, 2^16 to 2^22 of them.
+std::uint32_t FastHashBits(std::size_t size) {
+    return std::clamp<std::uint32_t>(static_cast<std::uint32_t>(std::bit_width(size)) - 2, 16, 22);
+}
+
+}  // namespace
 
 ParseLimits LimitsForSize(std::size_t size) { return LimitsFor(size, DefaultLevel); }
 
@@ -18,12 +34,23 @@ ParseLimits LimitsFor(std::size_t size, int level) {
     constexpr std::size_t MidSize = std::size_t{1} << 16;
     level = std::clamp(level, FastestLevel, BestLevel);
     ParseLimits limits;
+    if (level == FastestLevel) {
+        limits.fast = true;
+        limits.blockLength = FastBlock;
+        limits.longMatch = FastNice;
+        limits.finder.keyBytes = 3;
+        limits.finder.maxDepth = FastDepth;
+        limits.finder.niceLength = FastNice;
+        limits.finder.hashBits = FastHashBits(size);
+        return limits;
+    }
     if (size <= ExhaustiveSize && level >= DefaultLevel) {
         // The exact search; where it would take too long (long copies at many offsets at once), every
         // earlier position is a candidate, at its whole length, and every cut of it is weighed. At the
-        // best level the exact search may take 16 times as long.
+        // best level the exact search keeps no state for a cut match, which bounds it without a budget.
         limits.exact = true;
-        limits.exactBudget = level == BestLevel ? BestExactBudget : ExactSearchBudget;
+        limits.exactBudget = level == BestLevel ? NoBudget : ExactSearchBudget;
+        limits.exactCutsApart = level == BestLevel;
         limits.blockLength = ExhaustiveSize;
         limits.longMatch = MaxMatchLength;
         limits.finder.niceLength = MaxMatchLength;
@@ -42,8 +69,8 @@ ParseLimits LimitsFor(std::size_t size, int level) {
         struct Fast {
             std::uint32_t depth, slack, longMatch;
         };
-        static constexpr Fast Fasts[] = {{18, 2, 64}, {21, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
-        const Fast& fast = Fasts[level - FastestLevel];
+        static constexpr Fast Fasts[] = {{21, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
+        const Fast& fast = Fasts[level - FastestLevel - 1];
         limits.finder.keyBytes = 3;
         limits.finder.maxDepth = fast.depth;
         limits.repeatSlack = fast.slack;
@@ -76,8 +103,9 @@ ParseLimits LimitsFor(std::size_t size, int level) {
 
 void Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const TokenSink& sink,
            const ProgressHook& progress) {
+    if (limits.fast) return ParseFast(data, limits, sink, progress);
     if (limits.exact) {
-        if (std::optional<std::vector<Token>> exact = ParseExact(data, limits.exactBudget)) {
+        if (std::optional<std::vector<Token>> exact = ParseExact(data, limits.exactBudget, limits.exactCutsApart)) {
             sink(*exact);
             return;
         }

@@ -17,11 +17,6 @@ namespace apack {
 // Steps of the exact search before it gives way to the bounded one, which bounds its time and memory
 // (about 0.3 s and 30 MB): a level file takes a few hundred thousand, 4 KiB of text about five million.
 inline constexpr std::uint64_t ExactSearchBudget = 8'000'000;
-// At the best level: every input up to 4 KiB measured but those made of long copies from many offsets at
-// once takes fewer (text, level packs, noise, a period with a changed byte: 8 to 50 million); it bounds
-// the search to about 1.5 s and 250 MB, where one without a budget took 40 s and 4.9 GB on a 4 KiB run
-// of one byte with four bytes changed.
-inline constexpr std::uint64_t BestExactBudget = 128'000'000;
 inline constexpr std::uint64_t NoBudget = std::numeric_limits<std::uint64_t>::max();
 
 struct ParseLimits {
@@ -30,9 +25,12 @@ struct ParseLimits {
     bool everyLength = true;           // every cut of every candidate, not only of the nearest for each length
     bool exact = false;                // the exact search first, these limits only where it would take too long
     std::uint64_t exactBudget = ExactSearchBudget;  // steps the exact search may take; NoBudget for any
+    bool exactCutsApart = false;       // the exact search keeps no state for a match cut short (exact_parser.h)
     // Bits above the cheapest state a last offset is kept for, at most what a repeat of it can save
     // (the default); fewer keep fewer offsets for later repeats, for speed.
     std::uint32_t repeatSlack = std::numeric_limits<std::uint32_t>::max();
+    // The fastest level's parse (fast_parser.h): one state per position, hash chains of finder.maxDepth.
+    bool fast = false;
     MatchFinderLimits finder;
 };
 

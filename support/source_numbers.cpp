@@ -217,6 +217,8 @@ constexpr SourceRow SourceRows[] = {
     {0x00CC, "format/level_names.cpp"},
     {0x00CD, "support/options.h"},
     {0x00CE, "support/options.cpp"},
+    {0x00CF, "packer/fast_parser.cpp"},
+    {0x00D0, "packer/fast_parser.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -3,6 +3,7 @@
 // Usage: limits [name=value ...] -- <file>...
 //   level   the level whose limits are changed (default 6), given first
 //   budget  steps of the exact search on inputs up to 4 KiB (0: none)
+//   apart   1: the exact search keeps no state for a cut match (as at the best level), 0: it does
 //   block, long, every, slack, depth, nice, chain, gap, key   (ParseLimits and MatchFinderLimits, in that order)
 #include <chrono>
 #include <cstdio>
@@ -36,6 +37,7 @@ bool Change(apack::ParseLimits& limits, const std::string& word) {
     else if (name == "slack") limits.repeatSlack = number;
     else if (name == "key") limits.finder.keyBytes = number;
     else if (name == "budget") limits.exactBudget = value == 0 ? apack::NoBudget : value;
+    else if (name == "apart") limits.exactCutsApart = value != 0;
     else return false;
     return true;
 }
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
         for (const std::string& change : changes) {
             if (change.starts_with("level=")) continue;
             if (!Change(limits, change)) {
-                std::fprintf(stderr, "limits: '%s' is not a limit (level, budget, block, long, every, slack, depth, nice, chain, gap, key)\n",
+                std::fprintf(stderr, "limits: '%s' is not a limit (level, budget, apart, block, long, every, slack, depth, nice, chain, gap, key)\n",
                              change.c_str());
                 return 1;
             }

@@ -89,13 +89,18 @@ private:
     std::vector<std::uint32_t> matchMemo_;
 };
 
+// At the default level and at the best, whose exact search keeps no state for a match cut short.
 void ExpectShortest(const Bytes& input) {
-    Bytes stream = apack::Compress(input);
-    std::uint64_t bits = 0;
-    ASSERT_EQ(apack::Encode(input, apack::Parse(input), &bits), stream);
-    ASSERT_EQ(bits, Exhaustive(input).StreamBits());
-    ASSERT_EQ(stream.size(), (bits + 7) / 8);
-    ASSERT_EQ(apack::Decode(stream, input.size()).bytes, input);
+    std::uint64_t shortest = Exhaustive(input).StreamBits();
+    for (int level : {apack::DefaultLevel, apack::BestLevel}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        Bytes stream = apack::Compress(input, level);
+        std::uint64_t bits = 0;
+        ASSERT_EQ(apack::Encode(input, apack::Parse(input, apack::LimitsFor(input.size(), level)), &bits), stream);
+        ASSERT_EQ(bits, shortest);
+        ASSERT_EQ(stream.size(), (bits + 7) / 8);
+        ASSERT_EQ(apack::Decode(stream, input.size()).bytes, input);
+    }
 }
 
 TEST(ApackParser, IsShortestOnEveryShortStringOfFewSymbols) {
@@ -361,6 +366,31 @@ TEST(ApackParser, TheBestLevelIsShortestOnAPeriodWithAChangedByte) {
         EXPECT_EQ(bits, Exhaustive(input).StreamBits());
         EXPECT_EQ(stream.size(), (bits + 7) / 8);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The best level's exact search keeps no state for a match cut shorter than its offset copies; on long
+// copies from many offsets at once, where that leaves out most states, it must still find what the
+// search over every state finds.
+TEST(ApackParser, TheBestLevelMatchesTheSearchOverEveryState) {
+    std::vector<Bytes> inputs = {Pattern(1200, 1, 3), Pattern(1500, 4, 3), MixedBytes(1500, 4)};
+    for (std::uint32_t seed : {24u, 25u, 42u}) inputs.push_back(MixedBytes(1024, seed));
+    for (const Bytes& input : inputs) {
+        SCOPED_TRACE(testing::PrintToString(input));
+        std::vector<apack::Token> best = apack::Parse(input, apack::LimitsFor(input.size(), apack::BestLevel));
+        EXPECT_EQ(StreamBits(input, best), StreamBits(input, ExactTokens(input)));
+    }
+}
+
+// 4 KiB of one byte with four bytes changed took the search over every state 37 s and 4.9 GB (more than
+// 128 million steps); without states for cut matches it needs a third of that many, so the best level
+// gives it no budget.
+TEST(ApackParser, TheBestLevelsExactSearchIsBoundedOnARunWithChangedBytes) {
+    Bytes run = Pattern(apack::ExhaustiveSize, 1, 3);
+    EXPECT_TRUE(apack::ParseExact(run, 64'000'000, true).has_value());
 }
 
 }  // namespace

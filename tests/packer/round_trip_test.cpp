@@ -35,8 +35,8 @@ Bytes Text() {
     return FromText(text);
 }
 
-void ExpectRoundTrip(const Bytes& input) {
-    Bytes stream = apack::Compress(input);
+void ExpectRoundTrip(const Bytes& input, int level = apack::DefaultLevel) {
+    Bytes stream = apack::Compress(input, level);
     apack::DecodeResult result = apack::Decode(stream, Unbounded);
     ASSERT_EQ(result.status, apack::DecodeStatus::Ok);
     ASSERT_EQ(result.bytes, input);
@@ -73,23 +73,28 @@ TEST(ApackRoundTrip, EdgeInputs) {
         {"one byte, a few others, 40 KiB", Pattern(40 << 10, 1, 13)},
         {"three bytes over and over, a few others, 40 KiB", Pattern(40 << 10, 3, 14)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectRoundTrip(c.input);
+    for (int level : {apack::DefaultLevel, apack::FastestLevel}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", level " << level);
+            ExpectRoundTrip(c.input, level);
+        }
     }
 }
 
 // The phrase is found at its offset, whatever the offset class: the stream is shorter than the bytes.
+// So at the fastest level too, whose parse is its own.
 TEST(ApackRoundTrip, RepeatedPhrasesAreFoundAtEveryOffsetClass) {
-    for (std::size_t offset : {100u, 127u, 128u, 1279u, 1280u, 31999u, 32000u, 40000u}) {
-        SCOPED_TRACE(offset);
-        Bytes data = PhraseAt(offset, 64, static_cast<std::uint32_t>(offset));
-        std::vector<apack::Token> tokens = apack::Parse(data);
-        bool found = std::any_of(tokens.begin(), tokens.end(), [&](const apack::Token& token) {
-            return token.kind == apack::TokenKind::NormalMatch && token.offset == offset && token.length >= 60;
-        });
-        EXPECT_TRUE(found);
-        EXPECT_EQ(apack::Decode(apack::Encode(data, tokens), Unbounded).bytes, data);
+    for (int level : {apack::DefaultLevel, apack::FastestLevel}) {
+        for (std::size_t offset : {100u, 127u, 128u, 1279u, 1280u, 31999u, 32000u, 40000u}) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << ", level " << level);
+            Bytes data = PhraseAt(offset, 64, static_cast<std::uint32_t>(offset));
+            std::vector<apack::Token> tokens = apack::Parse(data, apack::LimitsFor(data.size(), level));
+            bool found = std::any_of(tokens.begin(), tokens.end(), [&](const apack::Token& token) {
+                return token.kind == apack::TokenKind::NormalMatch && token.offset == offset && token.length >= 60;
+            });
+            EXPECT_TRUE(found);
+            EXPECT_EQ(apack::Decode(apack::Encode(data, tokens), Unbounded).bytes, data);
+        }
     }
 }
 
@@ -129,6 +134,23 @@ TEST(ApackRoundTrip, BoundedParseWithSmallBlocks) {
             Bytes stream = apack::Encode(data, apack::Parse(data, limits));
             ASSERT_EQ(apack::Decode(stream, Unbounded).bytes, data);
         }
+    }
+}
+
+// The fastest level's parse with tiny blocks, so that the last offset and the after-match flag are
+// carried from block to block often, and matches taken whole from 20 bytes on, past a block's end too.
+TEST(ApackRoundTrip, FastParseWithSmallBlocks) {
+    apack::ParseLimits limits = apack::LimitsFor(Unbounded, apack::FastestLevel);
+    ASSERT_TRUE(limits.fast);
+    limits.blockLength = 61;
+    limits.longMatch = 20;
+    limits.finder.maxDepth = 4;
+    limits.finder.niceLength = 20;
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        Bytes data = seed % 4 == 0 ? Pattern(500 + seed * 37, seed % 3 + 1, seed) : MixedBytes(500 + seed * 37, seed);
+        Bytes stream = apack::Encode(data, apack::Parse(data, limits));
+        ASSERT_EQ(apack::Decode(stream, Unbounded).bytes, data);
     }
 }
 
