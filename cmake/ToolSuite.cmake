@@ -2,7 +2,7 @@
 
 # Warnings, sanitizer and hardening flags for every target of the suite.
 add_library(suite_flags INTERFACE)
-target_compile_options(suite_flags INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(suite_flags INTERFACE -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
 # GCC 12 warns of overlapping copies inside libstdc++'s own string concatenation once it inlines it
 # at -O3 (a false report of that compiler), so Release builds of ordinary code such
 # as "\r" + text would fail under SUITE_WERROR.

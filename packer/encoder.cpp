@@ -41,7 +41,7 @@ void StreamEncoder::Bits(unsigned value, unsigned count) {
 
 void StreamEncoder::Gamma(std::uint32_t value) {
     // The digits after the leading 1, each followed by a flag telling whether more follow.
-    for (int digit = std::bit_width(value) - 2; digit >= 0; --digit) {
+    for (int digit = static_cast<int>(std::bit_width(value)) - 2; digit >= 0; --digit) {
         Bit((value >> digit) & 1u);
         Bit(digit > 0);
     }

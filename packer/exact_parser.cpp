@@ -98,7 +98,7 @@ private:
         for (std::uint32_t i = 0; i < size_; ++i) order[i] = i, rank[i] = data_[i];
         for (std::uint32_t width = 1;; width *= 2) {
             auto key = [&](std::uint32_t i) {
-                return std::pair<std::uint32_t, std::int64_t>{rank[i], i + width < size_ ? rank[i + width] : -1};
+                return std::pair<std::uint32_t, std::int64_t>{rank[i], i + width < size_ ? std::int64_t{rank[i + width]} : -1};
             };
             std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
             next[order[0]] = 0;

@@ -32,8 +32,8 @@ std::uint32_t Agree(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t 
         if (x != y) {
             // The first byte that differs, in memory order.
             std::uint64_t diff = x ^ y;
-            if constexpr (std::endian::native == std::endian::little) return length + std::countr_zero(diff) / 8;
-            else return length + std::countl_zero(diff) / 8;
+            if constexpr (std::endian::native == std::endian::little) return length + static_cast<std::uint32_t>(std::countr_zero(diff)) / 8;
+            else return length + static_cast<std::uint32_t>(std::countl_zero(diff)) / 8;
         }
         length += 8;
     }
