@@ -26,7 +26,7 @@ public:
             bitsLeft_ = 8;
         }
         --bitsLeft_;
-        return (tag_ >> bitsLeft_) & 1u;
+        return (unsigned{tag_} >> bitsLeft_) & 1u;
     }
     unsigned Bits(unsigned count) {
         unsigned value = 0;

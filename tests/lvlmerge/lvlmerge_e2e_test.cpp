@@ -348,7 +348,7 @@ TEST(LvlMerge, EveryEntryOfTheRealCompressorDecodesToItsLevel) {
     for (const auto& [name, bytes] : levels) {
         SCOPED_TRACE(name);
         ASSERT_LE(at + 2, joined.size());
-        std::size_t size = static_cast<unsigned char>(joined[at]) | static_cast<unsigned char>(joined[at + 1]) << 8;
+        std::size_t size = std::size_t{static_cast<unsigned char>(joined[at])} | std::size_t{static_cast<unsigned char>(joined[at + 1])} << 8;
         ASSERT_LE(at + 2 + size, joined.size());
         dir.Write("entry.bin", joined.substr(at + 2, size));
         RunResult decoded = RunProgram(ToolPath("apack"), {"-d", "entry.bin", "decoded.lev"}, dir.Path());
