@@ -4,7 +4,7 @@
 
 #include <string>
 #include <string_view>
-
+namespace support {
 inline constexpr std::size_t ShortTextLimit = 255;
 inline constexpr int CtrlZ = 26;
 
@@ -49,3 +49,5 @@ private:
     std::string_view bytes_;
     std::size_t at_ = 0;
 };
+
+}  // namespace support

@@ -2,7 +2,7 @@
 // next free number at the end, and a number is never reused, so a report keeps naming the same file
 // across releases. A test checks that every source file of the programs has a row.
 #include "tool_frame.h"
-
+namespace support {
 namespace {
 
 struct SourceRow {
@@ -241,3 +241,5 @@ std::uint16_t SourceFileNumber(std::string_view file) {
     }
     return number;
 }
+
+}  // namespace support

@@ -21,6 +21,8 @@
 #include "text_file.h"
 #include "tool_frame.h"
 
+using namespace support;
+
 namespace {
 
 int RunProbe() {
