@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
 namespace support {
+
 // The words of a command tail, each cut to 255 characters.
 std::vector<std::string> SplitArgWords(std::string_view tail);
 

@@ -10,7 +10,9 @@
 
 #include "io_error.h"
 #include "platform/file_io.h"
+
 namespace support {
+
 // Move-only: one record owns the handle. A file still open when its record goes is released
 // unchecked, as the end of the process would release it.
 struct BinaryFile {

@@ -6,7 +6,9 @@
 #include <span>
 
 #include "binary_file.h"
+
 namespace support {
+
 // Copies up to count bytes from the source's position to the target's position: one read of at
 // most the buffer's size and one write of exactly what was read per chunk. Stops early at the end
 // of the source, never waiting for bytes that do not come. Gives the number of bytes copied.

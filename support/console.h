@@ -7,7 +7,9 @@
 
 #include "io_error.h"
 #include "text_file.h"
+
 namespace support {
+
 TextFile& StandardOutput();
 TextFile& StandardInput();
 

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string>
+
 namespace support {
+
 char HexDigit(std::uint8_t v);
 std::string HexByte(std::uint8_t b);
 std::string HexWord(std::uint16_t w);

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
 namespace support {
+
 struct LongConversion {
     std::int32_t value = 0;
     // 0 for a valid integer, otherwise the 1-based place at which the conversion failed.

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <source_location>
+
 namespace support {
+
 // Passed as the last argument, asks for the unchecked form of a file operation: a failure only
 // leaves its code pending, for the tool to take with TakeIoError.
 struct UncheckedTag {

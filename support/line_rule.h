@@ -4,7 +4,9 @@
 
 #include <string>
 #include <string_view>
+
 namespace support {
+
 inline constexpr std::size_t ShortTextLimit = 255;
 inline constexpr int CtrlZ = 26;
 

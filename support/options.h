@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
 namespace support {
+
 struct OptionRule {
     int id = 0;                  // what the tool knows the option by
     char shortName = 0;          // 0: none

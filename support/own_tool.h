@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/standard_handles.h"
+
 namespace support {
+
 struct OwnToolStart {
     std::vector<std::string> arguments;  // as UTF-8, the program's name first
     platform::MissingHandles missing;    // the standard handles it was started without

@@ -3,7 +3,9 @@
 
 #include <string>
 #include <string_view>
+
 namespace support {
+
 struct PathParts {
     std::string directory;  // up to and including the last "\" or ":", at most 67 characters
     std::string baseName;   // up to the first dot after the directory, at most 8 characters

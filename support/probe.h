@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "io_error.h"
+
 namespace support {
+
 // True when the path opens as an existing file for reading: a regular file or the null device. A
 // missing file, a directory, anything else that is no regular file (a terminal, a console, a serial
 // line, a FIFO, a socket), an unreachable path or a file that may not be read give false. No file

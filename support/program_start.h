@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "platform/process.h"
+
 namespace support {
+
 using ProgramEnd = platform::ProgramEnd;
 
 // Runs the program (a bare file name, found case-blind in the current directory only) with exactly

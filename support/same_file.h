@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "platform/file_identity.h"
+
 namespace support {
+
 struct BinaryFile;
 struct TextFile;
 

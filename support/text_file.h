@@ -12,7 +12,9 @@
 #include "io_error.h"
 #include "platform/file_identity.h"
 #include "platform/file_io.h"
+
 namespace support {
+
 inline constexpr std::size_t TextBufferSize = 128;
 // A file opened for reading by name reads ahead in blocks of this size (the console stream keeps
 // the text buffer).

@@ -5,7 +5,9 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+
 namespace support {
+
 // The statuses every tool ends with as the old tools did: too few argument words (after the usage
 // lines), and a keyboard interrupt or another ending signal.
 inline constexpr int UsageStatus = 1;
