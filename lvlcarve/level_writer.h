@@ -14,7 +14,9 @@
 #include "text_file.h"
 
 namespace lvlcarve {
+
 using namespace support;
+
 // Room for the digits of any level number and ".lev".
 inline constexpr std::size_t LevelFileNameCapacity = 32;
 

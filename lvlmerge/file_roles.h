@@ -14,7 +14,9 @@
 #include "same_file.h"
 
 namespace lvlmerge {
+
 using namespace support;
+
 class FileRoles {
 public:
     FileRoles(std::string_view destination, const std::vector<std::string>& levels);

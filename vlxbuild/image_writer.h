@@ -12,7 +12,9 @@
 #include "build_list.h"
 
 namespace vlxbuild {
+
 using namespace support;
+
 inline constexpr std::size_t WriterChunkSize = 256;
 
 void WriteImage(const BuildList& list, std::string_view imagePath);

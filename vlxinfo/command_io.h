@@ -13,7 +13,9 @@
 #include "own_tool.h"
 
 namespace vlxinfo {
+
 using namespace support;
+
 extern const char* const UsageText;
 
 struct Options {
