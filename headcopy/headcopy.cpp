@@ -11,7 +11,7 @@
 #include "tool_frame.h"
 
 namespace headcopy {
-
+using namespace support;
 namespace {
 
 constexpr std::string_view Banner = "HEADCOPY v1.0 by Norvane";

@@ -9,6 +9,8 @@
 
 namespace headcopy {
 
+using namespace support;
+
 // The copy goes through one buffer of this size: one read and one write per chunk.
 inline constexpr std::size_t CopyChunkSize = 4096;
 

@@ -3,6 +3,6 @@
 #include "tool_frame.h"
 
 int main(int argc, char** argv) {
-    StartTool(argc, argv);
-    EndTool(headcopy::RunHeadCopy());
+    support::StartTool(argc, argv);
+    support::EndTool(headcopy::RunHeadCopy());
 }

@@ -4,7 +4,7 @@
 #include "line_rule.h"
 
 namespace lvlcarve {
-
+using namespace support;
 std::string_view TrimTrailingSpaces(std::string_view text) {
     std::size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);

@@ -15,6 +15,8 @@
 
 namespace lvlcarve {
 
+using namespace support;
+
 // Room for the digits of any level number and ".lev".
 inline constexpr std::size_t LevelFileNameCapacity = 32;
 

@@ -15,7 +15,7 @@
 #include "tool_frame.h"
 
 namespace lvlcarve {
-
+using namespace support;
 namespace {
 
 constexpr std::string_view BannerLine = "Tessarel Level Pack Splitter v1.0 by Norvane";

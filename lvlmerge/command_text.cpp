@@ -4,7 +4,7 @@
 #include "line_rule.h"
 
 namespace lvlmerge {
-
+using namespace support;
 CompressCommand MakeCompressCommand(std::string_view foundName) {
     CompressCommand command;
     command.levelName = foundName;

@@ -7,7 +7,7 @@
 #include "console.h"
 
 namespace lvlmerge {
-
+using namespace support;
 namespace {
 
 constexpr std::string_view ErrorStart = "Error: ";

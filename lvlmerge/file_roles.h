@@ -15,6 +15,8 @@
 
 namespace lvlmerge {
 
+using namespace support;
+
 class FileRoles {
 public:
     FileRoles(std::string_view destination, const std::vector<std::string>& levels);

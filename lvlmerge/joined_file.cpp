@@ -6,7 +6,7 @@
 #include "block_copy.h"
 
 namespace lvlmerge {
-
+using namespace support;
 namespace {
 constexpr std::array<unsigned char, 4> Magic = {'T', 'S', 'R', 'L'};
 constexpr std::array<unsigned char, 4> EndMarker = {0, 0, 0, 0};

@@ -10,6 +10,8 @@
 
 namespace lvlmerge {
 
+using namespace support;
+
 inline constexpr std::size_t CopyChunkSize = 2048;
 // The largest compressed file the 2-byte size can describe.
 inline constexpr std::int64_t MaxEntrySize = 65535;

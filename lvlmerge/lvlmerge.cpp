@@ -19,7 +19,7 @@
 #include "tool_frame.h"
 
 namespace lvlmerge {
-
+using namespace support;
 namespace {
 
 constexpr std::string_view BannerLine = "Tessarel Level Joiner v1.0 by Norvane";

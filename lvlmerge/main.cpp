@@ -3,6 +3,6 @@
 #include "tool_frame.h"
 
 int main(int argc, char** argv) {
-    StartTool(argc, argv);
-    EndTool(lvlmerge::RunLvlMerge());
+    support::StartTool(argc, argv);
+    support::EndTool(lvlmerge::RunLvlMerge());
 }

@@ -26,7 +26,7 @@
 #endif
 
 namespace apack {
-
+using namespace support;
 namespace {
 
 constexpr const char* UsageText =

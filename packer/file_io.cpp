@@ -14,7 +14,7 @@
 #include "utf8_path.h"
 
 namespace apack {
-
+using namespace support;
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include "own_tool.h"
 
 int main(int argc, char** argv) {
-    OwnToolStart start = StartOwnTool(argc, argv);
+    support::OwnToolStart start = support::StartOwnTool(argc, argv);
     std::vector<const char*> arguments = start.Pointers();
     return apack::RunApack(static_cast<int>(arguments.size()), arguments.data(), platform::ClosedBits(start.missing));
 }

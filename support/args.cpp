@@ -2,7 +2,7 @@
 #include "args.h"
 
 #include "line_rule.h"
-
+namespace support {
 namespace {
 
 // Held whole: ArgText cuts a word, ArgName does not.
@@ -38,3 +38,5 @@ std::string ArgName(int n) {
     if (n < 1 || n > ArgCount()) return {};
     return words[static_cast<std::size_t>(n - 1)];
 }
+
+}  // namespace support

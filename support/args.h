@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace support {
+
 // The words of a command tail, each cut to 255 characters.
 std::vector<std::string> SplitArgWords(std::string_view tail);
 
@@ -16,3 +18,5 @@ std::string ArgText(int n);
 // Word n as a file name: whole, so that a name of more than 255 characters names no file (file
 // operations refuse it as a path that cannot exist) rather than the file of its first 255.
 std::string ArgName(int n);
+
+}  // namespace support

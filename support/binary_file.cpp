@@ -5,7 +5,7 @@
 
 #include "platform/error_codes.h"
 #include "platform/file_io.h"
-
+namespace support {
 namespace {
 
 void OpenWith(BinaryFile& file, std::string_view name, platform::OpenMode mode) {
@@ -141,3 +141,5 @@ void Close(BinaryFile& file, Here here) {
     Close(file, Unchecked);
     CheckIo(here);
 }
+
+}  // namespace support

@@ -11,6 +11,8 @@
 #include "io_error.h"
 #include "platform/file_io.h"
 
+namespace support {
+
 // Move-only: one record owns the handle. A file still open when its record goes is released
 // unchecked, as the end of the process would release it.
 struct BinaryFile {
@@ -56,3 +58,5 @@ bool AtEnd(const BinaryFile& file, UncheckedTag);
 // Closes the file; it is closed afterwards even when the system reports a failure.
 void Close(BinaryFile& file, Here here = Here::current());
 void Close(BinaryFile& file, UncheckedTag);
+
+}  // namespace support

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/error_codes.h"
-
+namespace support {
 std::int64_t CopyBytes(BinaryFile& source, BinaryFile& target, std::int64_t count, std::span<unsigned char> buffer,
                        Here here) {
     std::int64_t copied = 0;
@@ -34,3 +34,5 @@ void WriteZeros(BinaryFile& target, std::int64_t count, std::span<unsigned char>
         count -= static_cast<std::int64_t>(amount);
     }
 }
+
+}  // namespace support

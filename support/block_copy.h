@@ -7,6 +7,8 @@
 
 #include "binary_file.h"
 
+namespace support {
+
 // Copies up to count bytes from the source's position to the target's position: one read of at
 // most the buffer's size and one write of exactly what was read per chunk. Stops early at the end
 // of the source, never waiting for bytes that do not come. Gives the number of bytes copied.
@@ -23,3 +25,5 @@ void CopyPlanned(BinaryFile& source, BinaryFile& target, std::int64_t count, std
 // Writes count zero bytes at the target's position, in chunks of the buffer's size (the buffer is
 // filled with zeros first). Every write is checked.
 void WriteZeros(BinaryFile& target, std::int64_t count, std::span<unsigned char> buffer, Here here = Here::current());
+
+}  // namespace support

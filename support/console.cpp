@@ -1,6 +1,6 @@
 // The console streams.
 #include "console.h"
-
+namespace support {
 // The console streams live as long as the process: they are never closed, not even by a destructor
 // after the tool's end.
 TextFile& StandardOutput() {
@@ -20,3 +20,5 @@ void ConsoleLine(std::initializer_list<std::string_view> pieces, Here here) {
     for (std::string_view piece : pieces) ConsoleText(piece);
     ConsoleEndLine(here);
 }
+
+}  // namespace support

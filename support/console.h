@@ -8,6 +8,8 @@
 #include "io_error.h"
 #include "text_file.h"
 
+namespace support {
+
 TextFile& StandardOutput();
 TextFile& StandardInput();
 
@@ -16,3 +18,5 @@ void ConsoleText(std::string_view text);
 void ConsoleEndLine(Here here = Here::current());
 // Writes the pieces as one console line, checked.
 void ConsoleLine(std::initializer_list<std::string_view> pieces, Here here = Here::current());
+
+}  // namespace support

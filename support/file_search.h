@@ -4,6 +4,10 @@
 
 #include "platform/dir_search.h"
 
+namespace support {
+
 using FileSearch = platform::DirectorySearch;
 // The search status once every match has been returned.
 inline constexpr int SearchNoMoreFiles = platform::SearchNoMoreFiles;
+
+}  // namespace support

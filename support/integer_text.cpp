@@ -1,6 +1,6 @@
 // TextToLong and the decimal form.
 #include "integer_text.h"
-
+namespace support {
 namespace {
 
 constexpr std::uint32_t DigitLimit = 268435456;  // 2^28: one more digit could overflow 32 bits
@@ -55,3 +55,5 @@ std::optional<std::int32_t> TextToCount(std::string_view text) {
 }
 
 std::string DecimalText(std::int64_t value) { return std::to_string(value); }
+
+}  // namespace support

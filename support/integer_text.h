@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace support {
+
 struct LongConversion {
     std::int32_t value = 0;
     // 0 for a valid integer, otherwise the 1-based place at which the conversion failed.
@@ -20,3 +22,5 @@ std::optional<std::int32_t> TextToCount(std::string_view text);
 
 // Decimal digits without padding, "-" in front of a negative value.
 std::string DecimalText(std::int64_t value);
+
+}  // namespace support

@@ -2,7 +2,7 @@
 #include "io_error.h"
 
 #include "tool_frame.h"
-
+namespace support {
 namespace {
 int pendingCode = 0;
 }
@@ -22,3 +22,5 @@ int TakeIoError() {
 void CheckIo(std::source_location location) {
     if (pendingCode != 0) FatalStop(pendingCode, location);
 }
+
+}  // namespace support

@@ -3,6 +3,8 @@
 
 #include <source_location>
 
+namespace support {
+
 // Passed as the last argument, asks for the unchecked form of a file operation: a failure only
 // leaves its code pending, for the tool to take with TakeIoError.
 struct UncheckedTag {
@@ -20,3 +22,5 @@ int PendingIoError();
 [[nodiscard]] int TakeIoError();
 // The checked rule: a pending code ends the tool by FatalStop, reported at the caller's location.
 void CheckIo(std::source_location location);
+
+}  // namespace support

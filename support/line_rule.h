@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace support {
+
 inline constexpr std::size_t ShortTextLimit = 255;
 inline constexpr int CtrlZ = 26;
 
@@ -49,3 +51,5 @@ private:
     std::string_view bytes_;
     std::size_t at_ = 0;
 };
+
+}  // namespace support

@@ -1,6 +1,6 @@
 // OptionParser and the option lines of --help.
 #include "options.h"
-
+namespace support {
 const OptionRule* OptionParser::Short(char letter) const {
     for (const OptionRule& rule : rules_) {
         if (rule.shortName != 0 && rule.shortName == letter) return &rule;
@@ -109,3 +109,5 @@ std::string OptionHelp(std::span<const OptionRule> rules, std::size_t width) {
     }
     return text;
 }
+
+}  // namespace support

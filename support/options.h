@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace support {
+
 struct OptionRule {
     int id = 0;                  // what the tool knows the option by
     char shortName = 0;          // 0: none
@@ -75,3 +77,5 @@ std::string OptionName(const OptionRule& rule);
 // One line per rule with help: two blanks, the left column ("-c, --stdout", "--offset N", or the
 // label) padded to width, two blanks, the help.
 std::string OptionHelp(std::span<const OptionRule> rules, std::size_t width);
+
+}  // namespace support

@@ -2,7 +2,7 @@
 #include "own_tool.h"
 
 #include "platform/command_line.h"
-
+namespace support {
 std::vector<std::string> OwnToolStart::Words() const {
     return {arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()};
 }
@@ -37,3 +37,5 @@ bool WriteText(std::FILE* stream, std::string_view text) {
     }
     return written;
 }
+
+}  // namespace support

@@ -9,6 +9,8 @@
 
 #include "platform/standard_handles.h"
 
+namespace support {
+
 struct OwnToolStart {
     std::vector<std::string> arguments;  // as UTF-8, the program's name first
     platform::MissingHandles missing;    // the standard handles it was started without
@@ -29,3 +31,5 @@ OwnToolStart StartOwnTool(int argc, const char* const* argv);
 // Writes text on a binary stream with each LF as the system's line end (CR LF on Windows), so data
 // and text share the stream without a text mode. False when the stream refused a byte.
 bool WriteText(std::FILE* stream, std::string_view text);
+
+}  // namespace support

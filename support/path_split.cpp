@@ -1,6 +1,6 @@
 // SplitPath.
 #include "path_split.h"
-
+namespace support {
 namespace {
 constexpr std::size_t DirectoryLimit = 67;
 constexpr std::size_t BaseNameLimit = 8;
@@ -18,3 +18,5 @@ PathParts SplitPath(std::string_view path) {
     return {std::string(directory.substr(0, DirectoryLimit)), std::string(baseName.substr(0, BaseNameLimit)),
             std::string(extension.substr(0, ExtensionLimit))};
 }
+
+}  // namespace support

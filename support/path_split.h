@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace support {
+
 struct PathParts {
     std::string directory;  // up to and including the last "\" or ":", at most 67 characters
     std::string baseName;   // up to the first dot after the directory, at most 8 characters
@@ -12,3 +14,5 @@ struct PathParts {
 
 // Only backslash and colon separate here; a forward slash is an ordinary character.
 PathParts SplitPath(std::string_view path);
+
+}  // namespace support

@@ -3,7 +3,7 @@
 
 #include "binary_file.h"
 #include "platform/error_codes.h"
-
+namespace support {
 namespace {
 
 // A device without a driver (152) cannot be read as a file either, like a directory (5).
@@ -26,3 +26,5 @@ bool ProbeFile(std::string_view path, Here here) {
     (void)TakeIoError();
     return true;
 }
+
+}  // namespace support

@@ -5,6 +5,8 @@
 
 #include "io_error.h"
 
+namespace support {
+
 // True when the path opens as an existing file for reading: a regular file or the null device. A
 // missing file, a directory, anything else that is no regular file (a terminal, a console, a serial
 // line, a FIFO, a socket), an unreachable path or a file that may not be read give false. No file
@@ -12,3 +14,5 @@
 // handle, a device error) ends the tool by FatalStop: the probe cannot tell, and calling the file
 // missing would be wrong.
 bool ProbeFile(std::string_view path, Here here = Here::current());
+
+}  // namespace support

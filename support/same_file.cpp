@@ -3,7 +3,7 @@
 
 #include "binary_file.h"
 #include "text_file.h"
-
+namespace support {
 namespace {
 
 std::optional<FileIdentity> IdentityOfOpenHandle(bool isOpen, platform::Handle handle) {
@@ -31,3 +31,5 @@ std::optional<FileIdentity> IdentityOf(std::string_view name) {
 bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
     return a.has_value() && b.has_value() && *a == *b;
 }
+
+}  // namespace support

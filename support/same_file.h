@@ -7,6 +7,8 @@
 
 #include "platform/file_identity.h"
 
+namespace support {
+
 struct BinaryFile;
 struct TextFile;
 
@@ -23,3 +25,5 @@ std::optional<FileIdentity> IdentityOf(std::string_view name);
 
 // True when both are known and are one file.
 bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b);
+
+}  // namespace support

@@ -2,7 +2,7 @@
 // next free number at the end, and a number is never reused, so a report keeps naming the same file
 // across releases. A test checks that every source file of the programs has a row.
 #include "tool_frame.h"
-
+namespace support {
 namespace {
 
 struct SourceRow {
@@ -219,6 +219,7 @@ constexpr SourceRow SourceRows[] = {
     {0x00CE, "support/options.cpp"},
     {0x00CF, "packer/fast_parser.cpp"},
     {0x00D0, "packer/fast_parser.h"},
+    {0x00D1, "support/process_state.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.
@@ -241,3 +242,5 @@ std::uint16_t SourceFileNumber(std::string_view file) {
     }
     return number;
 }
+
+}  // namespace support

@@ -10,7 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/open_for_rewrite.h"
 #include "same_file.h"
-
+namespace support {
 namespace {
 
 // An open that looked at its handle already knows whether it is a device.
@@ -206,3 +206,5 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 TextFile::~TextFile() {
     if (state != State::Closed) (void)platform::CloseHandle(handle);
 }
+
+}  // namespace support

@@ -13,6 +13,8 @@
 #include "platform/file_identity.h"
 #include "platform/file_io.h"
 
+namespace support {
+
 inline constexpr std::size_t TextBufferSize = 128;
 // A file opened for reading by name reads ahead in blocks of this size (the console stream keeps
 // the text buffer).
@@ -78,3 +80,5 @@ void FlushText(TextFile& file);
 // Writes out the buffer, then closes the file.
 void Close(TextFile& file, Here here = Here::current());
 void Close(TextFile& file, UncheckedTag);
+
+}  // namespace support

@@ -13,7 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/signals.h"
 #include "platform/standard_handles.h"
-
+namespace support {
 namespace {
 
 // The buffered console text goes out, a failure of that write is ignored, and the ending signals are
@@ -110,3 +110,5 @@ FatalReport FatalReportText(int code, std::source_location where) {
     report.text[report.length + 1] = '\n';
     return report;
 }
+
+}  // namespace support

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace support {
+
 // The statuses every tool ends with as the old tools did: too few argument words (after the usage
 // lines), and a keyboard interrupt or another ending signal.
 inline constexpr int UsageStatus = 1;
@@ -33,3 +35,5 @@ FatalReport FatalReportText(int code, std::source_location where);
 // end from the top of the source tree counts. A file without a row gives UnnumberedSource.
 std::uint16_t SourceFileNumber(std::string_view file);
 inline constexpr std::uint16_t UnnumberedSource = 0;
+
+}  // namespace support

@@ -7,9 +7,13 @@
 #include <string>
 #include <string_view>
 
+namespace support {
+
 inline std::filesystem::path Utf8Path(std::string_view utf8) { return std::u8string(utf8.begin(), utf8.end()); }
 
 inline std::string Utf8Name(const std::filesystem::path& path) {
     std::u8string name = path.u8string();
     return {name.begin(), name.end()};
 }
+
+}  // namespace support

@@ -9,7 +9,7 @@
 #include "text_file.h"
 
 namespace vlxbuild {
-
+using namespace support;
 namespace {
 constexpr char CommentMark = '/';
 }

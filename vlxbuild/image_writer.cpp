@@ -10,7 +10,7 @@
 #include "image_layout.h"
 
 namespace vlxbuild {
-
+using namespace support;
 namespace {
 
 class HeaderBuffer {

@@ -13,6 +13,8 @@
 
 namespace vlxbuild {
 
+using namespace support;
+
 inline constexpr std::size_t WriterChunkSize = 256;
 
 void WriteImage(const BuildList& list, std::string_view imagePath);

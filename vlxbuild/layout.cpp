@@ -9,7 +9,7 @@
 #include "integer_text.h"
 
 namespace vlxbuild {
-
+using namespace support;
 std::string OffsetLine(std::int64_t offset, std::string_view path, std::int64_t fullSize) {
     std::string line(texts::OffsetStart);
     line += HexLong(static_cast<std::int32_t>(offset));

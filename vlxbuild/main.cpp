@@ -3,6 +3,6 @@
 #include "vlxbuild.h"
 
 int main(int argc, char** argv) {
-    StartTool(argc, argv);
-    EndTool(vlxbuild::RunVlxBuild());
+    support::StartTool(argc, argv);
+    support::EndTool(vlxbuild::RunVlxBuild());
 }

@@ -11,7 +11,7 @@
 #include "tool_frame.h"
 
 namespace vlxbuild {
-
+using namespace support;
 int RunVlxBuild() {
     ConsoleLine({texts::BannerLine});
     if (ArgCount() < 2) {

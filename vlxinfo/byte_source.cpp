@@ -10,7 +10,7 @@
 #include "utf8_path.h"
 
 namespace vlxinfo {
-
+using namespace support;
 namespace {
 
 constexpr std::size_t StreamChunk = std::size_t{1} << 20;

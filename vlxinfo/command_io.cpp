@@ -6,7 +6,7 @@
 #include "utf8_path.h"
 
 namespace vlxinfo {
-
+using namespace support;
 const char* const UsageText =
     "usage: vlxinfo list IMAGE [--offset N] [--json]\n"
     "       vlxinfo map IMAGE [--offset N] [--svg FILE]\n"

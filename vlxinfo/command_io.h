@@ -14,6 +14,8 @@
 
 namespace vlxinfo {
 
+using namespace support;
+
 extern const char* const UsageText;
 
 struct Options {

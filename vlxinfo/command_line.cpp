@@ -15,7 +15,7 @@
 #endif
 
 namespace vlxinfo {
-
+using namespace support;
 namespace {
 
 enum OptionId { Offset, Json, Svg, Force, Show, Directory, Output, Levels, Help, Version };

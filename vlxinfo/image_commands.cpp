@@ -19,7 +19,7 @@
 #include "utf8_path.h"
 
 namespace vlxinfo {
-
+using namespace support;
 int OpenImage(const std::string& path, const Options& options, Io& io, OpenedImage& image) {
     if (!image.file.Open(path)) return io.Error(path, image.file.Failure());
     image.source = &image.file;

@@ -6,7 +6,7 @@
 #include "hex_text.h"
 
 namespace vlxinfo {
-
+using namespace support;
 namespace {
 
 using vlxformat::DirectoryEntrySize;

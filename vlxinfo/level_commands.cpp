@@ -12,7 +12,7 @@
 #include "utf8_path.h"
 
 namespace vlxinfo {
-
+using namespace support;
 namespace {
 
 // Findings are kept for the lines after the table up to this much text; past it they are worked

@@ -12,7 +12,7 @@
 #include "utf8_path.h"
 
 namespace vlxinfo {
-
+using namespace support;
 namespace {
 
 constexpr char CommentMark = '/';

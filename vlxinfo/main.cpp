@@ -5,6 +5,6 @@
 #include "own_tool.h"
 
 int main(int argc, char** argv) {
-    OwnToolStart start = StartOwnTool(argc, argv);
+    support::OwnToolStart start = support::StartOwnTool(argc, argv);
     return vlxinfo::RunVlxInfo(start.Words(), stdout, stderr, start.missing.output);
 }

@@ -11,7 +11,7 @@
 #include "utf8_path.h"
 
 namespace vlxinfo {
-
+using namespace support;
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "hex_text.h"
 
 namespace vlxinfo {
-
+using namespace support;
 namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }

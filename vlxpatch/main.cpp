@@ -3,6 +3,6 @@
 #include "vlxpatch.h"
 
 int main(int argc, char** argv) {
-    StartTool(argc, argv);
-    EndTool(vlxpatch::RunVlxPatch());
+    support::StartTool(argc, argv);
+    support::EndTool(vlxpatch::RunVlxPatch());
 }

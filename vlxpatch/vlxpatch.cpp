@@ -11,7 +11,7 @@
 #include "tool_frame.h"
 
 namespace vlxpatch {
-
+using namespace support;
 namespace {
 
 constexpr std::string_view Banner = "VLXPATCH v1.0 by Norvane";

@@ -11,6 +11,8 @@
 
 namespace vlxpatch {
 
+using namespace support;
+
 // The padding and the image go through one buffer of this size.
 inline constexpr std::size_t PatchChunkSize = 2048;
 

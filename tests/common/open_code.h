@@ -8,14 +8,14 @@
 // Opens the path read-only or for reading and writing, closes it again, and gives the code (0 when
 // it opened); nothing stays pending.
 inline int OpenCode(const std::string& path, bool readOnly) {
-    BinaryFile file;
+    support::BinaryFile file;
     if (readOnly) {
-        OpenReadOnly(file, path, Unchecked);
+        support::OpenReadOnly(file, path, support::Unchecked);
     } else {
-        OpenExisting(file, path, Unchecked);
+        support::OpenExisting(file, path, support::Unchecked);
     }
-    int code = TakeIoError();
-    if (file.isOpen) Close(file, Unchecked);
-    (void)TakeIoError();
+    int code = support::TakeIoError();
+    if (file.isOpen) support::Close(file, support::Unchecked);
+    (void)support::TakeIoError();
     return code;
 }

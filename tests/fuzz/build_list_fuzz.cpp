@@ -10,6 +10,8 @@
 #include "line_rule.h"
 #include "name_order.h"
 
+using namespace support;
+
 using namespace vlxbuild;
 using namespace vlxformat;
 

@@ -12,6 +12,8 @@
 
 #include "integer_text.h"
 
+using namespace support;
+
 namespace {
 
 bool AllOf(std::string_view digits, bool hex) {

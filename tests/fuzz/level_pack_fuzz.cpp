@@ -10,6 +10,8 @@
 #include "level_scanner.h"
 #include "line_rule.h"
 
+using namespace support;
+
 using namespace lvlcarve;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "line_rule.h"
 
+using namespace support;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     SpanSource source(bytes);

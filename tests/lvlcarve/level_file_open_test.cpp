@@ -15,6 +15,8 @@
 #include "same_file.h"
 #include "temp_dir.h"
 
+using namespace support;
+
 namespace {
 
 TEST(LevelFileOpen, TellsTheFileBeforeItIsTruncated) {

@@ -11,6 +11,8 @@
 #include "level_writer.h"
 #include "line_rule.h"
 
+using namespace support;
+
 using namespace lvlcarve;
 
 namespace {

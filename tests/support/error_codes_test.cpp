@@ -11,6 +11,8 @@
 #include "platform/case_blind.h"
 #include "tool_frame.h"
 
+using namespace support;
+
 namespace {
 
 TEST(CaseBlind, PrefersTheExactNameThenTheFirstInByteOrder) {

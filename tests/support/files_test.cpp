@@ -17,6 +17,8 @@
 #include "temp_dir.h"
 #include "text_file.h"
 
+using namespace support;
+
 namespace {
 
 TEST(BinaryFiles, ReportTheCodeOfEachKindOfUnusablePath) {

@@ -18,8 +18,11 @@
 #include "binary_file.h"
 #include "console.h"
 #include "integer_text.h"
+#include "process_state.h"
 #include "text_file.h"
 #include "tool_frame.h"
+
+using namespace support;
 
 namespace {
 

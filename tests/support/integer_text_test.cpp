@@ -4,6 +4,8 @@
 #include "hex_text.h"
 #include "integer_text.h"
 
+using namespace support;
+
 namespace {
 
 struct LongCase {

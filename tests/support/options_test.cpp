@@ -6,6 +6,8 @@
 
 #include "options.h"
 
+using namespace support;
+
 namespace {
 
 enum { Verbose, Level, Directory, Offset, Json };

@@ -6,6 +6,8 @@
 #include "path_split.h"
 #include "platform/command_line.h"
 
+using namespace support;
+
 namespace {
 
 std::vector<std::string> Lines(std::string_view bytes) {

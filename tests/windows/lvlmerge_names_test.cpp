@@ -15,6 +15,8 @@
 #include "temp_dir.h"
 #include "tool_runner.h"
 
+using namespace support;
+
 namespace {
 
 namespace fs = std::filesystem;

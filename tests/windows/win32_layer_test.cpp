@@ -25,6 +25,8 @@
 #include "text_file.h"
 #include "windows_paths.h"
 
+using namespace support;
+
 namespace {
 
 namespace fs = std::filesystem;

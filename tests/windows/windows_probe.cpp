@@ -18,6 +18,8 @@
 #include "platform/win32/interrupts.h"
 #include "tool_frame.h"
 
+using namespace support;
+
 namespace {
 
 void SendCtrlCSoon() {
