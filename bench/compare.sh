@@ -3,7 +3,8 @@
 # resident memory of every tool at 1 MiB and at 1 GiB of input; prints one markdown table.
 #
 # Usage: bench/compare.sh [--quick | --scale N] [--rounds R] [BIN_DIR]
-#   BIN_DIR   the built programs (default build/bin)
+#   BIN_DIR   the built programs (default build/bin); the copy floors (bench/compare/*.cpp) are built
+#             with cmake in its parent when that is a build tree, else in build/ (see bench/programs.sh)
 #   --scale N divides every data size and file count by N (also BENCH_SCALE=N); --quick is 16
 #   --rounds R rounds per pair (also BENCH_ROUNDS, default 5); each round runs both commands
 #             BENCH_RUNS times (default 2), ours first in odd rounds and the other first in even
@@ -34,6 +35,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 bin=$(cd "${bin:-$repo/build/bin}" && pwd)
+build=$repo/build
+[ -f "$bin/../CMakeCache.txt" ] && build=$(dirname "$bin")
 for program in vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack; do
   [ -x "$bin/$program" ] || { echo "compare.sh: no $bin/$program (build first)" >&2; exit 1; }
 done
@@ -53,6 +56,10 @@ need strace || install_packages strace
 [ -x /usr/bin/time ] || install_packages time
 need g++ || install_packages g++
 need python3 || install_packages python3
+need cmake || install_packages cmake
+source "$here/programs.sh"
+bench_build "$build" bench_chunkcopy bench_imagecopy
+floors=$build/bench
 
 export LC_ALL=C
 MiB=$((1 << 20))
@@ -176,17 +183,15 @@ with open("BUILD.LST", "w", newline="") as f:
 with open("files.txt", "w") as f:
     f.write("".join(n + "\n" for n in names))
 EOF
-g++ -O2 -o chunkcopy "$helpers/chunkcopy.cpp"
-g++ -O2 -o imagecopy "$helpers/imagecopy.cpp"
 python3 "$helpers/plan.py" BUILD.LST header.bin plan.txt
 log "== vlxbuild: timing"
 ours_build="$bin/vlxbuild BUILD.LST IMAGE.VLX > build.log"
 pair vlxbuild-tar "$ours_build" "tar cf files.tar files" > "$work/times"
 read -r t_ours t_tar < "$work/times"
-pair vlxbuild-image "$ours_build" "./imagecopy header.bin plan.txt floor.vlx" > "$work/times"
+pair vlxbuild-image "$ours_build" "$floors/imagecopy header.bin plan.txt floor.vlx" > "$work/times"
 read -r t_ours2 t_image < "$work/times"
 same_bytes=$(same cmp IMAGE.VLX floor.vlx)
-pair vlxbuild-plain "$ours_build" "./chunkcopy files.txt floor.bin" > "$work/times"
+pair vlxbuild-plain "$ours_build" "$floors/chunkcopy files.txt floor.bin" > "$work/times"
 read -r t_ours3 t_plain < "$work/times"
 rm -rf files files.tar floor.bin floor.vlx IMAGE.VLX
 printf '%s\r\n' one.bin > one.lst; truncate -s $MiB one.bin
