@@ -3,8 +3,9 @@
 # resident memory of every tool at 1 MiB and at 1 GiB of input; prints one markdown table.
 #
 # Usage: bench/compare.sh [--quick | --scale N] [--rounds R] [BIN_DIR]
-#   BIN_DIR   the built programs (default build/bin); the copy floors (bench/compare/*.cpp) are built
-#             with cmake in its parent when that is a build tree, else in build/ (see bench/programs.sh)
+#   BIN_DIR   the built programs (default build/bin, built there with cmake); the copy floors
+#             (bench/compare/*.cpp) are built in its parent when that is a build tree, else in build/
+#             (see bench/programs.sh)
 #   --scale N divides every data size and file count by N (also BENCH_SCALE=N); --quick is 16
 #   --rounds R rounds per pair (also BENCH_ROUNDS, default 5); each round runs both commands
 #             BENCH_RUNS times (default 2), ours first in odd rounds and the other first in even
@@ -34,10 +35,19 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-bin=$(cd "${bin:-$repo/build/bin}" && pwd)
+tools=(vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack)
 build=$repo/build
+if [ -z "$bin" ]; then
+  # Without BIN_DIR the tools are built in build/ too, so that a fresh clone runs the script alone.
+  source "$repo/.ci/packages.sh"
+  need cmake || install_packages cmake
+  source "$here/programs.sh"
+  bench_build "$build" "${tools[@]}"
+  bin=$build/bin
+fi
+bin=$(cd "$bin" && pwd)
 [ -f "$bin/../CMakeCache.txt" ] && build=$(dirname "$bin")
-for program in vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack; do
+for program in "${tools[@]}"; do
   [ -x "$bin/$program" ] || { echo "compare.sh: no $bin/$program (build first)" >&2; exit 1; }
 done
 levels_from=${BENCH_LEVELS:-}
