@@ -201,6 +201,9 @@ read -r t_ours t_tar < "$work/times"
 pair vlxbuild-image "$ours_build" "$floors/imagecopy header.bin plan.txt floor.vlx" > "$work/times"
 read -r t_ours2 t_image < "$work/times"
 same_bytes=$(same cmp IMAGE.VLX floor.vlx)
+pair vlxbuild-opens "$ours_build" "$floors/imagecopy --opens header.bin plan.txt floor.vlx" > "$work/times"
+read -r t_ours4 t_opens < "$work/times"
+same_opens=$(same cmp IMAGE.VLX floor.vlx)
 pair vlxbuild-plain "$ours_build" "$floors/chunkcopy files.txt floor.bin" > "$work/times"
 read -r t_ours3 t_plain < "$work/times"
 rm -rf files files.tar floor.bin floor.vlx IMAGE.VLX
@@ -212,11 +215,15 @@ rm -f one.bin one.vlx large.bin large.vlx
 row vlxbuild "image of $file_count files of 1 to 16 KiB" "$t_ours" 'tar cf' "$t_tar" "" \
   'n/a (other format)' "$m_small" "$m_large"
 row vlxbuild "the same" "$t_ours2" 'copy loop, 256-byte chunks, the same image' "$t_image" 1.1 "$same_bytes" "" ""
+row vlxbuild "the same" "$t_ours4" "the same image copy with vlxbuild's opens and file calls" "$t_opens" "" \
+  "$same_opens" "" ""
 row vlxbuild "the same" "$t_ours3" 'copy loop, 256-byte chunks, data only' "$t_plain" "" \
   'n/a (no header, no zero fill)' "" ""
 command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" "tar cf files.tar files"
 command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" \
   "imagecopy header.bin plan.txt floor.vlx (bench/compare/imagecopy.cpp over the layout of bench/compare/plan.py: the header, zero fill and data in 256-byte writes)"
+command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" \
+  "imagecopy --opens header.bin plan.txt floor.vlx (the same, each file also opened, looked at and closed as vlxbuild does in each of its three phases: no console, no planning)"
 command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" \
   "chunkcopy files.txt floor.bin (bench/compare/chunkcopy.cpp: every file read and written 256 bytes at a time)"
 
