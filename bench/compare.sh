@@ -3,7 +3,9 @@
 # resident memory of every tool at 1 MiB and at 1 GiB of input; prints one markdown table.
 #
 # Usage: bench/compare.sh [--quick | --scale N] [--rounds R] [BIN_DIR]
-#   BIN_DIR   the built programs (default build/bin)
+#   BIN_DIR   the built programs (default build/bin, built there with cmake); the copy floors
+#             (bench/compare/*.cpp) are built in its parent when that is a build tree, else in build/
+#             (see bench/programs.sh)
 #   --scale N divides every data size and file count by N (also BENCH_SCALE=N); --quick is 16
 #   --rounds R rounds per pair (also BENCH_ROUNDS, default 5); each round runs both commands
 #             BENCH_RUNS times (default 2), ours first in odd rounds and the other first in even
@@ -33,8 +35,19 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-bin=$(cd "${bin:-$repo/build/bin}" && pwd)
-for program in vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack; do
+tools=(vlxbuild vlxpatch headcopy lvlcarve lvlmerge apack)
+build=$repo/build
+if [ -z "$bin" ]; then
+  # Without BIN_DIR the tools are built in build/ too, so that a fresh clone runs the script alone.
+  source "$repo/.ci/packages.sh"
+  need cmake || install_packages cmake
+  source "$here/programs.sh"
+  bench_build "$build" "${tools[@]}"
+  bin=$build/bin
+fi
+bin=$(cd "$bin" && pwd)
+[ -f "$bin/../CMakeCache.txt" ] && build=$(dirname "$bin")
+for program in "${tools[@]}"; do
   [ -x "$bin/$program" ] || { echo "compare.sh: no $bin/$program (build first)" >&2; exit 1; }
 done
 levels_from=${BENCH_LEVELS:-}
@@ -53,6 +66,10 @@ need strace || install_packages strace
 [ -x /usr/bin/time ] || install_packages time
 need g++ || install_packages g++
 need python3 || install_packages python3
+need cmake || install_packages cmake
+source "$here/programs.sh"
+bench_build "$build" bench_chunkcopy bench_imagecopy
+floors=$build/bench
 
 export LC_ALL=C
 MiB=$((1 << 20))
@@ -176,17 +193,18 @@ with open("BUILD.LST", "w", newline="") as f:
 with open("files.txt", "w") as f:
     f.write("".join(n + "\n" for n in names))
 EOF
-g++ -O2 -o chunkcopy "$helpers/chunkcopy.cpp"
-g++ -O2 -o imagecopy "$helpers/imagecopy.cpp"
 python3 "$helpers/plan.py" BUILD.LST header.bin plan.txt
 log "== vlxbuild: timing"
 ours_build="$bin/vlxbuild BUILD.LST IMAGE.VLX > build.log"
 pair vlxbuild-tar "$ours_build" "tar cf files.tar files" > "$work/times"
 read -r t_ours t_tar < "$work/times"
-pair vlxbuild-image "$ours_build" "./imagecopy header.bin plan.txt floor.vlx" > "$work/times"
+pair vlxbuild-image "$ours_build" "$floors/imagecopy header.bin plan.txt floor.vlx" > "$work/times"
 read -r t_ours2 t_image < "$work/times"
 same_bytes=$(same cmp IMAGE.VLX floor.vlx)
-pair vlxbuild-plain "$ours_build" "./chunkcopy files.txt floor.bin" > "$work/times"
+pair vlxbuild-opens "$ours_build" "$floors/imagecopy --opens header.bin plan.txt floor.vlx" > "$work/times"
+read -r t_ours4 t_opens < "$work/times"
+same_opens=$(same cmp IMAGE.VLX floor.vlx)
+pair vlxbuild-plain "$ours_build" "$floors/chunkcopy files.txt floor.bin" > "$work/times"
 read -r t_ours3 t_plain < "$work/times"
 rm -rf files files.tar floor.bin floor.vlx IMAGE.VLX
 printf '%s\r\n' one.bin > one.lst; truncate -s $MiB one.bin
@@ -197,11 +215,15 @@ rm -f one.bin one.vlx large.bin large.vlx
 row vlxbuild "image of $file_count files of 1 to 16 KiB" "$t_ours" 'tar cf' "$t_tar" "" \
   'n/a (other format)' "$m_small" "$m_large"
 row vlxbuild "the same" "$t_ours2" 'copy loop, 256-byte chunks, the same image' "$t_image" 1.1 "$same_bytes" "" ""
+row vlxbuild "the same" "$t_ours4" "the same image copy with vlxbuild's opens and file calls" "$t_opens" "" \
+  "$same_opens" "" ""
 row vlxbuild "the same" "$t_ours3" 'copy loop, 256-byte chunks, data only' "$t_plain" "" \
   'n/a (no header, no zero fill)' "" ""
 command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" "tar cf files.tar files"
 command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" \
   "imagecopy header.bin plan.txt floor.vlx (bench/compare/imagecopy.cpp over the layout of bench/compare/plan.py: the header, zero fill and data in 256-byte writes)"
+command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" \
+  "imagecopy --opens header.bin plan.txt floor.vlx (the same, each file also opened, looked at and closed as vlxbuild does in each of its three phases: no console, no planning)"
 command_note vlxbuild "vlxbuild BUILD.LST IMAGE.VLX > build.log" \
   "chunkcopy files.txt floor.bin (bench/compare/chunkcopy.cpp: every file read and written 256 bytes at a time)"
 

@@ -2,19 +2,22 @@
 # The time and peak memory of apack at a level (default 9, the best) on inputs of 4 KiB: 69 generated
 # ones (small.cpp) and the first 4 KiB of the level pack of bench/corpus/levels.py and of each of the
 # Debian files of ratio.py that is present. Prints every input, slowest first, then the worst.
-# Usage: small.sh [BUILD_DIR [LEVEL]]   (default: build, 9)
+# Usage: small.sh [BUILD_DIR [LEVEL]]   (default: build, 9; apack and small are built there, see
+#        bench/programs.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
+mkdir -p "${1:-$repo/build}"
 build=$(cd "${1:-$repo/build}" && pwd)
 level=${2:-9}
 [[ "$level" =~ ^[1-9]$ ]] || { echo "small.sh: a level is 1 to 9, not '$level'" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "small.sh: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-g++ -std=c++20 -O2 -I"$repo/tests/packer" "$here/small.cpp" -o "$work/small"
+source "$repo/bench/programs.sh"
+bench_build "$build" bench_small apack
 mkdir "$work/in"
-"$work/small" "$work/in"
+"$build/bench/small" "$work/in"
 python3 "$repo/bench/corpus/levels.py" --count 100 "$work/levels" >/dev/null
 cat "$work"/levels/*.lev > "$work/levels.all"
 head -c 4096 "$work/levels.all" > "$work/in/levels"

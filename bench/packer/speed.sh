@@ -4,14 +4,19 @@
 # on each; with --large also the time and peak of the program on 64 MiB of text and of random bytes.
 # Everything comes from the repository: the levels from bench/corpus/levels.py, the text from the
 # project's own sources and history as they stood at a pinned commit (so the input does not change with
-# every commit).
-# Usage: speed.sh [--large] [BUILD_DIR [LEVEL...]]   (default: build, level 6; needs build/bin/apack and
-#        the packer's libraries)   e.g. speed.sh build 1 6 9
+# every commit). With --quick the 64 KiB inputs only.
+# Usage: speed.sh [--large | --quick] [BUILD_DIR [LEVEL...]]   (default: build, level 6; apack and speed
+#        are built there, see bench/programs.sh)   e.g. speed.sh build 1 6 9
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 large=0
-if [ "${1:-}" = --large ]; then large=1; shift; fi
+sizes="65536 1048576"
+case ${1:-} in
+  --large) large=1; shift ;;
+  --quick) sizes=65536; shift ;;
+esac
+mkdir -p "${1:-$repo/build}"
 build=$(cd "${1:-$repo/build}" && pwd)
 [ $# -gt 0 ] && shift
 levels=("$@")
@@ -24,10 +29,10 @@ pinned=44d857d
 git -C "$repo" cat-file -e "$pinned^{commit}" 2>/dev/null ||
   { echo "speed.sh: the text input needs a git clone holding commit $pinned" >&2; exit 1; }
 
+source "$repo/bench/programs.sh"
+bench_build "$build" bench_speed apack
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-g++ -std=c++20 -O2 -I"$repo/packer" "$here/speed.cpp" "$build/packer/libapack_core.a" "$build/support/libsupport.a" \
-  -o "$work/speed"
 
 # Inputs: a level pack (the generated levels one after the other), the pinned tree's files followed by the
 # pinned history, and random bytes; each cut to 64 KiB and 1 MiB.
@@ -40,13 +45,13 @@ python3 -c "import random, sys; sys.stdout.buffer.write(random.Random(1).randbyt
 
 printf '%-14s %5s %9s %9s %9s %9s %9s %11s %11s\n' input level bytes packed 'pack s' 'pack MB/s' 'unpack MB/s' 'pack RSS KB' 'unpack RSS KB'
 for kind in levels text random; do
-  for size in 65536 1048576; do
+  for size in $sizes; do
     file="$work/$kind.$size"
     head -c "$size" "$work/$kind.all" > "$file"
     [ "$(stat -c %s "$file")" -eq "$size" ] || { echo "speed.sh: the $kind input is shorter than $size bytes" >&2; exit 1; }
     label="$kind $((size / 1024))K"
     for level in "${levels[@]}"; do
-      "$work/speed" "$file" "$label" "$level"
+      "$build/bench/speed" "$file" "$label" "$level"
       pack_rss=$(/usr/bin/time -f '%M' "$build/bin/apack" "-$level" "$file" "$file.apk" 2>&1 >/dev/null | tail -1)
       unpack_rss=$(/usr/bin/time -f '%M' "$build/bin/apack" -d "$file.apk" "$file.back" 2>&1 >/dev/null | tail -1)
       cmp -s "$file" "$file.back" || { echo "speed.sh: apack round trip failed on $label at -$level" >&2; exit 1; }
