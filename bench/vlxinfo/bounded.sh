@@ -24,11 +24,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-need() { command -v "$1" >/dev/null 2>&1; }
-install_packages() {
-  export DEBIAN_FRONTEND=noninteractive
-  { apt-get update -qq || true; apt-get install -y -qq "$@"; } >&2
-}
+source "$repo/.ci/packages.sh"
 [ -x /usr/bin/time ] || install_packages time
 need python3 || install_packages python3
 if [ -z "$bin" ]; then
