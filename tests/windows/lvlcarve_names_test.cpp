@@ -12,18 +12,11 @@
 
 #include "temp_dir.h"
 #include "tool_runner.h"
+#include "windows_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::map<std::string, std::string> Files(const TempDir& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir.Path())) {
-        if (entry.is_regular_file()) files[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
-    }
-    return files;
-}
 
 TEST(LvlCarveNames, ALevelFileThatReachesThePackIsRefusedBeforeItIsTruncated) {
     const std::string pack = CrLf({"; One", "#1", "", "#2", "", "#3"});

@@ -14,20 +14,13 @@
 #include "same_file.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
+#include "windows_paths.h"
 
 using namespace support;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::map<std::string, std::string> Files(const TempDir& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir.Path())) {
-        if (entry.is_regular_file()) files[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
-    }
-    return files;
-}
 
 // The short name the system gives a file of this long name in the directory, found by making one
 // for a moment; empty when the volume makes no short names.

@@ -4,7 +4,10 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+
+#include "temp_dir.h"
 
 inline std::string Backslashed(std::string path) {
     for (char& c : path) {
@@ -24,3 +27,12 @@ inline bool ReadOnlyIsEnforced(const std::string& path) {
 // Why a row that needs access denied on a read-only file skips.
 inline constexpr const char* ReadOnlyNotEnforced =
     "the read-only attribute is not enforced here (wine run by root): no access denied";
+
+// Every regular file of the directory, by name, with its bytes: what a run left there.
+inline std::map<std::string, std::string> Files(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
+    }
+    return files;
+}

@@ -11,6 +11,7 @@
 #include "platform/error_codes.h"
 #include "platform/file_identity.h"
 #include "platform/posix/errno_codes.h"
+#include "platform/posix/open_retrying.h"
 #include "platform/system_layer.h"
 
 namespace platform {
@@ -26,14 +27,6 @@ int CodeForMissing(const std::string& path) {
     struct stat info;
     if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return CodePathNotFound;
     return CodeFileNotFound;
-}
-
-int OpenRetrying(const std::string& path, int flags) {
-    int fd;
-    do {
-        fd = open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
 }
 
 // Only a regular file or the null device (an empty input, as the old tools read NUL) is a file to

@@ -10,20 +10,9 @@
 
 #include "platform/error_codes.h"
 #include "platform/posix/errno_codes.h"
+#include "platform/posix/open_retrying.h"
 
 namespace platform {
-
-namespace {
-
-int OpenRetrying(const std::string& path, int flags) {
-    int fd;
-    do {
-        fd = open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-}  // namespace
 
 int OpenResolvedForRewrite(const std::string& path, Handle& handle, OpenedFile& opened) {
     handle = NoHandle;
