@@ -1,4 +1,5 @@
-// What the compressor is asked to do for one level file, and the line printed before it runs.
+// What the compressor is asked to do for one level file, the line printed before it runs, and how
+// the joiner's error lines begin.
 #pragma once
 
 #include <string>
@@ -12,6 +13,8 @@ namespace lvlmerge {
 using vlxformat::CompressorName;
 using vlxformat::LevelPattern;
 using vlxformat::PackedPattern;
+
+inline constexpr std::string_view ErrorStart = "Error: ";
 
 struct CompressCommand {
     // The level file, as found.

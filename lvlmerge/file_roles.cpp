@@ -10,7 +10,6 @@ namespace lvlmerge {
 using namespace support;
 namespace {
 
-constexpr std::string_view ErrorStart = "Error: ";
 constexpr std::string_view IsLevelMiddle = " is the level file ";
 constexpr std::string_view IsPackedMiddle = " is the compressed file of ";
 constexpr std::string_view IsCompressorMiddle = " is the compressor ";

@@ -33,7 +33,6 @@ constexpr std::string_view ExitStatusStart = " (exit status ";
 constexpr std::string_view SignalStart = " (signal ";
 constexpr std::string_view CloseBracket = ")";
 constexpr std::string_view NoOutputEnd = " (no output file)";
-constexpr std::string_view ErrorStart = "Error: ";
 constexpr std::string_view TooBigMiddle = " is too big to join (";
 constexpr std::string_view TooBigEnd = " bytes, at most 65535)";
 

@@ -1,55 +1,30 @@
 // The deps command: the rule of an image built from a build list, or of a joined level file, on
 // standard output or written whole to a file.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "command_io.h"
 #include "list_file.h"
 #include "make_rules.h"
 #include "merge_inputs.h"
-#include "platform/c_streams.h"
+#include "output_file.h"
 #include "stored_names.h"
+#include "utf8_path.h"
 
 namespace vlxinfo {
 
 namespace {
 
-// Enough tries to pass over temporaries that failed runs may have left.
-constexpr int TemporaryTries = 100;
-
-// Writes the text under a new name beside the target, created exclusively so that it never takes a
-// file that exists, and renames it over the target once it is complete and closed: a failed run
-// leaves the old file as it was.
+// Writes the rule whole, through ReplacedFile (a new file of a fresh name beside the target, renamed
+// over it once complete, so a failed run leaves the old rule as it was). A make rule file is only
+// ever a regular file: anything else at the target is refused rather than written in place.
 int WriteWhole(const std::string& target, const std::string& text, Io& io) {
     std::error_code code;
-    auto status = std::filesystem::symlink_status(target, code);
+    auto status = std::filesystem::symlink_status(Utf8Path(target), code);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return io.Error(target, "is not a regular file; nothing written");
     }
-    std::string temporary;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; attempt < TemporaryTries && file == nullptr; ++attempt) {
-        temporary = target + ".vlxinfo-tmp" + (attempt == 0 ? "" : std::to_string(attempt));
-        errno = 0;
-        file = platform::OpenStream(temporary, "wbx");
-        if (file == nullptr && errno != EEXIST) return io.Error(temporary, std::strerror(errno));
-    }
-    if (file == nullptr) return io.Error(temporary, "exists, as do the other temporary names tried; nothing written");
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    int writeError = errno;
-    bool closed = std::fclose(file) == 0;
-    if (!closed && written) writeError = errno;
-    if (!written || !closed) {
-        std::filesystem::remove(temporary, code);
-        return io.Error(target, std::strerror(writeError != 0 ? writeError : EIO));
-    }
-    std::filesystem::rename(temporary, target, code);
-    if (code) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return io.Error(target, code.message());
-    }
+    ReplacedFile file;
+    if (!file.Open(target) || !file.Write(text) || !file.Commit()) return io.Error(target, file.Failure());
     return StatusOk;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "image_check.h"
+#include "platform/names.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
@@ -22,7 +23,7 @@ constexpr std::size_t CopyChunk = 65536;
 std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLayout& layout) {
     std::vector<ExtractItem> items;
     // Folded, so names that one system takes for one file ("A" and "a", "A" and "A.") are one name.
-    std::unordered_set<std::string> taken = {FoldedName(ListName)};
+    std::unordered_set<std::string> taken = {SystemFoldedName(ListName)};
     // The next suffix to try for each name held twice, so the search never starts again at 2.
     std::unordered_map<std::string, std::int64_t> nextSuffix;
     for (std::size_t position : layout.offsetOrder) {
@@ -35,10 +36,10 @@ std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLa
         SafeName safe = SafeFileName(stored);
         item.fileName = safe.fileName;
         if (safe.replaced) item.notes.push_back("its name " + ShownName(stored) + " is written as " + safe.fileName);
-        if (!taken.insert(FoldedName(item.fileName)).second) {
+        if (!taken.insert(SystemFoldedName(item.fileName)).second) {
             std::string base = item.fileName;
-            std::int64_t& n = nextSuffix.try_emplace(FoldedName(base), 2).first->second;
-            while (!taken.insert(FoldedName(item.fileName = base + "~" + std::to_string(n++))).second) {
+            std::int64_t& n = nextSuffix.try_emplace(SystemFoldedName(base), 2).first->second;
+            while (!taken.insert(SystemFoldedName(item.fileName = base + "~" + std::to_string(n++))).second) {
             }
             item.notes.push_back("another entry has the name " + base + ", so it is written as " + item.fileName);
         }
@@ -83,14 +84,14 @@ std::vector<bool> SelectEntries(const ImageHeader& header, const std::vector<Ext
     if (names.empty()) return chosen;
     std::unordered_map<std::string, std::vector<std::size_t>> byName;
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
-        byName[UpperCased(vlxformat::TrimmedName(header.entries[position].name))].push_back(position);
+        byName[platform::FoldedName(vlxformat::TrimmedName(header.entries[position].name))].push_back(position);
     }
     for (const ExtractItem& item : items) {
-        std::vector<std::size_t>& positions = byName[UpperCased(item.fileName)];
+        std::vector<std::size_t>& positions = byName[platform::FoldedName(item.fileName)];
         if (std::ranges::find(positions, item.position) == positions.end()) positions.push_back(item.position);
     }
     for (const std::string& name : names) {
-        auto found = byName.find(UpperCased(name));
+        auto found = byName.find(platform::FoldedName(name));
         if (found == byName.end() || found->second.empty()) {
             unmatched.push_back(name);
             continue;

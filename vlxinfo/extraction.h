@@ -27,7 +27,7 @@ struct ExtractItem {
 };
 
 // The files in offset order (the list order the layout came from), under safe names that are unique
-// as every system compares them (FoldedName) and never the build list's own. Pure; linear time.
+// as every system compares them (SystemFoldedName) and never the build list's own. Pure; linear time.
 std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLayout& layout);
 
 // The order in which the files are written: when some name is no valid 8.3 name, so that Windows

@@ -3,16 +3,15 @@
 
 #include <algorithm>
 
+#include "platform/names.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return Upper(x) == Upper(y); });
+    return std::ranges::equal(a, b, [](char x, char y) { return platform::FoldUpper(x) == platform::FoldUpper(y); });
 }
 
 }  // namespace

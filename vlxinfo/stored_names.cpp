@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "hex_text.h"
+#include "platform/names.h"
 
 namespace vlxinfo {
 using namespace support;
@@ -17,14 +18,12 @@ constexpr const char* WindowsRefused = "<>:\"/\\|?*";
 // Windows drops trailing dots and spaces when it opens a name.
 bool IsDroppedAtEnd(char c) { return c == '.' || c == ' '; }
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The length of the device name that the name starts with, when Windows opens the device for it
 // (the part before the first dot, trailing spaces dropped, is a device's name), or 0.
 std::size_t DeviceNameLength(std::string_view name) {
     std::string_view base = name.substr(0, name.find('.'));
     while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-    std::string word = UpperCased(base);
+    std::string word = platform::FoldedName(base);
     static constexpr std::string_view Devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
     bool device = std::ranges::find(Devices, word) != std::end(Devices);
     device = device || (word.size() == 4 && (word.starts_with("COM") || word.starts_with("LPT")) && word[3] >= '0' &&
@@ -83,15 +82,9 @@ SafeName SafeFileName(std::string_view name) {
     return safe;
 }
 
-std::string UpperCased(std::string_view name) {
-    std::string upper(name);
-    for (char& c : upper) c = UpperCase(c);
-    return upper;
-}
-
-std::string FoldedName(std::string_view name) {
+std::string SystemFoldedName(std::string_view name) {
     while (!name.empty() && IsDroppedAtEnd(name.back())) name.remove_suffix(1);
-    return UpperCased(name);
+    return platform::FoldedName(name);
 }
 
 bool IsShortName(std::string_view name) {

@@ -27,12 +27,10 @@ struct SafeName {
 // LPT9, in any case, alone or before a dot) gets "_" after it: "NUL.TXT" is "NUL_.TXT".
 SafeName SafeFileName(std::string_view name);
 
-// ASCII letters in upper case, as names are compared here.
-std::string UpperCased(std::string_view name);
-
-// The name as the file systems compare names: ASCII letters in upper case, trailing dots and spaces
-// dropped (Windows drops them when it opens a name). Names with one fold are one file somewhere.
-std::string FoldedName(std::string_view name);
+// The name as the file systems compare names: ASCII letters in upper case (platform::FoldedName),
+// trailing dots and spaces dropped (Windows drops them when it opens a name). Names with one fold are
+// one file somewhere.
+std::string SystemFoldedName(std::string_view name);
 
 // A valid 8.3 name (one to eight characters, then at most a dot and one to three, of the characters
 // that short names are made of, in either case): Windows gives it no short name of another spelling.
