@@ -42,12 +42,15 @@ TEST(FatalReport, ShowsTheCodeInThreeDigitsAndTheLocation) {
 
 // The sources of the programs and their libraries: everything but the tests, the benchmarks, the
 // documents and the build trees, judged by the path from the top of the source tree.
-bool IsProgramSource(const std::filesystem::path& relative) {
-    std::string top = relative.begin()->string();
+bool IsOutsideThePrograms(const std::string& top) {
     for (std::string_view skipped : {"tests", "bench", "docs", "examples", ".git"}) {
-        if (top == skipped) return false;
+        if (top == skipped) return true;
     }
-    if (top.starts_with("build") || top.starts_with("out")) return false;
+    return top.starts_with("build") || top.starts_with("out");
+}
+
+bool IsProgramSource(const std::filesystem::path& relative) {
+    if (IsOutsideThePrograms(relative.begin()->string())) return false;
     return relative.extension() == ".cpp" || relative.extension() == ".h";
 }
 
@@ -68,8 +71,16 @@ std::vector<std::filesystem::path> SourceTreeFiles(const std::filesystem::path& 
         if (pclose(listing) == 0 && !files.empty()) return files;
         files.clear();
     }
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
-        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(top));
+    // Without git (a source tarball, the Windows build under wine) every file is walked, but not the
+    // build trees, which hold a whole wine prefix once the Windows tests have run.
+    using Walk = std::filesystem::recursive_directory_iterator;
+    for (Walk entry(top); entry != Walk(); ++entry) {
+        std::filesystem::path relative = entry->path().lexically_relative(top);
+        if (entry.depth() == 0 && entry->is_directory() && IsOutsideThePrograms(relative.string())) {
+            entry.disable_recursion_pending();
+        } else if (entry->is_regular_file()) {
+            files.push_back(relative);
+        }
     }
     return files;
 }
