@@ -1,7 +1,12 @@
-// The build list.
+// The build list: the list file read line by line, one entry per path line that names a file.
+// The text file rules apply: a line ends at CR LF, CR or LF, and a Ctrl-Z ends the file. An empty
+// line and a line that starts with "/" are skipped; a line cut at 255 characters names no file,
+// since its start would name another one. Every other line gets its "- Adding" line on the console
+// before the file is probed.
 #include "build_list.h"
 
-#include <utility>
+#include <cstdint>
+#include <vector>
 
 #include "console.h"
 #include "console_texts.h"
@@ -14,21 +19,16 @@ namespace {
 constexpr char CommentMark = '/';
 }
 
-BuildList::~BuildList() {
-    // The chain holds every entry exactly once, in list or name order.
-    for (BuildEntry* entry = firstEntry; entry != nullptr;) delete std::exchange(entry, entry->nextEntry);
+std::int32_t BuildList::EntryCount() const {
+    // The directory's count is 32 bits; memory ends long before a list could outgrow it.
+    return static_cast<std::int32_t>(entries.size());
 }
 
 BuildEntry& AppendEntry(BuildList& list) {
-    auto* entry = new BuildEntry;
-    if (list.firstEntry == nullptr) {
-        list.firstEntry = entry;
-    } else {
-        list.lastEntry->nextEntry = entry;
-    }
-    list.lastEntry = entry;
-    ++list.entryCount;
-    return *entry;
+    // One array in list order: appending costs constant time per line, and memory grows with the
+    // number of lines, never with the files' sizes. When memory runs out, the allocation ends the
+    // tool with the exhausted-memory report, so an accepted line is never dropped.
+    return list.entries.emplace_back();
 }
 
 void AddListedFile(BuildList& list, std::string_view path, bool cut) {

@@ -1,5 +1,5 @@
-// The build list: one entry per usable path line of the list file, chained in list order and,
-// after the name sort, in name order.
+// The build list: one entry per usable path line of the list file, in list order and, after the
+// name sort, in name order.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,6 @@
 namespace vlxbuild {
 
 struct BuildEntry {
-    BuildEntry* nextEntry = nullptr;
     std::string listedPath;      // the path line exactly as read
     vlxformat::PackedName packedName{};
     std::int32_t dataOffset = 0;
@@ -20,19 +19,14 @@ struct BuildEntry {
     std::int64_t fullSize = 0;   // the whole size taken when planning; the copy takes no more
 };
 
-// Owns its entries, which live until the list goes (for a tool, until the process ends).
+// The entries in the current order: list order until the name sort, name order from then on.
 struct BuildList {
-    BuildEntry* firstEntry = nullptr;
-    BuildEntry* lastEntry = nullptr;
-    std::vector<BuildEntry*> orderArray;
-    std::int32_t entryCount = 0;
+    std::vector<BuildEntry> entries;
 
-    BuildList() = default;
-    BuildList(const BuildList&) = delete;
-    BuildList& operator=(const BuildList&) = delete;
-    ~BuildList();
+    std::int32_t EntryCount() const;
 };
 
+// A new entry with every field zero, at the end; valid until the next one is appended.
 BuildEntry& AppendEntry(BuildList& list);
 // Prints the "- Adding" line; a path that ProbeFile refuses gets the "not found" line and no entry,
 // and so does a path line that was cut: its first 255 characters would name another file.

@@ -48,21 +48,21 @@ void WriteImageHeader(BinaryFile& image, const BuildList& list) {
     // The header goes out through one 256-byte buffer, so a long directory takes few writes.
     HeaderBuffer header(image);
     std::uint8_t count[4];
-    vlxformat::PutLittleEndian(count, static_cast<std::uint32_t>(list.entryCount), 4);
+    vlxformat::PutLittleEndian(count, static_cast<std::uint32_t>(list.EntryCount()), 4);
     // Zeros in the magic's place: the magic is written last, so an image cut off at any point lacks it.
     header.Put(std::array<std::uint8_t, vlxformat::ImageMagic.size()>{});
     header.Put(count);
-    for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
-        header.Put(vlxformat::EncodeEntry({entry->packedName, entry->dataOffset, entry->dataSize}));
+    for (const BuildEntry& entry : list.entries) {
+        header.Put(vlxformat::EncodeEntry({entry.packedName, entry.dataOffset, entry.dataSize}));
     }
     header.Flush();
 }
 
 void WriteImageData(BinaryFile& image, const BuildList& list) {
     // Name order: the writer goes back over zeros it wrote when an offset lies inside the image.
-    for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
-        SeekWithZeroFill(image, entry->dataOffset);
-        CopyRawData(image, *entry);
+    for (const BuildEntry& entry : list.entries) {
+        SeekWithZeroFill(image, entry.dataOffset);
+        CopyRawData(image, entry);
     }
     PadToBank(image);
 }

@@ -29,21 +29,21 @@ std::string TooLargeLine(std::string_view path) {
 }
 
 bool PlanLayout(BuildList& list) {
-    vlxformat::LayoutCursor cursor(list.entryCount);
-    for (BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
+    vlxformat::LayoutCursor cursor(list.EntryCount());
+    for (BuildEntry& entry : list.entries) {
         BinaryFile file;
-        OpenReadOnly(file, entry->listedPath);
+        OpenReadOnly(file, entry.listedPath);
         std::int64_t fullSize = FileSize(file);
         Close(file);
         std::int64_t offset = cursor.Place(fullSize);
         if (cursor.Cursor() >= vlxformat::ImageLimit) {
-            ConsoleLine({TooLargeLine(entry->listedPath)});
+            ConsoleLine({TooLargeLine(entry.listedPath)});
             return false;
         }
-        entry->fullSize = fullSize;
-        entry->dataSize = static_cast<std::uint16_t>(fullSize & 0xFFFF);
-        entry->dataOffset = static_cast<std::int32_t>(offset);
-        ConsoleLine({OffsetLine(offset, entry->listedPath, fullSize)});
+        entry.fullSize = fullSize;
+        entry.dataSize = static_cast<std::uint16_t>(fullSize & 0xFFFF);
+        entry.dataOffset = static_cast<std::int32_t>(offset);
+        ConsoleLine({OffsetLine(offset, entry.listedPath, fullSize)});
     }
     return true;
 }

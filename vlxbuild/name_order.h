@@ -5,9 +5,7 @@
 
 namespace vlxbuild {
 
-void FillOrderArray(BuildList& list);
-void RelinkInOrder(BuildList& list);
-// Chains the same entries in name order; offsets stay as planned.
+// Puts the entries in name order; offsets stay as planned.
 void SortByName(BuildList& list);
 
 }  // namespace vlxbuild

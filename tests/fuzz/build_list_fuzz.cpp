@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (c >= 'a' && c <= 'z') std::abort();
         }
     }
-    LayoutCursor cursor(list.entryCount);
-    std::int64_t previousEnd = HeaderSize(list.entryCount);
-    for (BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
-        std::int64_t fullSize = static_cast<std::int64_t>(entry->listedPath.size()) * 997;
+    LayoutCursor cursor(list.EntryCount());
+    std::int64_t previousEnd = HeaderSize(list.EntryCount());
+    for (BuildEntry& entry : list.entries) {
+        std::int64_t fullSize = static_cast<std::int64_t>(entry.listedPath.size()) * 997;
         std::int64_t offset = cursor.Place(fullSize);
         std::int64_t dataSize = fullSize & 0xFFFF;
         bool inOneBank = dataSize == 0 || offset / BankSize == (offset + dataSize - 1) / BankSize;
@@ -41,13 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (offset % AlignStep != 0 || offset <= previousEnd) std::abort();
         if (dataSize <= BankSize ? !inOneBank : !atBankStart) std::abort();
         previousEnd = offset + fullSize;
-        entry->dataOffset = static_cast<std::int32_t>(offset);
+        entry.dataOffset = static_cast<std::int32_t>(offset);
     }
     SortByName(list);
-    std::int32_t seen = 0;
-    for (BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry, ++seen) {
-        if (entry->nextEntry != nullptr && ComparePackedNames(entry->packedName, entry->nextEntry->packedName) > 0) std::abort();
+    // Name order, and list order among equal names: offsets grow along the list.
+    for (std::size_t i = 1; i < list.entries.size(); ++i) {
+        const BuildEntry& before = list.entries[i - 1];
+        const BuildEntry& after = list.entries[i];
+        int order = ComparePackedNames(before.packedName, after.packedName);
+        if (order > 0 || (order == 0 && before.dataOffset >= after.dataOffset)) std::abort();
     }
-    if (seen != list.entryCount) std::abort();
     return 0;
 }

@@ -10,11 +10,9 @@ using namespace vlxbuild;
 namespace {
 
 
-std::vector<std::string> ChainPaths(const BuildList& list) {
+std::vector<std::string> ListedPaths(const BuildList& list) {
     std::vector<std::string> paths;
-    for (const BuildEntry* entry = list.firstEntry; entry != nullptr; entry = entry->nextEntry) {
-        paths.push_back(entry->listedPath);
-    }
+    for (const BuildEntry& entry : list.entries) paths.push_back(entry.listedPath);
     return paths;
 }
 
@@ -24,13 +22,12 @@ void Add(BuildList& list, const char* path) {
     entry.packedName = vlxformat::MakePackedName(path);
 }
 
-TEST(NameOrder, SortsStablyAndRelinksTheChain) {
+TEST(NameOrder, SortsStably) {
     BuildList list;
     for (const char* path : {"one\\B.BIN", "Z", "two\\b.bin", "A.BIN", "AB.BIN", "README.TXT", "README"}) Add(list, path);
     SortByName(list);
-    EXPECT_EQ(ChainPaths(list), (std::vector<std::string>{"A.BIN", "AB.BIN", "one\\B.BIN", "two\\b.bin", "README",
+    EXPECT_EQ(ListedPaths(list), (std::vector<std::string>{"A.BIN", "AB.BIN", "one\\B.BIN", "two\\b.bin", "README",
                                                           "README.TXT", "Z"}));
-    EXPECT_EQ(list.lastEntry->listedPath, "Z");
 
     // Two names, each listed 100 times from other directories: every copy keeps its list order.
     BuildList many;
@@ -42,12 +39,11 @@ TEST(NameOrder, SortsStablyAndRelinksTheChain) {
     }
     SortByName(many);
     others.insert(others.end(), sames.begin(), sames.end());
-    EXPECT_EQ(ChainPaths(many), others);
+    EXPECT_EQ(ListedPaths(many), others);
 
     BuildList empty;
     SortByName(empty);
-    EXPECT_EQ(empty.firstEntry, nullptr);
-    EXPECT_EQ(empty.lastEntry, nullptr);
+    EXPECT_TRUE(empty.entries.empty());
 }
 
 
