@@ -25,80 +25,99 @@ constexpr std::uint32_t FastBlock = 1u << 16;
 std::uint32_t FastHashBits(std::size_t size) {
     return std::clamp<std::uint32_t>(static_cast<std::uint32_t>(std::bit_width(size)) - 2, 16, 22);
 }
+constexpr std::size_t MidSize = std::size_t{1} << 16;
+
+// One cheapest way per position, every token priced exactly.
+ParseLimits FastestLimits(std::size_t size) {
+    ParseLimits limits;
+    limits.fast = true;
+    limits.blockLength = FastBlock;
+    limits.longMatch = FastNice;
+    limits.finder.keyBytes = 3;
+    limits.finder.maxDepth = FastDepth;
+    limits.finder.niceLength = FastNice;
+    limits.finder.hashBits = FastHashBits(size);
+    return limits;
+}
+
+// The exact search; where it would take too long (long copies at many offsets at once), every
+// earlier position is a candidate, at its whole length, and every cut of it is weighed. At the
+// best level the exact search keeps no state for a cut match, which bounds it without a budget.
+ParseLimits ExactLimits(int level) {
+    ParseLimits limits;
+    limits.exact = true;
+    limits.exactBudget = level == BestLevel ? NoBudget : ExactSearchBudget;
+    limits.exactCutsApart = level == BestLevel;
+    limits.blockLength = ExhaustiveSize;
+    limits.longMatch = MaxMatchLength;
+    limits.finder.niceLength = MaxMatchLength;
+    limits.finder.chainDepth = ExhaustiveSize;
+    return limits;
+}
+
+// The bounded search in blocks of 16 KiB, trees of two bytes visited 32 deep, matches of 128 bytes
+// or more taken whole.
+ParseLimits BoundedLimits() {
+    ParseLimits limits;
+    limits.blockLength = 1u << 14;
+    limits.longMatch = 128;
+    limits.everyLength = false;
+    limits.finder.maxDepth = 32;
+    limits.finder.niceLength = 256;
+    return limits;
+}
+
+// Below the default: trees of three bytes with fewer nodes visited, fewer last offsets kept, no
+// chains, and long matches taken whole from 64 or 128 bytes on: within a few percent of the size in
+// a fraction of the time.
+ParseLimits QuickLimits(int level) {
+    struct Quick {
+        std::uint32_t depth, slack, longMatch;
+    };
+    static constexpr Quick Quicks[] = {{21, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
+    const Quick& quick = Quicks[level - FastestLevel - 1];
+    ParseLimits limits = BoundedLimits();
+    limits.finder.keyBytes = 3;
+    limits.finder.maxDepth = quick.depth;
+    limits.repeatSlack = quick.slack;
+    limits.longMatch = quick.longMatch;
+    limits.finder.niceLength = quick.longMatch;
+    return limits;
+}
+
+// Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
+// two bytes are candidates too, and for each gap of 3 to 8 bytes the 2 nearest with the same two
+// bytes that far on as well: the offsets they leave pay in later repeat matches. Only matches of
+// 1 KiB or more are taken whole there, and candidates are measured up to that: in runs and repeating
+// patterns (zeros between tiles, rows of a map) a shorter whole match skips the places where a
+// cheaper copy would end.
+ParseLimits ChainLimits(int level) {
+    ParseLimits limits = BoundedLimits();
+    limits.longMatch = 1024;
+    limits.finder.niceLength = 1024;
+    limits.finder.chainDepth = 16;
+    limits.finder.gapDepth = 2;
+    if (level > DefaultLevel) {
+        // Deeper chains, every cut of every candidate, one block: several times the time, for the
+        // offsets that pay only in repeats far on.
+        static constexpr std::uint32_t Chains[] = {64, 256, 512};
+        limits.finder.chainDepth = Chains[level - DefaultLevel - 1];
+        limits.everyLength = true;
+        limits.blockLength = 1u << 16;
+    }
+    return limits;
+}
 
 }  // namespace
 
 ParseLimits LimitsForSize(std::size_t size) { return LimitsFor(size, DefaultLevel); }
 
 ParseLimits LimitsFor(std::size_t size, int level) {
-    constexpr std::size_t MidSize = std::size_t{1} << 16;
     level = std::clamp(level, FastestLevel, BestLevel);
-    ParseLimits limits;
-    if (level == FastestLevel) {
-        limits.fast = true;
-        limits.blockLength = FastBlock;
-        limits.longMatch = FastNice;
-        limits.finder.keyBytes = 3;
-        limits.finder.maxDepth = FastDepth;
-        limits.finder.niceLength = FastNice;
-        limits.finder.hashBits = FastHashBits(size);
-        return limits;
-    }
-    if (size <= ExhaustiveSize && level >= DefaultLevel) {
-        // The exact search; where it would take too long (long copies at many offsets at once), every
-        // earlier position is a candidate, at its whole length, and every cut of it is weighed. At the
-        // best level the exact search keeps no state for a cut match, which bounds it without a budget.
-        limits.exact = true;
-        limits.exactBudget = level == BestLevel ? NoBudget : ExactSearchBudget;
-        limits.exactCutsApart = level == BestLevel;
-        limits.blockLength = ExhaustiveSize;
-        limits.longMatch = MaxMatchLength;
-        limits.finder.niceLength = MaxMatchLength;
-        limits.finder.chainDepth = ExhaustiveSize;
-        return limits;
-    }
-    limits.blockLength = 1u << 14;
-    limits.longMatch = 128;
-    limits.everyLength = false;
-    limits.finder.maxDepth = 32;
-    limits.finder.niceLength = 256;
-    if (level < DefaultLevel) {
-        // Trees of three bytes with fewer nodes visited, fewer last offsets kept, no chains, and long
-        // matches taken whole from 64 or 128 bytes on: within a few percent of the size in a fraction of
-        // the time.
-        struct Fast {
-            std::uint32_t depth, slack, longMatch;
-        };
-        static constexpr Fast Fasts[] = {{21, 2, 64}, {24, 2, 64}, {28, 3, 128}, {32, 4, 128}};
-        const Fast& fast = Fasts[level - FastestLevel - 1];
-        limits.finder.keyBytes = 3;
-        limits.finder.maxDepth = fast.depth;
-        limits.repeatSlack = fast.slack;
-        limits.longMatch = fast.longMatch;
-        limits.finder.niceLength = fast.longMatch;
-        return limits;
-    }
-    // Up to 64 KiB (tiles, maps, text, code of a game) the 16 nearest earlier positions with the same
-    // two bytes are candidates too, and for each gap of 3 to 8 bytes the 2 nearest with the same two
-    // bytes that far on as well: the offsets they leave pay in later repeat matches. Only matches of
-    // 1 KiB or more are taken whole there, and candidates are measured up to that: in runs and repeating
-    // patterns (zeros between tiles, rows of a map) a shorter whole match skips the places where a
-    // cheaper copy would end.
-    if (size <= MidSize) {
-        limits.longMatch = 1024;
-        limits.finder.niceLength = 1024;
-        limits.finder.chainDepth = 16;
-        limits.finder.gapDepth = 2;
-        if (level > DefaultLevel) {
-            // Deeper chains, every cut of every candidate, one block: several times the time, for the
-            // offsets that pay only in repeats far on.
-            static constexpr std::uint32_t Chains[] = {64, 256, 512};
-            limits.finder.chainDepth = Chains[level - DefaultLevel - 1];
-            limits.everyLength = true;
-            limits.blockLength = 1u << 16;
-        }
-    }
-    return limits;
+    if (level == FastestLevel) return FastestLimits(size);
+    if (level < DefaultLevel) return QuickLimits(level);
+    if (size <= ExhaustiveSize) return ExactLimits(level);
+    return size <= MidSize ? ChainLimits(level) : BoundedLimits();
 }
 
 void Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const TokenSink& sink,
