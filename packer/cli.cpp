@@ -149,8 +149,8 @@ void Report(const Command& command, const std::string& inputShown, const std::st
     WriteText(stderr, "apack: " + inputShown + " " + target + ": " + figures + "\n");
 }
 
-int Convert(const Command& command, const std::string& inputPath, const std::string& outputPath, unsigned closedHandles) {
-    double start = Seconds();
+// The refusals made before anything is read or written; StatusOk when the run may go on.
+int CheckEnds(const Command& command, const std::string& inputPath, const std::string& outputPath, unsigned closedHandles) {
     bool compress = command.mode == Mode::Compress;
     std::string inputShown = Shown(inputPath, "standard input");
     std::string outputShown = Shown(outputPath, "standard output");
@@ -176,6 +176,38 @@ int Convert(const Command& command, const std::string& inputPath, const std::str
         WriteText(stderr, "apack: cannot write " + outputShown + ": it is the input " + inputShown + "\n");
         return StatusOutputFailed;
     }
+    return StatusOk;
+}
+
+// What the input decodes to, or its stream, checked to decode back before anything is written: the
+// stream goes to a decoder that cannot be patched.
+int Transform(const Command& command, const std::vector<std::uint8_t>& input, const std::string& inputShown,
+              std::optional<ProgressLine>& progress, std::vector<std::uint8_t>& output) {
+    if (command.mode != Mode::Compress) {
+        DecodeResult decoded = Decode(input, SizeLimit);
+        if (decoded.status != DecodeStatus::Ok) {
+            return Fail(StatusBadStream, "cannot decompress", inputShown,
+                        std::string(DecodeStatusText(decoded.status)) + " (at byte " +
+                            std::to_string(decoded.streamOffset) + ")");
+        }
+        output = std::move(decoded.bytes);
+        return StatusOk;
+    }
+    output = Compress(input, command.level, progress ? progress->Hook() : ProgressHook{});
+    if (progress) progress->Finish();
+    DecodeResult check = Decode(output, input.size());
+    if (check.status != DecodeStatus::Ok || check.bytes != input) {
+        return Fail(StatusInternal, "internal error compressing", inputShown, "the stream does not decode back");
+    }
+    return StatusOk;
+}
+
+int Convert(const Command& command, const std::string& inputPath, const std::string& outputPath, unsigned closedHandles) {
+    double start = Seconds();
+    if (int refused = CheckEnds(command, inputPath, outputPath, closedHandles); refused != StatusOk) return refused;
+    bool compress = command.mode == Mode::Compress;
+    std::string inputShown = Shown(inputPath, "standard input");
+    std::string outputShown = Shown(outputPath, "standard output");
     // The second before a progress line shows counts from the start, as a slow input is part of the wait.
     std::optional<ProgressLine> progress;
     if (compress && !command.quiet && platform::IsTerminal(platform::StandardStream::Error)) {
@@ -187,26 +219,8 @@ int Convert(const Command& command, const std::string& inputPath, const std::str
     std::vector<std::uint8_t> input;
     FileResult read = ReadWholeFile(inputPath, compress ? SizeLimit : StreamLimit, input);
     if (!read.ok) return Fail(StatusInputFailed, "cannot read", inputShown, read.reason);
-
     std::vector<std::uint8_t> output;
-    if (!compress) {
-        DecodeResult decoded = Decode(input, SizeLimit);
-        if (decoded.status != DecodeStatus::Ok) {
-            return Fail(StatusBadStream, "cannot decompress", inputShown,
-                        std::string(DecodeStatusText(decoded.status)) + " (at byte " +
-                            std::to_string(decoded.streamOffset) + ")");
-        }
-        output = std::move(decoded.bytes);
-    } else {
-        output = Compress(input, command.level, progress ? progress->Hook() : ProgressHook{});
-        if (progress) progress->Finish();
-        // The stream goes to a decoder that cannot be patched, so it is checked before it is written.
-        DecodeResult check = Decode(output, input.size());
-        if (check.status != DecodeStatus::Ok || check.bytes != input) {
-            return Fail(StatusInternal, "internal error compressing", inputShown, "the stream does not decode back");
-        }
-    }
-
+    if (int failed = Transform(command, input, inputShown, progress, output); failed != StatusOk) return failed;
     if (command.mode != Mode::Test) {
         FileResult written = ReplaceFile(outputPath, output, PermissionsOf(inputPath));
         if (!written.ok) return Fail(StatusOutputFailed, "cannot write", outputShown, written.reason);
