@@ -76,6 +76,61 @@ BankPiece PieceList::operator[](std::size_t position) const {
     return {region, std::max(bounds.start, bankStart_), std::min(bounds.end, bankEnd_)};
 }
 
+namespace {
+
+// The cells a piece covers, first and one past the last (a piece lies inside its bank).
+std::pair<std::size_t, std::size_t> CellsOf(const BankPiece& piece, std::int64_t bankStart) {
+    return {static_cast<std::size_t>((piece.start - bankStart) / CellBytes),
+            static_cast<std::size_t>((piece.end - 1 - bankStart) / CellBytes + 1)};
+}
+
+// Each cell shows the piece with the most bytes in it; owner gets the piece shown in each cell.
+void MarkCells(const BankMap& map, BankRow& current, std::int64_t bankStart, std::array<std::size_t, CellsPerBank>& owner) {
+    std::array<std::int64_t, CellsPerBank> most{};
+    const PieceList& pieces = current.pieces;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        BankPiece piece = pieces[k];
+        auto [first, last] = CellsOf(piece, bankStart);
+        for (std::size_t cell = first; cell < last; ++cell) {
+            std::int64_t cellStart = bankStart + static_cast<std::int64_t>(cell) * CellBytes;
+            std::int64_t bytes = std::min(piece.end, cellStart + CellBytes) - std::max(piece.start, cellStart);
+            if (bytes > most[cell]) {
+                most[cell] = bytes;
+                owner[cell] = k;
+                current.cells[cell] = map.regions[piece.region].mark;
+            }
+        }
+    }
+}
+
+// A small file that no cell shows takes a cell of its own from a region that keeps another, or
+// from the header, which always starts the image and is named in the legend. shown is scratch
+// space, kept by the caller so that banks reuse it.
+void ShowSmallPieces(const BankMap& map, BankRow& current, std::int64_t bankStart, const std::vector<std::uint32_t>& active,
+                     std::array<std::size_t, CellsPerBank>& owner, std::vector<std::uint32_t>& shown) {
+    const PieceList& pieces = current.pieces;
+    shown.assign(pieces.size(), 0);
+    for (std::size_t cell = 0; cell < owner.size(); ++cell) {
+        if (current.cells[cell] != FreeMark) ++shown[owner[cell]];
+    }
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (shown[k] > 0) continue;
+        BankPiece piece = pieces[k];
+        auto [first, last] = CellsOf(piece, bankStart);
+        for (std::size_t cell = first; cell < last; ++cell) {
+            if (shown[owner[cell]] > 1 || active[owner[cell]] == HeaderRegion) {
+                --shown[owner[cell]];
+                owner[cell] = k;
+                current.cells[cell] = map.regions[piece.region].mark;
+                ++shown[k];
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& row) {
     // The regions come by start; those with bytes in the current bank are the active ones (an
     // empty region has none in any bank).
@@ -91,50 +146,11 @@ void ForEachBank(const BankMap& map, const std::function<void(const BankRow&)>& 
             if (region.start >= bankEnd) break;
             if (region.end > bankStart && region.end > region.start) active.push_back(static_cast<std::uint32_t>(nextRegion));
         }
-
         BankRow current{bank, std::string(CellsPerBank, FreeMark), 0, PieceList(map, active, bankStart, bankEnd)};
-        const PieceList& pieces = current.pieces;
-        current.freeBytes = (bankEnd - bankStart) - CoveredBytes(pieces);
-        std::array<std::int64_t, CellsPerBank> most{};
+        current.freeBytes = (bankEnd - bankStart) - CoveredBytes(current.pieces);
         std::array<std::size_t, CellsPerBank> owner{};  // the piece that shows in the cell
-        // The cells a piece covers, first and one past the last (a piece lies inside its bank).
-        auto cellsOf = [bankStart](const BankPiece& piece) {
-            return std::pair(static_cast<std::size_t>((piece.start - bankStart) / CellBytes),
-                             static_cast<std::size_t>((piece.end - 1 - bankStart) / CellBytes + 1));
-        };
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            BankPiece piece = pieces[k];
-            auto [first, last] = cellsOf(piece);
-            for (std::size_t cell = first; cell < last; ++cell) {
-                std::int64_t cellStart = bankStart + static_cast<std::int64_t>(cell) * CellBytes;
-                std::int64_t bytes = std::min(piece.end, cellStart + CellBytes) - std::max(piece.start, cellStart);
-                if (bytes > most[cell]) {
-                    most[cell] = bytes;
-                    owner[cell] = k;
-                    current.cells[cell] = map.regions[piece.region].mark;
-                }
-            }
-        }
-        // A small file that no cell shows takes a cell of its own from a region that keeps another,
-        // or from the header, which always starts the image and is named in the legend.
-        shown.assign(pieces.size(), 0);
-        for (std::size_t cell = 0; cell < owner.size(); ++cell) {
-            if (current.cells[cell] != FreeMark) ++shown[owner[cell]];
-        }
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (shown[k] > 0) continue;
-            BankPiece piece = pieces[k];
-            auto [first, last] = cellsOf(piece);
-            for (std::size_t cell = first; cell < last; ++cell) {
-                if (shown[owner[cell]] > 1 || active[owner[cell]] == HeaderRegion) {
-                    --shown[owner[cell]];
-                    owner[cell] = k;
-                    current.cells[cell] = map.regions[piece.region].mark;
-                    ++shown[k];
-                    break;
-                }
-            }
-        }
+        MarkCells(map, current, bankStart, owner);
+        ShowSmallPieces(map, current, bankStart, active, owner, shown);
         row(current);
     }
 }
@@ -156,19 +172,81 @@ void WriteTextMap(const BankMap& map, const std::function<void(const std::string
     }
 }
 
-void WriteSvgMap(const BankMap& map, const std::string& title, const std::function<void(const std::string&)>& line) {
-    constexpr int Left = 110;
-    constexpr int BarWidth = 768;
-    constexpr int RowHeight = 30;
-    constexpr int BarHeight = 22;
-    constexpr int Top = 40;
+namespace {
+
+using LineSink = std::function<void(const std::string&)>;
+
+// The picture's measures, in pixels.
+constexpr int SvgLeft = 110;
+constexpr int SvgBarWidth = 768;
+constexpr int SvgRowHeight = 30;
+constexpr int SvgBarHeight = 22;
+constexpr int SvgTop = 40;
+constexpr int SvgLegendHeight = 18;
+constexpr int SvgWidth = SvgLeft + SvgBarWidth + 110;
+
+// The header in dark grey, the files in eight colours in turn.
+const char* SvgFill(std::size_t region) {
     constexpr std::array<const char*, 8> Fills = {"#7fb3d5", "#f5b041", "#82e0aa", "#f1948a",
                                                   "#bb8fce", "#76d7c4", "#f7dc6f", "#aeb6bf"};
-    constexpr int LegendHeight = 18;
-    std::int64_t height = Top + map.banks * RowHeight + 40 + static_cast<std::int64_t>((map.regions.size() + 1) / 2) * LegendHeight;
-    int width = Left + BarWidth + 110;
-    line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-         std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+    return region == HeaderRegion ? "#555555" : Fills[(region - 1) % Fills.size()];
+}
+
+// One piece of a file as a box with its name and place as a tooltip, labelled where the box is wide
+// enough for a few characters.
+void WriteSvgPiece(const BankMap& map, const BankPiece& piece, std::int64_t y, std::int64_t bankStart, const LineSink& line) {
+    const MapRegion& region = map.regions[piece.region];
+    double x = SvgLeft + static_cast<double>(piece.start - bankStart) * SvgBarWidth / vlxformat::BankSize;
+    double w = std::max(1.0, static_cast<double>(piece.end - piece.start) * SvgBarWidth / vlxformat::BankSize);
+    char box[256];
+    std::snprintf(box, sizeof box, "<rect x=\"%.1f\" y=\"%lld\" width=\"%.1f\" height=\"%d\" fill=\"%s\" stroke=\"#333333\">",
+                  x, static_cast<long long>(y), w, SvgBarHeight, SvgFill(piece.region));
+    line(std::string(box) + "<title>" + EscapedXml(region.name) + ": " + std::to_string(region.end - region.start) +
+         " bytes at " + OffsetText(region.start) + "</title></rect>");
+    std::string label = piece.region == HeaderRegion ? "hdr" : ShownName(region.name);
+    auto fitting = static_cast<std::size_t>(w / 7.3);
+    if (fitting < 3) return;
+    if (label.size() > fitting) label = label.substr(0, fitting - 1) + "~";
+    char at[96];
+    std::snprintf(at, sizeof at, "<text x=\"%.1f\" y=\"%lld\" fill=\"%s\">", x + 3, static_cast<long long>(y + 15),
+                  piece.region == HeaderRegion ? "#ffffff" : "#000000");
+    line(std::string(at) + EscapedXml(label) + "</text>");
+}
+
+void WriteSvgBank(const BankMap& map, const BankRow& row, const LineSink& line) {
+    std::int64_t y = SvgTop + row.bank * SvgRowHeight;
+    std::int64_t bankStart = row.bank * vlxformat::BankSize;
+    line("<text x=\"10\" y=\"" + std::to_string(y + 15) + "\">bank " + std::to_string(row.bank) + "</text>");
+    // Free space shows as the hatched bar behind the files.
+    line("<rect x=\"" + std::to_string(SvgLeft) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+         std::to_string(SvgBarWidth) + "\" height=\"" + std::to_string(SvgBarHeight) +
+         "\" fill=\"#f4f4f4\" stroke=\"#999999\" stroke-dasharray=\"3 2\"/>");
+    for (const BankPiece& piece : row.pieces) WriteSvgPiece(map, piece, y, bankStart, line);
+    line("<text x=\"" + std::to_string(SvgLeft + SvgBarWidth + 10) + "\" y=\"" + std::to_string(y + 15) + "\">" +
+         std::to_string(row.freeBytes) + " free</text>");
+}
+
+// Every region with its colour, two to a line, from below.
+void WriteSvgLegend(const BankMap& map, std::int64_t below, const LineSink& line) {
+    for (std::size_t i = 0; i < map.regions.size(); ++i) {
+        const MapRegion& region = map.regions[i];
+        std::int64_t x = 10 + static_cast<std::int64_t>(i % 2) * (SvgWidth / 2);
+        std::int64_t y = below + 30 + static_cast<std::int64_t>(i / 2) * SvgLegendHeight;
+        line("<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"12\" height=\"12\" fill=\"" +
+             SvgFill(i) + "\" stroke=\"#333333\"/>");
+        line("<text x=\"" + std::to_string(x + 18) + "\" y=\"" + std::to_string(y + 10) + "\">" + std::string(1, region.mark) +
+             " " + EscapedXml(region.name) + ": " + std::to_string(region.end - region.start) + " bytes at " +
+             OffsetText(region.start) + "</text>");
+    }
+}
+
+}  // namespace
+
+void WriteSvgMap(const BankMap& map, const std::string& title, const std::function<void(const std::string&)>& line) {
+    std::int64_t below = SvgTop + map.banks * SvgRowHeight;
+    std::int64_t height = below + 40 + static_cast<std::int64_t>((map.regions.size() + 1) / 2) * SvgLegendHeight;
+    line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(SvgWidth) + "\" height=\"" +
+         std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(SvgWidth) + " " + std::to_string(height) +
          "\" font-family=\"monospace\" font-size=\"12\">");
     line("<title>" + EscapedXml(title) + "</title>");
     line("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
@@ -177,51 +255,11 @@ void WriteSvgMap(const BankMap& map, const std::string& title, const std::functi
     std::int64_t totalFree = 0;
     ForEachBank(map, [&](const BankRow& row) {
         totalFree += row.freeBytes;
-        std::int64_t y = Top + row.bank * RowHeight;
-        std::int64_t bankStart = row.bank * vlxformat::BankSize;
-        line("<text x=\"10\" y=\"" + std::to_string(y + 15) + "\">bank " + std::to_string(row.bank) + "</text>");
-        // Free space shows as the hatched bar behind the files.
-        line("<rect x=\"" + std::to_string(Left) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-             std::to_string(BarWidth) + "\" height=\"" + std::to_string(BarHeight) +
-             "\" fill=\"#f4f4f4\" stroke=\"#999999\" stroke-dasharray=\"3 2\"/>");
-        for (const BankPiece& piece : row.pieces) {
-            const MapRegion& region = map.regions[piece.region];
-            double x = Left + static_cast<double>(piece.start - bankStart) * BarWidth / vlxformat::BankSize;
-            double w = std::max(1.0, static_cast<double>(piece.end - piece.start) * BarWidth / vlxformat::BankSize);
-            const char* fill = piece.region == 0 ? "#555555" : Fills[(piece.region - 1) % Fills.size()];
-            char box[256];
-            std::snprintf(box, sizeof box, "<rect x=\"%.1f\" y=\"%lld\" width=\"%.1f\" height=\"%d\" fill=\"%s\" stroke=\"#333333\">",
-                          x, static_cast<long long>(y), w, BarHeight, fill);
-            line(std::string(box) + "<title>" + EscapedXml(region.name) + ": " +
-                 std::to_string(region.end - region.start) + " bytes at " + OffsetText(region.start) + "</title></rect>");
-            // A label where the box is wide enough for a few characters.
-            std::string label = piece.region == 0 ? "hdr" : ShownName(region.name);
-            auto fitting = static_cast<std::size_t>(w / 7.3);
-            if (fitting >= 3) {
-                if (label.size() > fitting) label = label.substr(0, fitting - 1) + "~";
-                char at[96];
-                std::snprintf(at, sizeof at, "<text x=\"%.1f\" y=\"%lld\" fill=\"%s\">", x + 3,
-                              static_cast<long long>(y + 15), piece.region == 0 ? "#ffffff" : "#000000");
-                line(std::string(at) + EscapedXml(label) + "</text>");
-            }
-        }
-        line("<text x=\"" + std::to_string(Left + BarWidth + 10) + "\" y=\"" + std::to_string(y + 15) + "\">" +
-             std::to_string(row.freeBytes) + " free</text>");
+        WriteSvgBank(map, row, line);
     });
-    std::int64_t below = Top + map.banks * RowHeight;
     line("<text x=\"10\" y=\"" + std::to_string(below + 15) + "\">free " + std::to_string(totalFree) + " of " +
          std::to_string(map.imageBytes) + " bytes</text>");
-    // The legend: every region with its colour, two to a line.
-    for (std::size_t i = 0; i < map.regions.size(); ++i) {
-        const MapRegion& region = map.regions[i];
-        std::int64_t x = 10 + static_cast<std::int64_t>(i % 2) * (width / 2);
-        std::int64_t y = below + 30 + static_cast<std::int64_t>(i / 2) * LegendHeight;
-        line("<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"12\" height=\"12\" fill=\"" +
-             (i == 0 ? "#555555" : Fills[(i - 1) % Fills.size()]) + "\" stroke=\"#333333\"/>");
-        line("<text x=\"" + std::to_string(x + 18) + "\" y=\"" + std::to_string(y + 10) + "\">" + std::string(1, region.mark) +
-             " " + EscapedXml(region.name) + ": " + std::to_string(region.end - region.start) + " bytes at " +
-             OffsetText(region.start) + "</text>");
-    }
+    WriteSvgLegend(map, below, line);
     line("</svg>");
 }
 
