@@ -60,9 +60,10 @@ void ForEachRow(std::string_view level, const std::function<void(std::string_vie
     });
 }
 
-JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const LevelEntry&)>& entry, bool unpack) {
-    JoinedSummary summary;
-    std::int64_t size = source.Size();
+namespace {
+
+// The magic, or why the file has none; false when no level can follow.
+bool ReadMagic(ByteSource& source, std::int64_t size, JoinedSummary& summary) {
     if (size < static_cast<std::int64_t>(JoinedMagic.size())) {
         auto held = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
         if (!source.Read(0, std::span<std::uint8_t>(summary.magic.data(), held))) {
@@ -72,16 +73,25 @@ JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const Leve
                               ? JoinedEnd::CutMagic
                               : JoinedEnd::NoMagic;
         }
-        return summary;
+        return false;
     }
     if (!source.Read(0, summary.magic)) {
         summary.end = JoinedEnd::ReadFailed;
-        return summary;
+        return false;
     }
     if (summary.magic != JoinedMagic) {
         summary.end = JoinedEnd::NoMagic;
-        return summary;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const LevelEntry&)>& entry, bool unpack) {
+    JoinedSummary summary;
+    std::int64_t size = source.Size();
+    if (!ReadMagic(source, size, summary)) return summary;
     std::int64_t at = static_cast<std::int64_t>(JoinedMagic.size());
     LevelEntry current;
     for (;;) {
