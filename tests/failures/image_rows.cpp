@@ -142,7 +142,7 @@ std::vector<FailureRow> ImageToolRows() {
         {.name = "vlxbuild_150_read_only_file_system", .tool = "vlxbuild", .words = {"list.txt", "ro/out.vlx"},
          .setup = BuildInputs, .options = ReadOnlyMount("ro"), .status = 150,
          .lines = BuildLinesUpToCreating("ro/out.vlx"), .fatal = true},
-        // Many small requests, one entry per line, until the address space is used up.
+        // One entry per line, the list growing until the address space is used up.
         {.name = "vlxbuild_203_list_beyond_memory", .tool = "vlxbuild", .words = {"huge.txt", "out.vlx"},
          .setup = Then(BuildInputs,
                        [](const TempDir& dir) {
