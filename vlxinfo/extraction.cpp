@@ -20,6 +20,21 @@ constexpr std::size_t CopyChunk = 65536;
 
 }  // namespace
 
+LengthToWrite WrittenLength(const DirectoryEntry& entry, const EntryLength& fitted, std::int64_t available) {
+    LengthToWrite written;
+    written.length = std::min(fitted.length.value_or(entry.storedSize), available - entry.offset);
+    written.fits = fitted.length && !fitted.ambiguous && written.length == *fitted.length;
+    std::string bytes = std::to_string(written.length);
+    if (!fitted.length) {
+        written.note = "no length fits the layout rule: " + bytes + " bytes written";
+    } else if (fitted.ambiguous) {
+        written.note = "more than one length fits: the shortest, " + bytes + " bytes, written";
+    } else if (written.length != *fitted.length) {
+        written.note = "the image ends after " + bytes + " of its bytes";
+    }
+    return written;
+}
+
 std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLayout& layout) {
     std::vector<ExtractItem> items;
     // Folded, so names that one system takes for one file ("A" and "a", "A" and "A.") are one name.
@@ -46,18 +61,10 @@ std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLa
         if (!RebuildsAs(item.fileName, entry.name) && !safe.replaced && item.notes.empty()) {
             item.notes.push_back("a build list line " + ShownName(item.fileName) + " stores another name");
         }
-        const EntryLength& length = layout.lengths[position];
-        item.length = length.length.value_or(entry.storedSize);
-        item.length = std::min(item.length, header.available - entry.offset);
-        item.lengthFits = length.length && !length.ambiguous && item.length == *length.length;
-        if (!length.length) {
-            item.notes.push_back("no length fits the layout rule: " + std::to_string(item.length) + " bytes written");
-        } else if (length.ambiguous) {
-            item.notes.push_back("more than one length fits: the shortest, " + std::to_string(item.length) +
-                                 " bytes, written");
-        } else if (item.length != *length.length) {
-            item.notes.push_back("the image ends after " + std::to_string(item.length) + " of its bytes");
-        }
+        LengthToWrite length = WrittenLength(entry, layout.lengths[position], header.available);
+        item.length = length.length;
+        item.lengthFits = length.fits;
+        if (!length.note.empty()) item.notes.push_back(length.note);
         item.rebuilds = item.notes.empty();
     }
     return items;

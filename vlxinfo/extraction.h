@@ -26,6 +26,16 @@ struct ExtractItem {
     std::vector<std::string> notes;  // why it does not, one reason each
 };
 
+// The bytes that extract and cat write of an entry that lies in the image: the length the layout
+// rule fits, else the stored size, never past the image's end; with a note when the rule leaves the
+// length open or the image ends first.
+struct LengthToWrite {
+    std::int64_t length = 0;
+    bool fits = true;  // the layout rule gave this length, and no other
+    std::string note;
+};
+LengthToWrite WrittenLength(const DirectoryEntry& entry, const EntryLength& fitted, std::int64_t available);
+
 // The files in offset order (the list order the layout came from), under safe names that are unique
 // as every system compares them (SystemFoldedName) and never the build list's own. Pure; linear time.
 std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLayout& layout);

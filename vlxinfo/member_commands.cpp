@@ -1,5 +1,6 @@
 // The cat command: one file of an image, as bytes, on standard output.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "command_io.h"
@@ -31,6 +32,32 @@ std::string Entries(const ImageHeader& header, const std::vector<ExtractItem>& i
     return text;
 }
 
+// The entry that NAME picks: the one stored under it, else the one extract writes under it; none,
+// with the error given, when it picks no file or several.
+std::optional<std::size_t> PickMember(const std::string& path, const std::string& name, const ImageHeader& header,
+                                      const ImageLayout& layout, Io& io, int& status) {
+    // A name stored once picks its entry; only otherwise are the names extract writes worked out.
+    std::vector<std::size_t> stored = StoredUnder(header, name);
+    if (stored.size() == 1) return stored[0];
+    std::vector<ExtractItem> items = PlanExtraction(header, layout);
+    std::vector<std::size_t> itemOf(header.entries.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) itemOf[items[i].position] = i;
+    std::optional<std::size_t> picked = WrittenUnder(items, name);
+    std::erase(stored, picked.value_or(header.entries.size()));
+    if (!picked && stored.empty()) {
+        status = io.Error(path, "no file named " + ShownName(name) + " (vlxinfo list shows the names)");
+    } else if (!picked) {
+        status = io.Error(path, ShownName(name) + " names " + std::to_string(stored.size()) + " files, " +
+                                    Entries(header, items, itemOf, stored) +
+                                    "; nothing written (give the name that extract writes one under)");
+    } else if (!stored.empty()) {
+        io.Error(path, "warning: " + Entries(header, items, itemOf, stored) + " also stored as " + ShownName(name) +
+                           "; this is " + Entries(header, items, itemOf, {*picked}),
+                 StatusOk);
+    }
+    return picked;
+}
+
 }  // namespace
 
 int RunCat(const Options& options, Io& io) {
@@ -38,40 +65,18 @@ int RunCat(const Options& options, Io& io) {
     const std::string& name = options.operands[1];
     OpenedImage image;
     if (int status = ReadImage(path, options, io, image); status >= 0) return status;
-    // A name stored once picks its entry; only otherwise are the names extract writes worked out.
-    std::vector<std::size_t> stored = StoredUnder(image.header, name);
-    std::optional<std::size_t> picked;
-    if (stored.size() == 1) {
-        picked = stored[0];
-    } else {
-        std::vector<ExtractItem> items = PlanExtraction(image.header, image.layout);
-        std::vector<std::size_t> itemOf(image.header.entries.size(), items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) itemOf[items[i].position] = i;
-        picked = WrittenUnder(items, name);
-        std::erase(stored, picked.value_or(image.header.entries.size()));
-        if (!picked && stored.empty()) {
-            return io.Error(path, "no file named " + ShownName(name) + " (vlxinfo list shows the names)");
-        }
-        if (!picked) {
-            return io.Error(path, ShownName(name) + " names " + std::to_string(stored.size()) + " files, " +
-                                      Entries(image.header, items, itemOf, stored) +
-                                      "; nothing written (give the name that extract writes one under)");
-        }
-        if (!stored.empty()) {
-            io.Error(path, "warning: " + Entries(image.header, items, itemOf, stored) + " also stored as " +
-                               ShownName(name) + "; this is " + Entries(image.header, items, itemOf, {*picked}),
-                     StatusOk);
-        }
-    }
+    int refused = StatusOk;
+    std::optional<std::size_t> picked = PickMember(path, name, image.header, image.layout, io, refused);
+    if (!picked) return refused;
     const DirectoryEntry entry = image.header.entries[*picked];
     std::string shown = ShownName(vlxformat::TrimmedName(entry.name));
     if (entry.offset < 0 || entry.offset > image.header.available) {
         return io.Error(path, shown + ": its offset " + OffsetText(entry.offset) + " lies outside the image; nothing written",
                         StatusProblems);
     }
-    // The length extract gives the file, and the same warnings when the layout rule leaves it open.
-    const EntryLength fitted = image.layout.lengths[*picked];
-    std::int64_t length = std::min<std::int64_t>(fitted.length.value_or(entry.storedSize), image.header.available - entry.offset);
+    // The length extract gives the file, and the same warning when the layout rule leaves it open.
+    LengthToWrite written = WrittenLength(entry, image.layout.lengths[*picked], image.header.available);
+    std::int64_t length = written.length;
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(CatChunk, length)));
     for (std::int64_t at = 0; at < length && !io.WriteFailed();) {
         std::span<std::uint8_t> bytes(chunk.data(), static_cast<std::size_t>(std::min(CatChunk, length - at)));
@@ -79,20 +84,9 @@ int RunCat(const Options& options, Io& io) {
         io.Bytes(bytes);
         at += static_cast<std::int64_t>(bytes.size());
     }
-    int status = StatusOk;
-    std::string warning;
-    if (!fitted.length) {
-        warning = "no length fits the layout rule: " + std::to_string(length) + " bytes written";
-    } else if (fitted.ambiguous) {
-        warning = "more than one length fits: the shortest, " + std::to_string(length) + " bytes, written";
-    } else if (length != *fitted.length) {
-        warning = "the image ends after " + std::to_string(length) + " of its bytes";
-    }
-    if (!warning.empty()) {
-        io.Error(path, shown + ": warning: " + warning);
-        status = StatusProblems;
-    }
-    return io.Finish(status);
+    if (written.note.empty()) return io.Finish(StatusOk);
+    io.Error(path, shown + ": warning: " + written.note);
+    return io.Finish(StatusProblems);
 }
 
 }  // namespace vlxinfo
