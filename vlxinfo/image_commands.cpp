@@ -97,40 +97,45 @@ void PrintFindings(const std::string& path, const std::vector<Finding>& findings
 
 }  // namespace
 
-int RunList(const Options& options, Io& io) {
-    const std::string& path = options.operands[0];
-    OpenedImage image;
-    if (int status = ReadImage(path, options, io, image); status >= 0) return status;
+namespace {
+
+std::int64_t BankCount(const ImageLayout& layout) {
+    return (layout.imageBytes + vlxformat::BankSize - 1) / vlxformat::BankSize;
+}
+
+void JsonFile(const DirectoryEntry& entry, const EntryLength& length, JsonWriter& json) {
+    json.BeginObject().Key("index").Number(entry.index).Key("name").String(vlxformat::TrimmedName(entry.name));
+    json.Key("offset").Number(entry.offset).Key("bank");
+    // An offset below 0 lies before the image, in no bank.
+    entry.offset < 0 ? json.Null() : json.Number(entry.offset / vlxformat::BankSize);
+    json.Key("bankOffset");
+    entry.offset < 0 ? json.Null() : json.Number(entry.offset % vlxformat::BankSize);
+    json.Key("storedSize").Number(entry.storedSize);
+    json.Key("length");
+    length.length ? json.Number(*length.length) : json.Null();
+    json.Key("lengthAmbiguous").Bool(length.ambiguous).EndObject();
+}
+
+void ListJson(const std::string& path, const Options& options, const OpenedImage& image, Io& io) {
+    const ImageHeader& header = image.header;
+    JsonWriter json;
+    json.BeginObject().Key("image").String(path).Key("offset").Number(options.offset.value_or(0));
+    json.Key("entries").Number(header.count).Key("headerBytes").Number(header.headerBytes);
+    json.Key("imageBytes").Number(image.layout.imageBytes).Key("banks").Number(BankCount(image.layout)).Key("files").BeginArray();
+    for (std::size_t i = 0; i < header.entries.size(); ++i) {
+        JsonFile(header.entries[i], image.layout.lengths[i], json);
+        SendJsonPiece(json, io);
+    }
+    json.EndArray().EndObject();
+    io.Line(json.Text());
+}
+
+void ListTable(const std::string& path, const OpenedImage& image, Io& io) {
     const ImageHeader& header = image.header;
     const ImageLayout& layout = image.layout;
-    std::int64_t banks = (layout.imageBytes + vlxformat::BankSize - 1) / vlxformat::BankSize;
-    if (options.json) {
-        JsonWriter json;
-        json.BeginObject().Key("image").String(path).Key("offset").Number(options.offset.value_or(0));
-        json.Key("entries").Number(header.count).Key("headerBytes").Number(header.headerBytes);
-        json.Key("imageBytes").Number(layout.imageBytes).Key("banks").Number(banks).Key("files").BeginArray();
-        for (std::size_t i = 0; i < header.entries.size(); ++i) {
-            const DirectoryEntry entry = header.entries[i];
-            const EntryLength length = layout.lengths[i];
-            json.BeginObject().Key("index").Number(entry.index).Key("name").String(vlxformat::TrimmedName(entry.name));
-            json.Key("offset").Number(entry.offset).Key("bank");
-            // An offset below 0 lies before the image, in no bank.
-            entry.offset < 0 ? json.Null() : json.Number(entry.offset / vlxformat::BankSize);
-            json.Key("bankOffset");
-            entry.offset < 0 ? json.Null() : json.Number(entry.offset % vlxformat::BankSize);
-            json.Key("storedSize").Number(entry.storedSize);
-            json.Key("length");
-            length.length ? json.Number(*length.length) : json.Null();
-            json.Key("lengthAmbiguous").Bool(length.ambiguous).EndObject();
-            SendJsonPiece(json, io);
-        }
-        json.EndArray().EndObject();
-        io.Line(json.Text());
-        return io.Finish(StatusOk);
-    }
     io.Line(path + ": " + Counted(header.count, "entry", "entries") + ", header " +
             std::to_string(header.headerBytes) + " bytes, image " + std::to_string(layout.imageBytes) + " bytes, " +
-            Counted(banks, "bank", "banks"));
+            Counted(BankCount(layout), "bank", "banks"));
     io.Line("index  name          offset      bank:offset   size      length");
     bool marked = false;
     bool unfitted = false;
@@ -146,6 +151,19 @@ int RunList(const Options& options, Io& io) {
     }
     if (marked) io.Line("* the shortest of the lengths that fit: the image lies inside a larger file");
     if (unfitted) io.Line("? no length fits the layout rule (vlxinfo check tells why)");
+}
+
+}  // namespace
+
+int RunList(const Options& options, Io& io) {
+    const std::string& path = options.operands[0];
+    OpenedImage image;
+    if (int status = ReadImage(path, options, io, image); status >= 0) return status;
+    if (options.json) {
+        ListJson(path, options, image, io);
+    } else {
+        ListTable(path, image, io);
+    }
     return io.Finish(StatusOk);
 }
 
@@ -302,6 +320,35 @@ int RunExtract(const Options& options, Io& io) {
     return io.Finish(tally.status);
 }
 
+namespace {
+
+// Compares the image with the files of the build list, once the check has read the image.
+void CompareListed(const std::string& path, const std::string& list, const std::vector<ListedFile>& listed,
+                   OpenedImage& image, Io& io, std::size_t& problems, std::size_t& warnings) {
+    HeaderStatus status = ReadImageHeader(*image.source, image.header);
+    if (status != HeaderStatus::Ok || image.header.magicKind == MagicKind::Other) {
+        io.Line(path + ": not compared with " + list + ": the directory cannot be read");
+        ++problems;
+        return;
+    }
+    image.layout = InferLayout(image.header, image.whole);
+    std::size_t before = problems;
+    PrintFindings(path, CompareWithList(*image.source, image.header, image.layout, listed), io, problems, warnings);
+    if (problems == before) {
+        io.Line(path + ": " + (problems == 0 ? "is what vlxbuild builds from " + list
+                                             : "holds what vlxbuild builds from " + list + ", apart from the problems above"));
+    }
+}
+
+// "ok", or the count of problems; then the count of warnings, if any.
+std::string CheckVerdict(const std::string& path, std::size_t problems, std::size_t warnings) {
+    std::string warned = warnings > 0 ? ", " + Counted(static_cast<std::int64_t>(warnings), "warning", "warnings") : "";
+    if (problems == 0) return path + ": ok" + warned;
+    return path + ": " + Counted(static_cast<std::int64_t>(problems), "problem", "problems") + warned;
+}
+
+}  // namespace
+
 int RunCheck(const Options& options, Io& io) {
     const std::string& path = options.operands[0];
     OpenedImage image;
@@ -320,28 +367,8 @@ int RunCheck(const Options& options, Io& io) {
     std::size_t problems = 0;
     std::size_t warnings = 0;
     PrintFindings(path, CheckImage(*image.source, image.whole), io, problems, warnings);
-    if (options.operands.size() == 2) {
-        const std::string& list = options.operands[1];
-        HeaderStatus status = ReadImageHeader(*image.source, image.header);
-        if (status != HeaderStatus::Ok || image.header.magicKind == MagicKind::Other) {
-            io.Line(path + ": not compared with " + list + ": the directory cannot be read");
-            ++problems;
-        } else {
-            image.layout = InferLayout(image.header, image.whole);
-            std::size_t before = problems;
-            PrintFindings(path, CompareWithList(*image.source, image.header, image.layout, listed), io, problems, warnings);
-            if (problems == before) {
-                io.Line(path + ": " + (problems == 0 ? "is what vlxbuild builds from " + list
-                                                     : "holds what vlxbuild builds from " + list + ", apart from the problems above"));
-            }
-        }
-    }
-    if (problems == 0) {
-        io.Line(path + ": ok" + (warnings > 0 ? ", " + Counted(static_cast<std::int64_t>(warnings), "warning", "warnings") : ""));
-    } else {
-        io.Line(path + ": " + Counted(static_cast<std::int64_t>(problems), "problem", "problems") +
-                (warnings > 0 ? ", " + Counted(static_cast<std::int64_t>(warnings), "warning", "warnings") : ""));
-    }
+    if (options.operands.size() == 2) CompareListed(path, options.operands[1], listed, image, io, problems, warnings);
+    io.Line(CheckVerdict(path, problems, warnings));
     return io.Finish(problems == 0 ? StatusOk : StatusProblems);
 }
 
