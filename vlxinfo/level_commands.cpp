@@ -27,6 +27,7 @@ std::string LevelName(int index) {
 
 bool IsEmpty(const LevelEntry& level) { return level.packedSize == 0; }
 bool IsReadable(const LevelEntry& level) { return level.status == apack::DecodeStatus::Ok; }
+bool IsShown(const Options& options, const LevelEntry& level) { return options.show && *options.show == level.index; }
 
 struct LevelNote {
     bool warning = false;
@@ -197,7 +198,7 @@ int WalkSizes(const Options& options, Io& io, LevelsInput& input) {
             if (input.directory && !NamesAreFree({*input.directory + "/" + LevelName(level.index)}, input.path, options.force, io)) {
                 free = false;
             }
-            if (options.show && *options.show == level.index) input.shown = level;
+            if (IsShown(options, level)) input.shown = level;
         },
         false);
     JoinedEnd end = input.summary.end;
@@ -230,13 +231,16 @@ public:
     }
     void Entry(const LevelEntry& level) {
         if (options_.json) {
-            JsonLevel(level, options_.show && *options_.show == level.index, json_);
+            JsonLevel(level, IsShown(options_, level), json_);
             SendJsonPiece(json_, io_);
         }
         if (table_) io_.Line(TableRow(level));
     }
     void End(const JoinedSummary& summary, const KeptFindings& findings, ByteSource& file) {
-        if (options_.json) return EndJson(summary, findings, file);
+        if (options_.json) {
+            EndJson(summary, findings, file);
+            return;
+        }
         if (input_.shown) ShowBoard(*input_.shown);
         for (bool warnings : {false, true}) {
             findings.ForEach(warnings, file, [&](const LevelNote& note) {
