@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "json_text.h"
 #include "utf8_path.h"
 
 namespace vlxinfo {
@@ -42,6 +43,19 @@ bool NamesAreFree(const std::vector<std::string>& targets, const std::string& in
         }
     }
     return free;
+}
+
+bool MakeDirectory(const std::string& directory, Io& io) {
+    std::error_code code;
+    std::filesystem::create_directories(Utf8Path(directory), code);
+    if (std::filesystem::is_directory(Utf8Path(directory), code)) return true;
+    io.Error(directory, "cannot be made a directory");
+    return false;
+}
+
+void SendJsonPiece(JsonWriter& json, Io& io) {
+    constexpr std::size_t PieceBytes = std::size_t{1} << 16;
+    if (json.Text().size() >= PieceBytes) io.Text(json.TakeText());
 }
 
 std::string Right(std::string text, std::size_t width) {

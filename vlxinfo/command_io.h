@@ -16,6 +16,8 @@ namespace vlxinfo {
 
 using namespace support;
 
+class JsonWriter;
+
 extern const char* const UsageText;
 
 struct Options {
@@ -83,6 +85,13 @@ std::string Counted(std::int64_t count, std::string_view one, std::string_view m
 // a name that is the input itself (under any name or link) or a directory is always refused, one
 // that exists unless replace is set. Names each refused one and gives false when there is any.
 bool NamesAreFree(const std::vector<std::string>& targets, const std::string& input, bool replace, Io& io);
+
+// Makes the directory and its parents where missing; names it and gives false when it is no directory then.
+bool MakeDirectory(const std::string& directory, Io& io);
+
+// Sends what the document holds so far once it has grown to a piece, so a long document goes out in
+// pieces and memory stays bounded.
+void SendJsonPiece(JsonWriter& json, Io& io);
 
 // The commands, each with its operands checked by the command line.
 int RunList(const Options& options, Io& io);

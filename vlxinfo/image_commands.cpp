@@ -69,9 +69,6 @@ int ReadOpenedImage(const std::string& path, Io& io, OpenedImage& image) {
 
 namespace {
 
-// A long document goes out in pieces of about this size.
-constexpr std::size_t JsonPieceBytes = std::size_t{1} << 16;
-
 // Writes the SVG over its target (see ReplacedFile: a file is replaced only once the map is whole).
 int WriteSvg(const BankMap& map, const std::string& title, const std::string& target, Io& io) {
     ReplacedFile file;
@@ -100,40 +97,45 @@ void PrintFindings(const std::string& path, const std::vector<Finding>& findings
 
 }  // namespace
 
-int RunList(const Options& options, Io& io) {
-    const std::string& path = options.operands[0];
-    OpenedImage image;
-    if (int status = ReadImage(path, options, io, image); status >= 0) return status;
+namespace {
+
+std::int64_t BankCount(const ImageLayout& layout) {
+    return (layout.imageBytes + vlxformat::BankSize - 1) / vlxformat::BankSize;
+}
+
+void JsonFile(const DirectoryEntry& entry, const EntryLength& length, JsonWriter& json) {
+    json.BeginObject().Key("index").Number(entry.index).Key("name").String(vlxformat::TrimmedName(entry.name));
+    json.Key("offset").Number(entry.offset).Key("bank");
+    // An offset below 0 lies before the image, in no bank.
+    entry.offset < 0 ? json.Null() : json.Number(entry.offset / vlxformat::BankSize);
+    json.Key("bankOffset");
+    entry.offset < 0 ? json.Null() : json.Number(entry.offset % vlxformat::BankSize);
+    json.Key("storedSize").Number(entry.storedSize);
+    json.Key("length");
+    length.length ? json.Number(*length.length) : json.Null();
+    json.Key("lengthAmbiguous").Bool(length.ambiguous).EndObject();
+}
+
+void ListJson(const std::string& path, const Options& options, const OpenedImage& image, Io& io) {
+    const ImageHeader& header = image.header;
+    JsonWriter json;
+    json.BeginObject().Key("image").String(path).Key("offset").Number(options.offset.value_or(0));
+    json.Key("entries").Number(header.count).Key("headerBytes").Number(header.headerBytes);
+    json.Key("imageBytes").Number(image.layout.imageBytes).Key("banks").Number(BankCount(image.layout)).Key("files").BeginArray();
+    for (std::size_t i = 0; i < header.entries.size(); ++i) {
+        JsonFile(header.entries[i], image.layout.lengths[i], json);
+        SendJsonPiece(json, io);
+    }
+    json.EndArray().EndObject();
+    io.Line(json.Text());
+}
+
+void ListTable(const std::string& path, const OpenedImage& image, Io& io) {
     const ImageHeader& header = image.header;
     const ImageLayout& layout = image.layout;
-    std::int64_t banks = (layout.imageBytes + vlxformat::BankSize - 1) / vlxformat::BankSize;
-    if (options.json) {
-        JsonWriter json;
-        json.BeginObject().Key("image").String(path).Key("offset").Number(options.offset.value_or(0));
-        json.Key("entries").Number(header.count).Key("headerBytes").Number(header.headerBytes);
-        json.Key("imageBytes").Number(layout.imageBytes).Key("banks").Number(banks).Key("files").BeginArray();
-        for (std::size_t i = 0; i < header.entries.size(); ++i) {
-            const DirectoryEntry entry = header.entries[i];
-            const EntryLength length = layout.lengths[i];
-            json.BeginObject().Key("index").Number(entry.index).Key("name").String(vlxformat::TrimmedName(entry.name));
-            json.Key("offset").Number(entry.offset).Key("bank");
-            // An offset below 0 lies before the image, in no bank.
-            entry.offset < 0 ? json.Null() : json.Number(entry.offset / vlxformat::BankSize);
-            json.Key("bankOffset");
-            entry.offset < 0 ? json.Null() : json.Number(entry.offset % vlxformat::BankSize);
-            json.Key("storedSize").Number(entry.storedSize);
-            json.Key("length");
-            length.length ? json.Number(*length.length) : json.Null();
-            json.Key("lengthAmbiguous").Bool(length.ambiguous).EndObject();
-            if (json.Text().size() >= JsonPieceBytes) io.Text(json.TakeText());
-        }
-        json.EndArray().EndObject();
-        io.Line(json.Text());
-        return io.Finish(StatusOk);
-    }
     io.Line(path + ": " + Counted(header.count, "entry", "entries") + ", header " +
             std::to_string(header.headerBytes) + " bytes, image " + std::to_string(layout.imageBytes) + " bytes, " +
-            Counted(banks, "bank", "banks"));
+            Counted(BankCount(layout), "bank", "banks"));
     io.Line("index  name          offset      bank:offset   size      length");
     bool marked = false;
     bool unfitted = false;
@@ -149,6 +151,19 @@ int RunList(const Options& options, Io& io) {
     }
     if (marked) io.Line("* the shortest of the lengths that fit: the image lies inside a larger file");
     if (unfitted) io.Line("? no length fits the layout rule (vlxinfo check tells why)");
+}
+
+}  // namespace
+
+int RunList(const Options& options, Io& io) {
+    const std::string& path = options.operands[0];
+    OpenedImage image;
+    if (int status = ReadImage(path, options, io, image); status >= 0) return status;
+    if (options.json) {
+        ListJson(path, options, image, io);
+    } else {
+        ListTable(path, image, io);
+    }
     return io.Finish(StatusOk);
 }
 
@@ -167,80 +182,115 @@ int RunMap(const Options& options, Io& io) {
     return io.Finish(StatusOk);
 }
 
-int RunExtract(const Options& options, Io& io) {
-    const std::string& path = options.operands[0];
-    const std::string& directory = options.operands[1];
-    std::vector<std::string> names(options.operands.begin() + 2, options.operands.end());
+namespace {
+
+// What extract works on: the image, the plan over every entry, and the entries the names chose.
+struct ExtractPlan {
+    std::string path;
+    std::string directory;
     OpenedImage image;
-    if (int status = ReadImage(path, options, io, image); status >= 0) return status;
-    // Planned over every entry, so an entry has the same file name whatever else is extracted.
-    std::vector<ExtractItem> items = PlanExtraction(image.header, image.layout);
-    std::vector<std::string> unmatched;
-    std::vector<bool> chosen = SelectEntries(image.header, items, names, unmatched);
-    for (const std::string& name : unmatched) io.Error(path, "holds no entry named " + ShownName(name) + "; nothing written");
-    if (!unmatched.empty()) return io.Finish(StatusFailed);
-    // Only the whole image is given back by a build list.
-    bool whole = names.empty();
+    std::vector<ExtractItem> items;
+    std::vector<bool> chosen;  // by directory position
+    bool whole = true;         // no names: only the whole image is given back by a build list
+};
 
-    std::error_code code;
-    std::filesystem::create_directories(Utf8Path(directory), code);
-    if (!std::filesystem::is_directory(Utf8Path(directory), code)) return io.Error(directory, "cannot be made a directory");
-    std::vector<std::string> targets;
-    if (whole) targets.push_back(directory + "/" + std::string(ListName));
-    for (const ExtractItem& item : items) {
-        if (chosen[item.position]) targets.push_back(directory + "/" + item.fileName);
-    }
-    if (!NamesAreFree(targets, path, options.force, io)) return io.Finish(StatusFailed);
-
-    int status = StatusOk;
+// What the writing came to: the files written, the chosen entries that had no bytes, the status.
+struct ExtractTally {
     std::int64_t written = 0;
-    for (std::size_t index : WriteOrder(items)) {
-        const ExtractItem& item = items[index];
-        if (!chosen[item.position]) continue;
-        const DirectoryEntry& entry = image.header.entries[item.position];
-        std::string target = directory + "/" + item.fileName;
-        NewFile file;
-        std::string failure;
-        if (!file.Create(target, options.force)) return io.Finish(io.Error(target, file.Failure()));
-        if (!CopyOut(*image.source, item.offset, item.length, file, failure)) return io.Finish(io.Error(path, failure));
-        if (!file.Close()) return io.Finish(io.Error(target, file.Failure()));
-        ++written;
-        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(item.fileName, 14) + " " +
-                Right(std::to_string(item.length), 10) + " bytes");
-        for (const std::string& note : item.notes) io.Line("       not rebuilt as stored: " + note);
-        if (!item.lengthFits) status = StatusProblems;
-    }
-    // An entry whose offset lies outside the image has no bytes to write: said, never skipped silently.
-    std::vector<bool> planned(image.header.entries.size(), false);
-    for (const ExtractItem& item : items) planned[item.position] = true;
     std::size_t unwritten = 0;
+    int status = StatusOk;
+};
+
+// Reads the image and chooses the entries the names select. Gives -1 to go on, or the status to end with.
+int PlanExtract(const Options& options, Io& io, ExtractPlan& plan) {
+    plan.path = options.operands[0];
+    plan.directory = options.operands[1];
+    std::vector<std::string> names(options.operands.begin() + 2, options.operands.end());
+    if (int status = ReadImage(plan.path, options, io, plan.image); status >= 0) return status;
+    // Planned over every entry, so an entry has the same file name whatever else is extracted.
+    plan.items = PlanExtraction(plan.image.header, plan.image.layout);
+    std::vector<std::string> unmatched;
+    plan.chosen = SelectEntries(plan.image.header, plan.items, names, unmatched);
+    for (const std::string& name : unmatched) io.Error(plan.path, "holds no entry named " + ShownName(name) + "; nothing written");
+    if (!unmatched.empty()) return io.Finish(StatusFailed);
+    plan.whole = names.empty();
+    return -1;
+}
+
+// Every file the run will write, the build list first.
+std::vector<std::string> ExtractTargets(const ExtractPlan& plan) {
+    std::vector<std::string> targets;
+    if (plan.whole) targets.push_back(plan.directory + "/" + std::string(ListName));
+    for (const ExtractItem& item : plan.items) {
+        if (plan.chosen[item.position]) targets.push_back(plan.directory + "/" + item.fileName);
+    }
+    return targets;
+}
+
+// Writes one file and its line. Gives -1 to go on, or the status to end with.
+int WriteEntry(const ExtractPlan& plan, const ExtractItem& item, bool force, Io& io) {
+    std::string target = plan.directory + "/" + item.fileName;
+    NewFile file;
+    std::string failure;
+    if (!file.Create(target, force)) return io.Error(target, file.Failure());
+    if (!CopyOut(*plan.image.source, item.offset, item.length, file, failure)) return io.Error(plan.path, failure);
+    if (!file.Close()) return io.Error(target, file.Failure());
+    const DirectoryEntry& entry = plan.image.header.entries[item.position];
+    io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(item.fileName, 14) + " " +
+            Right(std::to_string(item.length), 10) + " bytes");
+    for (const std::string& note : item.notes) io.Line("       not rebuilt as stored: " + note);
+    return -1;
+}
+
+// Writes the chosen files in their write order, up to the first that cannot be written. Gives -1 to
+// go on, or the status to end with.
+int WriteEntries(const ExtractPlan& plan, bool force, Io& io, ExtractTally& tally) {
+    for (std::size_t index : WriteOrder(plan.items)) {
+        const ExtractItem& item = plan.items[index];
+        if (!plan.chosen[item.position]) continue;
+        if (int failed = WriteEntry(plan, item, force, io); failed >= 0) return failed;
+        ++tally.written;
+        if (!item.lengthFits) tally.status = StatusProblems;
+    }
+    return -1;
+}
+
+// An entry whose offset lies outside the image has no bytes to write: said, never skipped silently.
+void ReportUnplaced(const ExtractPlan& plan, Io& io, ExtractTally& tally) {
+    const DirectoryTable& entries = plan.image.header.entries;
+    std::vector<bool> planned(entries.size(), false);
+    for (const ExtractItem& item : plan.items) planned[item.position] = true;
     for (std::size_t position = 0; position < planned.size(); ++position) {
-        if (planned[position] || !chosen[position]) continue;
-        const DirectoryEntry& entry = image.header.entries[position];
+        if (planned[position] || !plan.chosen[position]) continue;
+        const DirectoryEntry& entry = entries[position];
         io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(vlxformat::TrimmedName(entry.name)), 14) +
                 " not written: its offset " + OffsetText(entry.offset) + " lies outside the image");
-        ++unwritten;
-        status = StatusProblems;
+        ++tally.unwritten;
+        tally.status = StatusProblems;
     }
-    if (!whole) {
-        io.Line(Counted(written, "file", "files") + " written to " + directory);
-        return io.Finish(status);
-    }
-    std::string list = ExtractList(items);
-    std::string listPath = directory + "/" + std::string(ListName);
-    NewFile listFile;
-    if (!listFile.Create(listPath, options.force) ||
-        !listFile.Write({reinterpret_cast<const std::uint8_t*>(list.data()), list.size()}) || !listFile.Close()) {
-        return io.Finish(io.Error(listPath, listFile.Failure()));
-    }
+}
 
-    // The rebuild gives this image back only when it is exactly what vlxbuild makes.
-    std::vector<Finding> findings = CheckImage(*image.source, image.whole);
+// Gives -1 to go on, or the status to end with.
+int WriteBuildList(const ExtractPlan& plan, bool force, Io& io) {
+    std::string list = ExtractList(plan.items);
+    std::string listPath = plan.directory + "/" + std::string(ListName);
+    NewFile listFile;
+    if (!listFile.Create(listPath, force) ||
+        !listFile.Write({reinterpret_cast<const std::uint8_t*>(list.data()), list.size()}) || !listFile.Close()) {
+        return io.Error(listPath, listFile.Failure());
+    }
+    return -1;
+}
+
+// The last line of a whole extraction: whether the rebuild gives this image back, which it does only
+// when the image is exactly what vlxbuild makes.
+void ReportRebuild(const ExtractPlan& plan, const ExtractTally& tally, Io& io) {
+    std::vector<Finding> findings = CheckImage(*plan.image.source, plan.image.whole);
     std::size_t problems = 0;
     for (const Finding& finding : findings) problems += finding.severity == Severity::Problem;
-    std::size_t unrebuilt = unwritten;
-    for (const ExtractItem& item : items) unrebuilt += !item.rebuilds;
-    std::string summary = Counted(written, "file", "files") + " and " + std::string(ListName) + " written to " + directory;
+    std::size_t unrebuilt = tally.unwritten;
+    for (const ExtractItem& item : plan.items) unrebuilt += !item.rebuilds;
+    std::string summary = Counted(tally.written, "file", "files") + " and " + std::string(ListName) + " written to " + plan.directory;
     // Inside a larger file too, since a length that is not unique counts as an entry not as stored.
     if (problems == 0 && unrebuilt == 0) {
         io.Line(summary + "; vlxbuild " + std::string(ListName) + " there builds the image byte for byte");
@@ -249,8 +299,55 @@ int RunExtract(const Options& options, Io& io) {
                                         : "the image does not follow the format (vlxinfo check tells why)";
         io.Line(summary + "; a rebuild differs from the image: " + why);
     }
-    return io.Finish(status);
 }
+
+}  // namespace
+
+int RunExtract(const Options& options, Io& io) {
+    ExtractPlan plan;
+    if (int status = PlanExtract(options, io, plan); status >= 0) return status;
+    if (!MakeDirectory(plan.directory, io)) return StatusFailed;
+    if (!NamesAreFree(ExtractTargets(plan), plan.path, options.force, io)) return io.Finish(StatusFailed);
+    ExtractTally tally;
+    if (int failed = WriteEntries(plan, options.force, io, tally); failed >= 0) return io.Finish(failed);
+    ReportUnplaced(plan, io, tally);
+    if (!plan.whole) {
+        io.Line(Counted(tally.written, "file", "files") + " written to " + plan.directory);
+        return io.Finish(tally.status);
+    }
+    if (int failed = WriteBuildList(plan, options.force, io); failed >= 0) return io.Finish(failed);
+    ReportRebuild(plan, tally, io);
+    return io.Finish(tally.status);
+}
+
+namespace {
+
+// Compares the image with the files of the build list, once the check has read the image.
+void CompareListed(const std::string& path, const std::string& list, const std::vector<ListedFile>& listed,
+                   OpenedImage& image, Io& io, std::size_t& problems, std::size_t& warnings) {
+    HeaderStatus status = ReadImageHeader(*image.source, image.header);
+    if (status != HeaderStatus::Ok || image.header.magicKind == MagicKind::Other) {
+        io.Line(path + ": not compared with " + list + ": the directory cannot be read");
+        ++problems;
+        return;
+    }
+    image.layout = InferLayout(image.header, image.whole);
+    std::size_t before = problems;
+    PrintFindings(path, CompareWithList(*image.source, image.header, image.layout, listed), io, problems, warnings);
+    if (problems == before) {
+        io.Line(path + ": " + (problems == 0 ? "is what vlxbuild builds from " + list
+                                             : "holds what vlxbuild builds from " + list + ", apart from the problems above"));
+    }
+}
+
+// "ok", or the count of problems; then the count of warnings, if any.
+std::string CheckVerdict(const std::string& path, std::size_t problems, std::size_t warnings) {
+    std::string warned = warnings > 0 ? ", " + Counted(static_cast<std::int64_t>(warnings), "warning", "warnings") : "";
+    if (problems == 0) return path + ": ok" + warned;
+    return path + ": " + Counted(static_cast<std::int64_t>(problems), "problem", "problems") + warned;
+}
+
+}  // namespace
 
 int RunCheck(const Options& options, Io& io) {
     const std::string& path = options.operands[0];
@@ -270,28 +367,8 @@ int RunCheck(const Options& options, Io& io) {
     std::size_t problems = 0;
     std::size_t warnings = 0;
     PrintFindings(path, CheckImage(*image.source, image.whole), io, problems, warnings);
-    if (options.operands.size() == 2) {
-        const std::string& list = options.operands[1];
-        HeaderStatus status = ReadImageHeader(*image.source, image.header);
-        if (status != HeaderStatus::Ok || image.header.magicKind == MagicKind::Other) {
-            io.Line(path + ": not compared with " + list + ": the directory cannot be read");
-            ++problems;
-        } else {
-            image.layout = InferLayout(image.header, image.whole);
-            std::size_t before = problems;
-            PrintFindings(path, CompareWithList(*image.source, image.header, image.layout, listed), io, problems, warnings);
-            if (problems == before) {
-                io.Line(path + ": " + (problems == 0 ? "is what vlxbuild builds from " + list
-                                                     : "holds what vlxbuild builds from " + list + ", apart from the problems above"));
-            }
-        }
-    }
-    if (problems == 0) {
-        io.Line(path + ": ok" + (warnings > 0 ? ", " + Counted(static_cast<std::int64_t>(warnings), "warning", "warnings") : ""));
-    } else {
-        io.Line(path + ": " + Counted(static_cast<std::int64_t>(problems), "problem", "problems") +
-                (warnings > 0 ? ", " + Counted(static_cast<std::int64_t>(warnings), "warning", "warnings") : ""));
-    }
+    if (options.operands.size() == 2) CompareListed(path, options.operands[1], listed, image, io, problems, warnings);
+    io.Line(CheckVerdict(path, problems, warnings));
     return io.Finish(problems == 0 ? StatusOk : StatusProblems);
 }
 

@@ -18,7 +18,6 @@ namespace {
 // Findings are kept for the lines after the table up to this much text; past it they are worked
 // out again in a second pass, so memory stays bounded however many entries are malformed.
 constexpr std::size_t KeptFindingBytes = std::size_t{1} << 20;
-constexpr std::size_t JsonPieceBytes = std::size_t{1} << 16;
 
 std::string LevelName(int index) {
     char name[32];
@@ -28,6 +27,7 @@ std::string LevelName(int index) {
 
 bool IsEmpty(const LevelEntry& level) { return level.packedSize == 0; }
 bool IsReadable(const LevelEntry& level) { return level.status == apack::DecodeStatus::Ok; }
+bool IsShown(const Options& options, const LevelEntry& level) { return options.show && *options.show == level.index; }
 
 struct LevelNote {
     bool warning = false;
@@ -102,126 +102,209 @@ void JsonLevel(const LevelEntry& level, bool withBoard, JsonWriter& json) {
     json.EndObject();
 }
 
-}  // namespace
-
-// The entries are walked once for their count (and the names of DIR), then unpacked one at a time
-// while the table or the JSON goes out, so memory is bounded by the largest entry.
-int RunLevels(const Options& options, Io& io) {
-    const std::string& path = options.operands[0];
-    FileSource file;
-    if (!file.Open(path)) return io.Error(path, file.Failure());
-    std::optional<std::string> directory;
-    if (options.operands.size() == 2) {
-        directory = options.operands[1];
-        std::error_code code;
-        std::filesystem::create_directories(Utf8Path(*directory), code);
-        if (!std::filesystem::is_directory(Utf8Path(*directory), code)) return io.Error(*directory, "cannot be made a directory");
+// The findings of a run, counted, and kept for the lines after the table up to KeptFindingBytes.
+class KeptFindings {
+public:
+    KeptFindings() : findings_([this](LevelNote note) { Keep(std::move(note)); }) {}
+    KeptFindings(const KeptFindings&) = delete;
+    KeptFindings& operator=(const KeptFindings&) = delete;
+    void Take(const LevelEntry& level) { findings_.Take(level); }
+    // After the last entry: closes a run of empty entries and adds the problem of the file's end, if any.
+    void Finish(std::string endProblem) {
+        findings_.Finish();
+        endProblem_ = std::move(endProblem);
+        if (!endProblem_.empty()) ++problems_;
     }
-    bool free = true;
-    std::optional<LevelEntry> shown;
-    JoinedSummary summary = ReadJoined(
-        file,
-        [&](const LevelEntry& level) {
-            if (directory && !NamesAreFree({*directory + "/" + LevelName(level.index)}, path, options.force, io)) free = false;
-            if (options.show && *options.show == level.index) shown = level;
-        },
-        false);
-    if (summary.end == JoinedEnd::NoMagic || summary.end == JoinedEnd::ReadFailed) {
-        return io.Finish(io.Error(path, summary.end == JoinedEnd::ReadFailed ? file.Failure()
-                                                                               : JoinedEndText(summary, file.Size())));
-    }
-    if (!free) return io.Finish(StatusFailed);
-    if (shown && !UnpackEntry(file, *shown)) return io.Finish(io.Error(path, file.Failure()));
-    if (options.show && (!shown || !IsReadable(*shown))) {
-        return io.Finish(io.Error(path, "level " + std::to_string(*options.show) + " is not a readable level of the file (" +
-                                            Counted(summary.entries, "entry", "entries") + ")"));
-    }
-
-    bool table = !options.json && !shown;
-    JsonWriter json;
-    if (options.json) json.BeginObject().Key("file").String(path).Key("levels").BeginArray();
-    if (table) {
-        io.Line(path + ": " + Counted(summary.entries, "level", "levels") + ", " + std::to_string(file.Size()) + " bytes");
-        io.Line("index  packed  unpacked  rows  columns  title");
-    }
-    std::vector<LevelNote> notes;
-    std::size_t noteBytes = 0;
-    std::size_t noteCount = 0;
-    std::size_t problemCount = 0;
-    LevelFindings keep([&](LevelNote note) {
-        ++noteCount;
-        problemCount += !note.warning;
-        noteBytes += note.text.size();
-        if (noteBytes <= KeptFindingBytes) notes.push_back(std::move(note));
-    });
-    std::string writeFailure;
-    int written = 0;
-    summary = ReadJoined(file, [&](const LevelEntry& level) {
-        keep.Take(level);
-        if (options.json) {
-            JsonLevel(level, options.show && *options.show == level.index, json);
-            if (json.Text().size() >= JsonPieceBytes) io.Text(json.TakeText());
-        }
-        if (table) io.Line(TableRow(level));
-        if (directory && IsReadable(level) && writeFailure.empty()) {
-            std::string target = *directory + "/" + LevelName(level.index);
-            NewFile out;
-            if (!out.Create(target, options.force) || !out.Write(level.unpacked) || !out.Close()) {
-                writeFailure = target + "\n" + out.Failure();
-            } else {
-                ++written;
-            }
-        }
-    });
-    keep.Finish();
-    if (!writeFailure.empty()) {
-        std::size_t cut = writeFailure.find('\n');
-        return io.Finish(io.Error(writeFailure.substr(0, cut), writeFailure.substr(cut + 1)));
-    }
-    if (summary.end == JoinedEnd::ReadFailed) return io.Finish(io.Error(path, file.Failure()));
-    std::string endProblem = JoinedEndText(summary, file.Size());
-    if (!endProblem.empty()) ++problemCount;
-
-    // Every finding, from memory or, when there were too many to keep, from a second pass.
-    auto eachNote = [&](bool warnings, const std::function<void(const LevelNote&)>& each) {
+    std::size_t Problems() const { return problems_; }
+    // Every finding of one kind, from memory or, when there were too many to keep, from a second pass.
+    void ForEach(bool warnings, ByteSource& file, const std::function<void(const LevelNote&)>& each) const {
         auto pick = [&](const LevelNote& note) {
             if (note.warning == warnings) each(note);
         };
-        if (notes.size() == noteCount) {
-            for (const LevelNote& note : notes) pick(note);
+        if (notes_.size() == count_) {
+            for (const LevelNote& note : notes_) pick(note);
         } else {
             LevelFindings again(pick);
             ReadJoined(file, [&](const LevelEntry& level) { again.Take(level); });
             again.Finish();
         }
-        if (!endProblem.empty() && !warnings) each({false, endProblem});
-    };
-    if (options.json) {
-        json.EndArray().Key("entries").Number(summary.entries).Key("complete").Bool(summary.end == JoinedEnd::Complete);
-        for (bool warnings : {false, true}) {
-            json.Key(warnings ? "warnings" : "problems").BeginArray();
-            eachNote(warnings, [&](const LevelNote& note) {
-                json.String(note.text);
-                if (json.Text().size() >= JsonPieceBytes) io.Text(json.TakeText());
-            });
-            json.EndArray();
-        }
-        json.EndObject();
-        io.Line(json.Text());
-    } else if (shown) {
-        const Board& board = shown->board;
-        io.Line("level " + std::to_string(*options.show) + (board.hasTitle ? ": " + ShownName(board.title) : "") + " (" +
-                std::to_string(board.rows) + " rows, " + std::to_string(board.columns) + " columns)");
-        ForEachRow(AsText(shown->unpacked), [&](std::string_view row) { io.Line(ShownName(row)); });
+        if (!endProblem_.empty() && !warnings) each({false, endProblem_});
     }
-    if (!options.json) {
-        for (bool warnings : {false, true}) {
-            eachNote(warnings, [&](const LevelNote& note) { io.Line(path + ": " + (warnings ? "warning: " : "") + note.text); });
+
+private:
+    void Keep(LevelNote note) {
+        ++count_;
+        problems_ += !note.warning;
+        bytes_ += note.text.size();
+        if (bytes_ <= KeptFindingBytes) notes_.push_back(std::move(note));
+    }
+
+    LevelFindings findings_;
+    std::vector<LevelNote> notes_;
+    std::size_t bytes_ = 0;
+    std::size_t count_ = 0;
+    std::size_t problems_ = 0;
+    std::string endProblem_;
+};
+
+// Writes every readable entry into DIR under its level name, up to the first that cannot be written.
+class LevelFiles {
+public:
+    LevelFiles(const std::optional<std::string>& directory, bool force) : directory_(directory), force_(force) {}
+    void Write(const LevelEntry& level) {
+        if (!directory_ || !IsReadable(level) || !failure_.empty()) return;
+        std::string target = *directory_ + "/" + LevelName(level.index);
+        NewFile out;
+        if (!out.Create(target, force_) || !out.Write(level.unpacked) || !out.Close()) {
+            failure_ = target + "\n" + out.Failure();
+        } else {
+            ++written_;
         }
     }
-    if (directory) io.Line(Counted(written, "level file", "level files") + " written to " + *directory);
-    return io.Finish(problemCount == 0 ? StatusOk : StatusProblems);
+    // Names the file that could not be written, and gives false, when there was one.
+    bool AllWritten(Io& io) const {
+        if (failure_.empty()) return true;
+        std::size_t cut = failure_.find('\n');
+        io.Error(failure_.substr(0, cut), failure_.substr(cut + 1));
+        return false;
+    }
+    void Summary(Io& io) const {
+        if (directory_) io.Line(Counted(written_, "level file", "level files") + " written to " + *directory_);
+    }
+
+private:
+    const std::optional<std::string>& directory_;
+    bool force_;
+    std::string failure_;  // the target, a line end, and why it could not be written
+    int written_ = 0;
+};
+
+// The input of a run: the joined file, and DIR when the levels are written out.
+struct LevelsInput {
+    std::string path;
+    FileSource file;
+    std::optional<std::string> directory;
+    JoinedSummary summary;
+    std::optional<LevelEntry> shown;  // the entry of --show, unpacked
+};
+
+// The quick walk over the size words, before anything is written: the count, whether every level
+// file's name is free, and the entry --show asks for. Gives -1 to go on, or the status to end with.
+int WalkSizes(const Options& options, Io& io, LevelsInput& input) {
+    bool free = true;
+    input.summary = ReadJoined(
+        input.file,
+        [&](const LevelEntry& level) {
+            if (input.directory && !NamesAreFree({*input.directory + "/" + LevelName(level.index)}, input.path, options.force, io)) {
+                free = false;
+            }
+            if (IsShown(options, level)) input.shown = level;
+        },
+        false);
+    JoinedEnd end = input.summary.end;
+    if (end == JoinedEnd::NoMagic || end == JoinedEnd::ReadFailed) {
+        return io.Finish(io.Error(input.path, end == JoinedEnd::ReadFailed ? input.file.Failure()
+                                                                           : JoinedEndText(input.summary, input.file.Size())));
+    }
+    if (!free) return io.Finish(StatusFailed);
+    if (input.shown && !UnpackEntry(input.file, *input.shown)) return io.Finish(io.Error(input.path, input.file.Failure()));
+    if (options.show && (!input.shown || !IsReadable(*input.shown))) {
+        return io.Finish(io.Error(input.path, "level " + std::to_string(*options.show) + " is not a readable level of the file (" +
+                                                  Counted(input.summary.entries, "entry", "entries") + ")"));
+    }
+    return -1;
 }
 
+// What levels shows: the table or the JSON document, streamed as the entries are read, or with
+// --show the board after them; then the findings.
+class LevelsReport {
+public:
+    LevelsReport(const Options& options, const LevelsInput& input, Io& io)
+        : options_(options), input_(input), io_(io), table_(!options.json && !input.shown) {}
+    void Begin() {
+        if (options_.json) json_.BeginObject().Key("file").String(input_.path).Key("levels").BeginArray();
+        if (table_) {
+            io_.Line(input_.path + ": " + Counted(input_.summary.entries, "level", "levels") + ", " +
+                     std::to_string(input_.file.Size()) + " bytes");
+            io_.Line("index  packed  unpacked  rows  columns  title");
+        }
+    }
+    void Entry(const LevelEntry& level) {
+        if (options_.json) {
+            JsonLevel(level, IsShown(options_, level), json_);
+            SendJsonPiece(json_, io_);
+        }
+        if (table_) io_.Line(TableRow(level));
+    }
+    void End(const JoinedSummary& summary, const KeptFindings& findings, ByteSource& file) {
+        if (options_.json) {
+            EndJson(summary, findings, file);
+            return;
+        }
+        if (input_.shown) ShowBoard(*input_.shown);
+        for (bool warnings : {false, true}) {
+            findings.ForEach(warnings, file, [&](const LevelNote& note) {
+                io_.Line(input_.path + ": " + (warnings ? "warning: " : "") + note.text);
+            });
+        }
+    }
+
+private:
+    void EndJson(const JoinedSummary& summary, const KeptFindings& findings, ByteSource& file) {
+        json_.EndArray().Key("entries").Number(summary.entries).Key("complete").Bool(summary.end == JoinedEnd::Complete);
+        for (bool warnings : {false, true}) {
+            json_.Key(warnings ? "warnings" : "problems").BeginArray();
+            findings.ForEach(warnings, file, [&](const LevelNote& note) {
+                json_.String(note.text);
+                SendJsonPiece(json_, io_);
+            });
+            json_.EndArray();
+        }
+        json_.EndObject();
+        io_.Line(json_.Text());
+    }
+    void ShowBoard(const LevelEntry& level) {
+        const Board& board = level.board;
+        io_.Line("level " + std::to_string(level.index) + (board.hasTitle ? ": " + ShownName(board.title) : "") + " (" +
+                 std::to_string(board.rows) + " rows, " + std::to_string(board.columns) + " columns)");
+        ForEachRow(AsText(level.unpacked), [&](std::string_view row) { io_.Line(ShownName(row)); });
+    }
+
+    const Options& options_;
+    const LevelsInput& input_;
+    Io& io_;
+    bool table_;
+    JsonWriter json_;
+};
+
+}  // namespace
+
+// The entries are walked once for their count (and the names of DIR), then unpacked one at a time
+// while the table or the JSON goes out, so memory is bounded by the largest entry.
+int RunLevels(const Options& options, Io& io) {
+    LevelsInput input;
+    input.path = options.operands[0];
+    if (!input.file.Open(input.path)) return io.Error(input.path, input.file.Failure());
+    if (options.operands.size() == 2) {
+        input.directory = options.operands[1];
+        if (!MakeDirectory(*input.directory, io)) return StatusFailed;
+    }
+    if (int status = WalkSizes(options, io, input); status >= 0) return status;
+    LevelsReport report(options, input, io);
+    KeptFindings findings;
+    LevelFiles files(input.directory, options.force);
+    report.Begin();
+    JoinedSummary summary = ReadJoined(input.file, [&](const LevelEntry& level) {
+        findings.Take(level);
+        report.Entry(level);
+        files.Write(level);
+    });
+    if (!files.AllWritten(io)) return io.Finish(StatusFailed);
+    if (summary.end == JoinedEnd::ReadFailed) return io.Finish(io.Error(input.path, input.file.Failure()));
+    findings.Finish(JoinedEndText(summary, input.file.Size()));
+    report.End(summary, findings, input.file);
+    files.Summary(io);
+    return io.Finish(findings.Problems() == 0 ? StatusOk : StatusProblems);
+}
 
 }  // namespace vlxinfo

@@ -167,6 +167,37 @@ TEST(VlxInfoCommands, ExtractSaysWhichEntriesItCannotWrite) {
     EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"A.BIN", "BUILD.LST"}));
 }
 
+// extract and levels make their DIR with its parents, and refuse a DIR that a file stands in the
+// way of before they write anything.
+TEST(VlxInfoCommands, WritesIntoADirectoryItMakesAndRefusesOneAFileBlocks) {
+    TempDir dir;
+    dir.Write("D.VLX", MakeImage({{"A       .BIN", "a"}}));
+    std::string level = "#\r\n";
+    std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(level.data()), level.size()});
+    dir.Write("L.TSR", "TSRL" + Le16(static_cast<std::uint16_t>(packed.size())) + std::string(packed.begin(), packed.end()) +
+                           std::string(4, '\0'));
+    dir.Write("file", "mine");
+    struct Case {
+        const char* command;
+        const char* input;
+        const char* written;  // the file written into a directory it made
+    };
+    for (const Case& row : {Case{"extract", "D.VLX", "A.BIN"}, Case{"levels", "L.TSR", "00000001.lev"}}) {
+        SCOPED_TRACE(row.command);
+        std::string made = dir / (std::string(row.command) + "/new/deeper");
+        ToolRun run = RunInProcess({row.command, dir / row.input, made});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(made + "/" + row.written));
+        for (const std::string& blocked : {dir / "file", dir / "file/below"}) {
+            ToolRun refused = RunInProcess({row.command, dir / row.input, blocked});
+            EXPECT_EQ(refused.status, 2);
+            EXPECT_EQ(refused.out, "");
+            EXPECT_EQ(refused.err, "vlxinfo: " + blocked + ": cannot be made a directory\n");
+        }
+        EXPECT_EQ(dir.Read("file"), "mine");
+    }
+}
+
 TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
     TempDir dir;
     std::filesystem::create_directories(dir / "data/art");
