@@ -152,20 +152,20 @@ class LevelFiles {
 public:
     LevelFiles(const std::optional<std::string>& directory, bool force) : directory_(directory), force_(force) {}
     void Write(const LevelEntry& level) {
-        if (!directory_ || !IsReadable(level) || !failure_.empty()) return;
+        if (!directory_ || !IsReadable(level) || failedTarget_) return;
         std::string target = *directory_ + "/" + LevelName(level.index);
         NewFile out;
         if (!out.Create(target, force_) || !out.Write(level.unpacked) || !out.Close()) {
-            failure_ = target + "\n" + out.Failure();
+            failedTarget_ = target;
+            failure_ = out.Failure();
         } else {
             ++written_;
         }
     }
     // Names the file that could not be written, and gives false, when there was one.
     bool AllWritten(Io& io) const {
-        if (failure_.empty()) return true;
-        std::size_t cut = failure_.find('\n');
-        io.Error(failure_.substr(0, cut), failure_.substr(cut + 1));
+        if (!failedTarget_) return true;
+        io.Error(*failedTarget_, failure_);
         return false;
     }
     void Summary(Io& io) const {
@@ -175,7 +175,8 @@ public:
 private:
     const std::optional<std::string>& directory_;
     bool force_;
-    std::string failure_;  // the target, a line end, and why it could not be written
+    std::optional<std::string> failedTarget_;  // the first file that could not be written
+    std::string failure_;                      // and why
     int written_ = 0;
 };
 

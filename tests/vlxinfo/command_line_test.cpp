@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -195,6 +196,28 @@ TEST(VlxInfoCommands, WritesIntoADirectoryItMakesAndRefusesOneAFileBlocks) {
             EXPECT_EQ(refused.err, "vlxinfo: " + blocked + ": cannot be made a directory\n");
         }
         EXPECT_EQ(dir.Read("file"), "mine");
+    }
+}
+
+// A level file that cannot be written is named whole, whatever characters DIR holds.
+TEST(VlxInfoCommands, ALevelFileThatCannotBeWrittenIsNamedWhole) {
+    TempDir dir;
+    std::string level = "#####\r\n";
+    std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(level.data()), level.size()});
+    dir.Write("L.TSR", "TSRL" + Le16(static_cast<std::uint16_t>(packed.size())) + std::string(packed.begin(), packed.end()) +
+                           std::string(4, '\0'));
+    for (const std::string out : {"out", "line\nend", "a: b"}) {
+        SCOPED_TRACE(out);
+        RunOptions limited;
+        limited.fileSizeLimit = 2;
+        limited.ignoredSignals = {SIGXFSZ};
+        // Standard error is what is looked at: the shell puts it on the captured output.
+        RunResult run = RunProgram("/bin/sh", {"-c", "exec \"$0\" levels L.TSR \"$1\" 2>&1 >/dev/null", ToolPath("vlxinfo"), out},
+                                   dir.Path(), limited);
+        EXPECT_EQ(run.status, 2);
+        std::string start = "vlxinfo: " + out + "/00000001.lev: ";
+        EXPECT_EQ(run.output.substr(0, start.size()), start) << run.output;
+        EXPECT_EQ(run.output.find('\n', start.size()), run.output.size() - 1) << run.output;
     }
 }
 
