@@ -43,12 +43,13 @@ std::int64_t FirstDifference(ByteSource& image, std::int64_t offset, const std::
         auto count = static_cast<std::size_t>(std::min<std::int64_t>(CompareChunk, size - at));
         std::span<std::uint8_t> a(ours.data(), count);
         std::span<std::uint8_t> b(theirs.data(), count);
+        // A read past the end has no system error to give: the reason is the length.
         if (!file.Read(at, a)) {
-            reason = file.Failure();
+            reason = file.Failure().empty() ? "it holds only " + std::to_string(file.Size()) + " bytes now" : file.Failure();
             return -2;
         }
         if (!image.Read(offset + at, b)) {
-            reason = image.Failure();
+            reason = image.Failure().empty() ? "the image holds only " + std::to_string(image.Size()) + " bytes" : image.Failure();
             return -2;
         }
         auto [differs, ignored] = std::ranges::mismatch(a, b);

@@ -251,6 +251,8 @@ TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
          "not in the image: art\\x5Cpal.bin (PAL.BIN)"},
         {"not in the list", [&] { dir.Write("data/BUILD.LST", "art\\PAL.BIN\r\nTILES.CHR\r\n"); },
          "not in the list: entry 1 (INTRO.TXT)"},
+        {"cut image", [&] { std::filesystem::resize_file(dir / "D.VLX", 256); },
+         "cannot compare TILES.CHR with entry 3 (TILES.CHR): the image holds only 256 bytes"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
