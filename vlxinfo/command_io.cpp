@@ -72,6 +72,4 @@ std::string Counted(std::int64_t count, std::string_view one, std::string_view m
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-// The image of a command: the file, the window from --offset, header and layout.
-
 }  // namespace vlxinfo
