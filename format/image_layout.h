@@ -19,6 +19,8 @@ std::int64_t PlacedOffset(std::int64_t cursor, std::uint16_t storedSize);
 
 // The length of an image whose data ends at dataEnd: padded to a multiple of the bank size.
 std::int64_t PaddedLength(std::int64_t dataEnd);
+// The banks that bytes of an image of this length fall in, a last partial one included.
+constexpr std::int64_t BanksOf(std::int64_t length) { return (length + BankSize - 1) / BankSize; }
 
 // The planning cursor: the first image position after everything planned so far.
 class LayoutCursor {

@@ -221,6 +221,7 @@ constexpr SourceRow SourceRows[] = {
     {0x00D0, "packer/fast_parser.h"},
     {0x00D1, "support/process_state.h"},
     {0x00D2, "support/platform/posix/open_retrying.h"},
+    {0x00D3, "vlxinfo/extract_command.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

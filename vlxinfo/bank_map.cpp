@@ -66,7 +66,7 @@ MapRegion RegionTable::operator[](std::size_t position) const {
 BankMap MakeBankMap(const ImageHeader& header, const ImageLayout& layout) {
     BankMap map{RegionTable(header, layout)};
     map.imageBytes = layout.imageBytes;
-    map.banks = (layout.imageBytes + vlxformat::BankSize - 1) / vlxformat::BankSize;
+    map.banks = vlxformat::BanksOf(layout.imageBytes);
     return map;
 }
 

@@ -1,20 +1,20 @@
-// The image commands list, map, extract and check.
+// The image commands list, map and check, and the reading of an image that every image command starts with.
 #include <filesystem>
 #include <memory>
 
 #include "bank_map.h"
 #include "byte_source.h"
 #include "command_io.h"
-#include "extraction.h"
 #include "hex_text.h"
 #include "image_check.h"
 #include "image_reader.h"
-#include "json_text.h"
 #include "image_layout.h"
+#include "json_text.h"
 #include "layout_inference.h"
 #include "list_compare.h"
 #include "list_file.h"
 #include "opened_image.h"
+#include "output_file.h"
 #include "stored_names.h"
 #include "utf8_path.h"
 
@@ -95,14 +95,6 @@ void PrintFindings(const std::string& path, const std::vector<Finding>& findings
     }
 }
 
-}  // namespace
-
-namespace {
-
-std::int64_t BankCount(const ImageLayout& layout) {
-    return (layout.imageBytes + vlxformat::BankSize - 1) / vlxformat::BankSize;
-}
-
 void JsonFile(const DirectoryEntry& entry, const EntryLength& length, JsonWriter& json) {
     json.BeginObject().Key("index").Number(entry.index).Key("name").String(vlxformat::TrimmedName(entry.name));
     json.Key("offset").Number(entry.offset).Key("bank");
@@ -121,7 +113,8 @@ void ListJson(const std::string& path, const Options& options, const OpenedImage
     JsonWriter json;
     json.BeginObject().Key("image").String(path).Key("offset").Number(options.offset.value_or(0));
     json.Key("entries").Number(header.count).Key("headerBytes").Number(header.headerBytes);
-    json.Key("imageBytes").Number(image.layout.imageBytes).Key("banks").Number(BankCount(image.layout)).Key("files").BeginArray();
+    json.Key("imageBytes").Number(image.layout.imageBytes).Key("banks").Number(vlxformat::BanksOf(image.layout.imageBytes));
+    json.Key("files").BeginArray();
     for (std::size_t i = 0; i < header.entries.size(); ++i) {
         JsonFile(header.entries[i], image.layout.lengths[i], json);
         SendJsonPiece(json, io);
@@ -135,7 +128,7 @@ void ListTable(const std::string& path, const OpenedImage& image, Io& io) {
     const ImageLayout& layout = image.layout;
     io.Line(path + ": " + Counted(header.count, "entry", "entries") + ", header " +
             std::to_string(header.headerBytes) + " bytes, image " + std::to_string(layout.imageBytes) + " bytes, " +
-            Counted(BankCount(layout), "bank", "banks"));
+            Counted(vlxformat::BanksOf(layout.imageBytes), "bank", "banks"));
     io.Line("index  name          offset      bank:offset   size      length");
     bool marked = false;
     bool unfitted = false;
@@ -180,144 +173,6 @@ int RunMap(const Options& options, Io& io) {
     io.Line(path + ":");
     WriteTextMap(map, [&](const std::string& line) { io.Line(line); });
     return io.Finish(StatusOk);
-}
-
-namespace {
-
-// What extract works on: the image, the plan over every entry, and the entries the names chose.
-struct ExtractPlan {
-    std::string path;
-    std::string directory;
-    OpenedImage image;
-    std::vector<ExtractItem> items;
-    std::vector<bool> chosen;  // by directory position
-    bool whole = true;         // no names: only the whole image is given back by a build list
-};
-
-// What the writing came to: the files written, the chosen entries that had no bytes, the status.
-struct ExtractTally {
-    std::int64_t written = 0;
-    std::size_t unwritten = 0;
-    int status = StatusOk;
-};
-
-// Reads the image and chooses the entries the names select. Gives -1 to go on, or the status to end with.
-int PlanExtract(const Options& options, Io& io, ExtractPlan& plan) {
-    plan.path = options.operands[0];
-    plan.directory = options.operands[1];
-    std::vector<std::string> names(options.operands.begin() + 2, options.operands.end());
-    if (int status = ReadImage(plan.path, options, io, plan.image); status >= 0) return status;
-    // Planned over every entry, so an entry has the same file name whatever else is extracted.
-    plan.items = PlanExtraction(plan.image.header, plan.image.layout);
-    std::vector<std::string> unmatched;
-    plan.chosen = SelectEntries(plan.image.header, plan.items, names, unmatched);
-    for (const std::string& name : unmatched) io.Error(plan.path, "holds no entry named " + ShownName(name) + "; nothing written");
-    if (!unmatched.empty()) return io.Finish(StatusFailed);
-    plan.whole = names.empty();
-    return -1;
-}
-
-// Every file the run will write, the build list first.
-std::vector<std::string> ExtractTargets(const ExtractPlan& plan) {
-    std::vector<std::string> targets;
-    if (plan.whole) targets.push_back(plan.directory + "/" + std::string(ListName));
-    for (const ExtractItem& item : plan.items) {
-        if (plan.chosen[item.position]) targets.push_back(plan.directory + "/" + item.fileName);
-    }
-    return targets;
-}
-
-// Writes one file and its line. Gives -1 to go on, or the status to end with.
-int WriteEntry(const ExtractPlan& plan, const ExtractItem& item, bool force, Io& io) {
-    std::string target = plan.directory + "/" + item.fileName;
-    NewFile file;
-    std::string failure;
-    if (!file.Create(target, force)) return io.Error(target, file.Failure());
-    if (!CopyOut(*plan.image.source, item.offset, item.length, file, failure)) return io.Error(plan.path, failure);
-    if (!file.Close()) return io.Error(target, file.Failure());
-    const DirectoryEntry& entry = plan.image.header.entries[item.position];
-    io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(item.fileName, 14) + " " +
-            Right(std::to_string(item.length), 10) + " bytes");
-    for (const std::string& note : item.notes) io.Line("       not rebuilt as stored: " + note);
-    return -1;
-}
-
-// Writes the chosen files in their write order, up to the first that cannot be written. Gives -1 to
-// go on, or the status to end with.
-int WriteEntries(const ExtractPlan& plan, bool force, Io& io, ExtractTally& tally) {
-    for (std::size_t index : WriteOrder(plan.items)) {
-        const ExtractItem& item = plan.items[index];
-        if (!plan.chosen[item.position]) continue;
-        if (int failed = WriteEntry(plan, item, force, io); failed >= 0) return failed;
-        ++tally.written;
-        if (!item.lengthFits) tally.status = StatusProblems;
-    }
-    return -1;
-}
-
-// An entry whose offset lies outside the image has no bytes to write: said, never skipped silently.
-void ReportUnplaced(const ExtractPlan& plan, Io& io, ExtractTally& tally) {
-    const DirectoryTable& entries = plan.image.header.entries;
-    std::vector<bool> planned(entries.size(), false);
-    for (const ExtractItem& item : plan.items) planned[item.position] = true;
-    for (std::size_t position = 0; position < planned.size(); ++position) {
-        if (planned[position] || !plan.chosen[position]) continue;
-        const DirectoryEntry& entry = entries[position];
-        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(vlxformat::TrimmedName(entry.name)), 14) +
-                " not written: its offset " + OffsetText(entry.offset) + " lies outside the image");
-        ++tally.unwritten;
-        tally.status = StatusProblems;
-    }
-}
-
-// Gives -1 to go on, or the status to end with.
-int WriteBuildList(const ExtractPlan& plan, bool force, Io& io) {
-    std::string list = ExtractList(plan.items);
-    std::string listPath = plan.directory + "/" + std::string(ListName);
-    NewFile listFile;
-    if (!listFile.Create(listPath, force) ||
-        !listFile.Write({reinterpret_cast<const std::uint8_t*>(list.data()), list.size()}) || !listFile.Close()) {
-        return io.Error(listPath, listFile.Failure());
-    }
-    return -1;
-}
-
-// The last line of a whole extraction: whether the rebuild gives this image back, which it does only
-// when the image is exactly what vlxbuild makes.
-void ReportRebuild(const ExtractPlan& plan, const ExtractTally& tally, Io& io) {
-    std::vector<Finding> findings = CheckImage(*plan.image.source, plan.image.whole);
-    std::size_t problems = 0;
-    for (const Finding& finding : findings) problems += finding.severity == Severity::Problem;
-    std::size_t unrebuilt = tally.unwritten;
-    for (const ExtractItem& item : plan.items) unrebuilt += !item.rebuilds;
-    std::string summary = Counted(tally.written, "file", "files") + " and " + std::string(ListName) + " written to " + plan.directory;
-    // Inside a larger file too, since a length that is not unique counts as an entry not as stored.
-    if (problems == 0 && unrebuilt == 0) {
-        io.Line(summary + "; vlxbuild " + std::string(ListName) + " there builds the image byte for byte");
-    } else {
-        std::string why = unrebuilt > 0 ? Counted(static_cast<std::int64_t>(unrebuilt), "entry", "entries") + " not as stored"
-                                        : "the image does not follow the format (vlxinfo check tells why)";
-        io.Line(summary + "; a rebuild differs from the image: " + why);
-    }
-}
-
-}  // namespace
-
-int RunExtract(const Options& options, Io& io) {
-    ExtractPlan plan;
-    if (int status = PlanExtract(options, io, plan); status >= 0) return status;
-    if (!MakeDirectory(plan.directory, io)) return StatusFailed;
-    if (!NamesAreFree(ExtractTargets(plan), plan.path, options.force, io)) return io.Finish(StatusFailed);
-    ExtractTally tally;
-    if (int failed = WriteEntries(plan, options.force, io, tally); failed >= 0) return io.Finish(failed);
-    ReportUnplaced(plan, io, tally);
-    if (!plan.whole) {
-        io.Line(Counted(tally.written, "file", "files") + " written to " + plan.directory);
-        return io.Finish(tally.status);
-    }
-    if (int failed = WriteBuildList(plan, options.force, io); failed >= 0) return io.Finish(failed);
-    ReportRebuild(plan, tally, io);
-    return io.Finish(tally.status);
 }
 
 namespace {
@@ -371,6 +226,5 @@ int RunCheck(const Options& options, Io& io) {
     io.Line(CheckVerdict(path, problems, warnings));
     return io.Finish(problems == 0 ? StatusOk : StatusProblems);
 }
-
 
 }  // namespace vlxinfo
