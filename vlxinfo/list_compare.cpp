@@ -106,12 +106,8 @@ private:
     std::vector<std::uint32_t> positions_;
 };
 
-}  // namespace
-
-std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& header, const ImageLayout& layout,
-                                     const std::vector<ListedFile>& files) {
-    CountedFindings findings(KindRules);
-
+// The listed files that were found; each missing one is a finding.
+std::vector<const ListedFile*> FoundFiles(const std::vector<ListedFile>& files, CountedFindings& findings) {
     std::vector<const ListedFile*> found;
     for (const ListedFile& file : files) {
         if (file.found) {
@@ -122,17 +118,62 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
             });
         }
     }
-    // The layout vlxbuild plans now, in list order.
-    vlxformat::LayoutCursor cursor(static_cast<std::int32_t>(std::min<std::size_t>(found.size(), INT32_MAX)));
-    std::vector<std::int64_t> planned;
+    return found;
+}
+
+// The offsets vlxbuild plans now, in list order; false, with the finding, when the files do not fit.
+bool PlanListed(const std::vector<const ListedFile*>& found, vlxformat::LayoutCursor& cursor, std::vector<std::int64_t>& planned,
+                CountedFindings& findings) {
     for (const ListedFile* file : found) {
         planned.push_back(cursor.Place(file->size));
         if (cursor.Cursor() >= vlxformat::ImageLimit) {
             findings.Problem("too large: the listed files do not fit in an image below 2 GiB (from " + ShownName(file->line) +
                              " on), so vlxbuild builds no image");
-            return findings.Take();
+            return false;
         }
     }
+    return true;
+}
+
+// A listed file against the entry it met: its size, its offset and, when the sizes agree, its bytes.
+void CompareEntry(ByteSource& image, const ListedFile& file, const DirectoryEntry& entry, const EntryLength& length,
+                  std::int64_t planned, CountedFindings& findings) {
+    bool sameSize = length.length ? *length.length == file.size : entry.storedSize == (file.size & 0xFFFF);
+    if (!sameSize) {
+        findings.Add(Kind::OtherSize, [&] {
+            return "other size: " + ShownName(file.line) + " has " + std::to_string(file.size) + " bytes, " + EntryLabel(entry) +
+                   " holds " + (length.length ? std::to_string(*length.length) : "a length that does not fit");
+        });
+    }
+    if (entry.offset != planned) {
+        findings.Add(Kind::OtherOffset, [&] {
+            return "other offset: vlxbuild puts " + ShownName(file.line) + " at " + OffsetText(planned) + ", " + EntryLabel(entry) +
+                   " lies at " + OffsetText(entry.offset);
+        });
+    }
+    if (!sameSize || entry.offset < 0) return;
+    std::string reason;
+    std::int64_t at = FirstDifference(image, entry.offset, file.resolved, file.size, reason);
+    if (at == -2) {
+        findings.Add(Kind::Unreadable,
+                     [&] { return "cannot compare " + ShownName(file.line) + " with " + EntryLabel(entry) + ": " + reason; });
+    } else if (at >= 0) {
+        findings.Add(Kind::OtherBytes, [&] {
+            return "other bytes: " + ShownName(file.line) + " differs from " + EntryLabel(entry) + " at byte " +
+                   std::to_string(at) + " of the file";
+        });
+    }
+}
+
+}  // namespace
+
+std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& header, const ImageLayout& layout,
+                                     const std::vector<ListedFile>& files) {
+    CountedFindings findings(KindRules);
+    std::vector<const ListedFile*> found = FoundFiles(files, findings);
+    vlxformat::LayoutCursor cursor(static_cast<std::int32_t>(std::min<std::size_t>(found.size(), INT32_MAX)));
+    std::vector<std::int64_t> planned;
+    if (!PlanListed(found, cursor, planned, findings)) return findings.Take();
 
     // Each listed file meets the image entry of its name that comes next in offset order.
     std::vector<vlxformat::PackedName> names;
@@ -141,45 +182,15 @@ std::vector<Finding> CompareWithList(ByteSource& image, const ImageHeader& heade
     ListedEntries entries(header, layout, names);
     std::vector<bool> matched(header.entries.size(), false);
     for (std::size_t i = 0; i < found.size(); ++i) {
-        const ListedFile& file = *found[i];
-        const vlxformat::PackedName& name = names[i];
-        std::optional<std::size_t> taken = entries.Take(name);
+        std::optional<std::size_t> taken = entries.Take(names[i]);
         if (!taken) {
             findings.Add(Kind::NotInImage, [&] {
-                return "not in the image: " + ShownName(file.line) + " (" + ShownName(vlxformat::TrimmedName(name)) + ")";
+                return "not in the image: " + ShownName(found[i]->line) + " (" + ShownName(vlxformat::TrimmedName(names[i])) + ")";
             });
             continue;
         }
-        std::size_t position = *taken;
-        matched[position] = true;
-        const DirectoryEntry entry = header.entries[position];
-        const EntryLength length = layout.lengths[position];
-        bool sameSize = length.length ? *length.length == file.size : entry.storedSize == (file.size & 0xFFFF);
-        if (!sameSize) {
-            findings.Add(Kind::OtherSize, [&] {
-                return "other size: " + ShownName(file.line) + " has " + std::to_string(file.size) + " bytes, " +
-                       EntryLabel(entry) + " holds " + (length.length ? std::to_string(*length.length) : "a length that does not fit");
-            });
-        }
-        if (entry.offset != planned[i]) {
-            findings.Add(Kind::OtherOffset, [&] {
-                return "other offset: vlxbuild puts " + ShownName(file.line) + " at " + OffsetText(planned[i]) + ", " +
-                       EntryLabel(entry) + " lies at " + OffsetText(entry.offset);
-            });
-        }
-        if (sameSize && entry.offset >= 0) {
-            std::string reason;
-            std::int64_t at = FirstDifference(image, entry.offset, file.resolved, file.size, reason);
-            if (at == -2) {
-                findings.Add(Kind::Unreadable,
-                             [&] { return "cannot compare " + ShownName(file.line) + " with " + EntryLabel(entry) + ": " + reason; });
-            } else if (at >= 0) {
-                findings.Add(Kind::OtherBytes, [&] {
-                    return "other bytes: " + ShownName(file.line) + " differs from " + EntryLabel(entry) + " at byte " +
-                           std::to_string(at) + " of the file";
-                });
-            }
-        }
+        matched[*taken] = true;
+        CompareEntry(image, *found[i], header.entries[*taken], layout.lengths[*taken], planned[i], findings);
     }
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
         if (!matched[position]) findings.Add(Kind::NotInList, [&] { return "not in the list: " + EntryLabel(header.entries[position]); });
