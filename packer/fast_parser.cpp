@@ -163,17 +163,8 @@ void ParseFast(std::span<const std::uint8_t> data, const ParseLimits& limits, co
                const ProgressHook& progress) {
     if (data.size() < 2) return;
     FastParser parser(data, limits);
-    std::vector<Token> tokens;
-    auto size = static_cast<std::uint32_t>(data.size());
-    std::uint32_t blockLength = std::max<std::uint32_t>(limits.blockLength, 1);
-    for (std::uint32_t start = 1; start < size;) {
-        std::uint32_t end = start + std::min(blockLength, size - start);
-        tokens.clear();
-        parser.Run(start, end, tokens);
-        sink(tokens);
-        start = end;
-        if (progress) progress(start, size);
-    }
+    ParseInBlocks(static_cast<std::uint32_t>(data.size()), limits, sink, progress,
+                  [&](std::uint32_t start, std::uint32_t end, std::vector<Token>& tokens) { parser.Run(start, end, tokens); });
 }
 
 }  // namespace apack

@@ -112,6 +112,20 @@ ParseLimits ChainLimits(int level) {
 
 ParseLimits LimitsForSize(std::size_t size) { return LimitsFor(size, DefaultLevel); }
 
+void ParseInBlocks(std::uint32_t size, const ParseLimits& limits, const TokenSink& sink, const ProgressHook& progress,
+                   const BlockParse& parseBlock) {
+    std::vector<Token> tokens;
+    std::uint32_t blockLength = std::max<std::uint32_t>(limits.blockLength, 1);
+    for (std::uint32_t start = 1; start < size;) {
+        std::uint32_t end = start + std::min(blockLength, size - start);
+        tokens.clear();
+        parseBlock(start, end, tokens);
+        sink(tokens);
+        start = end;
+        if (progress) progress(start, size);
+    }
+}
+
 ParseLimits LimitsFor(std::size_t size, int level) {
     level = std::clamp(level, FastestLevel, BestLevel);
     if (level == FastestLevel) return FastestLimits(size);
@@ -135,17 +149,10 @@ void Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const 
     finder.Advance(0, ignored);
     BoundedParser parser(data, limits, finder);
     ParseState state;
-    std::vector<Token> tokens;
-    auto size = static_cast<std::uint32_t>(data.size());
-    std::uint32_t blockLength = std::max<std::uint32_t>(limits.blockLength, 1);
-    for (std::uint32_t start = 1; start < size;) {
-        std::uint32_t end = start + std::min(blockLength, size - start);
-        tokens.clear();
-        state = parser.Run(start, end, state, tokens);
-        sink(tokens);
-        start = end;
-        if (progress) progress(start, size);
-    }
+    ParseInBlocks(static_cast<std::uint32_t>(data.size()), limits, sink, progress,
+                  [&](std::uint32_t start, std::uint32_t end, std::vector<Token>& tokens) {
+                      state = parser.Run(start, end, state, tokens);
+                  });
 }
 
 std::vector<Token> Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const ProgressHook& progress) {

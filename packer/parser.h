@@ -51,6 +51,13 @@ ParseLimits LimitsForSize(std::size_t size);
 // Hears the tokens of a parse in stream order, a block at a time.
 using TokenSink = std::function<void(std::span<const Token>)>;
 
+// The block loop of every parse: positions 1 to size, limits.blockLength (at least 1) at a time.
+// parseBlock(start, end, tokens) gives the tokens of [start, end); they go to sink, and progress
+// hears of each block done.
+using BlockParse = std::function<void(std::uint32_t start, std::uint32_t end, std::vector<Token>& tokens)>;
+void ParseInBlocks(std::uint32_t size, const ParseLimits& limits, const TokenSink& sink, const ProgressHook& progress,
+                   const BlockParse& parseBlock);
+
 // Tokens for everything after the first byte, which the stream holds as it is.
 void Parse(std::span<const std::uint8_t> data, const ParseLimits& limits, const TokenSink& sink,
            const ProgressHook& progress = {});
