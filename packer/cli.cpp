@@ -150,10 +150,9 @@ void Report(const Command& command, const std::string& inputShown, const std::st
 }
 
 // The refusals made before anything is read or written; StatusOk when the run may go on.
-int CheckEnds(const Command& command, const std::string& inputPath, const std::string& outputPath, unsigned closedHandles) {
+int CheckEnds(const Command& command, const std::string& inputPath, const std::string& outputPath, const std::string& inputShown,
+              const std::string& outputShown, unsigned closedHandles) {
     bool compress = command.mode == Mode::Compress;
-    std::string inputShown = Shown(inputPath, "standard input");
-    std::string outputShown = Shown(outputPath, "standard output");
     bool toOutput = command.mode != Mode::Test && outputPath == StandardStreamName;
     bool fromInput = inputPath == StandardStreamName;
     if (toOutput && (closedHandles & platform::StandardOutputClosed) != 0) {
@@ -204,10 +203,12 @@ int Transform(const Command& command, const std::vector<std::uint8_t>& input, co
 
 int Convert(const Command& command, const std::string& inputPath, const std::string& outputPath, unsigned closedHandles) {
     double start = Seconds();
-    if (int refused = CheckEnds(command, inputPath, outputPath, closedHandles); refused != StatusOk) return refused;
-    bool compress = command.mode == Mode::Compress;
     std::string inputShown = Shown(inputPath, "standard input");
     std::string outputShown = Shown(outputPath, "standard output");
+    if (int refused = CheckEnds(command, inputPath, outputPath, inputShown, outputShown, closedHandles); refused != StatusOk) {
+        return refused;
+    }
+    bool compress = command.mode == Mode::Compress;
     // The second before a progress line shows counts from the start, as a slow input is part of the wait.
     std::optional<ProgressLine> progress;
     if (compress && !command.quiet && platform::IsTerminal(platform::StandardStream::Error)) {
