@@ -1,0 +1,206 @@
+// The vlxtools core: images, level files and the codec, on bytes in memory. It depends on the
+// standard library alone, prints nothing and never stops the process: every failure comes back as
+// an Error (a code, a message and, for bytes that are not what they should be, their offset).
+// Readers are safe on any input: bounded memory (a small multiple of the input) and time.
+// Memory that runs out throws std::bad_alloc, as the standard containers do; nothing else throws.
+// Every function may be called from any number of threads at once: there is no shared state.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vlxcore {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+enum class ErrorCode : int {
+    None = 0,
+    Argument = 1,  // a value the operation does not take: a level outside 1..9, a list line naming no file
+    Format = 2,    // input bytes that are not what they should be; the offset says where
+    Limit = 3,     // the output would pass the limit the caller gave
+    TooLarge = 4,  // the result does not fit its format: an image reaching 2 GiB, a compressed level over 65535 bytes
+    Memory = 5,    // memory ran out (the C API's code; the C++ face throws std::bad_alloc)
+    File = 6,      // a file of the file layer could not be read
+    Buffer = 7,    // the caller's buffer is too small (the C API)
+    Internal = 8,  // a fault of the library itself
+};
+
+struct Error {
+    ErrorCode code = ErrorCode::None;
+    std::string message;
+    std::int64_t offset = -1;  // for Format: where in the input the fault lies; -1 otherwise
+};
+
+Error MakeError(ErrorCode code, std::string message, std::int64_t offset = -1);
+
+// A value or the Error that took its place.
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Error error) : error_(std::move(error)) {}
+
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    T& value() & { return *value_; }
+    const T& value() const& { return *value_; }
+    T&& value() && { return std::move(*value_); }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+    T& operator*() & { return *value_; }
+    const T& operator*() const& { return *value_; }
+    const Error& error() const { return error_; }
+
+private:
+    std::optional<T> value_;
+    Error error_;
+};
+
+// ---- The codec: the bytes of `apack -LEVEL`.
+inline constexpr int FastestLevel = 1;
+inline constexpr int DefaultLevel = 6;
+inline constexpr int BestLevel = 9;
+// The largest input the codec takes (below 4 GiB).
+inline constexpr std::uint64_t MaxCompressInput = 0xFFFFFFFFu;
+
+// The longest stream Compress gives for an input of this size.
+std::uint64_t CompressBound(std::uint64_t size);
+// The stream `apack -LEVEL` writes for data; an empty input gives an empty stream. Argument for a
+// level outside 1..9 or an input past MaxCompressInput.
+Result<Bytes> Compress(ByteView data, int level = DefaultLevel);
+// The bytes of a stream; Format (at the stream offset) for a stream that is not one, Limit for one
+// that would give more than maxLength bytes: memory stays within maxLength and the stream.
+Result<Bytes> Decompress(ByteView stream, std::size_t maxLength);
+
+// ---- Images.
+using PackedName = std::array<unsigned char, 12>;
+
+enum class MagicKind { Valid, Zero, Other };
+
+struct ImageEntry {
+    int index = 0;             // place in the directory, from 1
+    PackedName packedName{};   // the 12 bytes as stored
+    std::string name;          // without the filling spaces: "TILES.CHR"
+    std::int64_t offset = 0;   // from the image's start, as stored (signed 32-bit)
+    std::uint16_t storedSize = 0;  // the length modulo 65536, as stored
+    std::int64_t length = -1;  // the length the layout gives; -1 when none fits
+    bool ambiguous = false;    // more than one length fits (length is the shortest)
+};
+
+enum class Severity { Problem, Warning };
+
+struct Finding {
+    Severity severity = Severity::Problem;
+    std::string text;       // as `vlxinfo check` prints it after "FILE: " (and "warning: ")
+    std::size_t count = 1;  // more than one for the line that counts the rest of a kind
+    bool operator==(const Finding&) const = default;
+};
+
+struct Image {
+    Bytes bytes;  // the input from the image's start on
+    MagicKind magic = MagicKind::Valid;
+    std::vector<ImageEntry> entries;  // in directory order
+    std::int64_t imageLength = 0;     // the image's length by the layout (bytes.size() for a whole image)
+
+    // The entry's bytes: length bytes from its offset, cut at the input's end; empty without a length.
+    ByteView Data(const ImageEntry& entry) const;
+};
+
+// Reads the header and directory of the image at offset in input (an image inside a binary when
+// offset > 0 or the input runs on past the image). Format when the header or the directory is not
+// there whole; a magic other than "MFS\0" is no error here (CheckImage names it).
+Result<Image> ReadImage(ByteView input, std::size_t offset = 0);
+// The findings of `vlxinfo check` for the image at offset (wholeInput: the input ends where the image
+// ends, as for a file given to check without --offset).
+std::vector<Finding> CheckImage(ByteView input, std::size_t offset = 0);
+
+// A build list line and the bytes of the file it names.
+struct ListedFile {
+    std::string line;
+    ByteView bytes;
+};
+// Exactly the image vlxbuild writes for a build list of these lines, in this order, naming files of
+// these contents. Argument for a line vlxbuild would not take as a file (empty, starting with "/",
+// longer than 255 characters, holding a line end or Ctrl-Z); TooLarge when the files reach 2 GiB.
+Result<Bytes> BuildImage(std::span<const ListedFile> files);
+
+// The bytes of the file a list line names; std::nullopt when there is none (vlxbuild's "File not
+// found"); an Error stops the build and is handed back as it is.
+using ListResolver = std::function<Result<std::optional<Bytes>>(std::string_view line)>;
+struct BuiltImage {
+    Bytes bytes;
+    std::vector<std::string> notFound;  // the lines vlxbuild skips with "File not found", in list order
+};
+// The image vlxbuild writes for a build list file of these bytes, read as vlxbuild reads it (lines
+// end at CR LF, CR or LF; a Ctrl-Z ends the list; empty lines and lines starting with "/" skipped;
+// a line cut at 255 characters names no file).
+Result<BuiltImage> BuildImageFromList(ByteView listText, const ListResolver& resolve);
+
+// ---- Level files.
+struct LevelFile {
+    std::int64_t number = 0;  // the level's number in the pack, from 1
+    std::string name;         // the file name lvlcarve gives it: "00000001.lev"
+    std::string title;        // empty when the level has none
+    std::size_t rows = 0;
+    Bytes bytes;              // the level file's bytes
+};
+struct CarvedPack {
+    std::vector<LevelFile> levels;     // in pack order
+    std::vector<std::int64_t> tooBig;  // the numbers lvlcarve reports as "Level N is too big"
+};
+// The level files lvlcarve writes for a pack of these bytes.
+CarvedPack CarveLevelPack(ByteView pack);
+
+// The largest compressed level a joined file holds (its size is a 16-bit word).
+inline constexpr std::size_t MaxJoinedEntry = 65535;
+// The joined file lvlmerge's second phase writes for compressed files of these bytes, in this order.
+// TooLarge, naming the entry, for one of more than MaxJoinedEntry bytes.
+Result<Bytes> JoinLevels(std::span<const ByteView> compressed);
+
+struct NamedFile {
+    std::string name;
+    ByteView bytes;
+};
+// The joined file lvlmerge writes, with our compressor at this level, for a directory that holds
+// exactly these level files (names matching *.LEV ignoring case): each compressed, joined in
+// lvlmerge's name order. Argument for a name lvlmerge would not take or two that clash.
+Result<Bytes> MergeLevels(std::span<const NamedFile> levelFiles, int level = DefaultLevel);
+
+// Level files are a few KiB; an entry that unpacks to more is taken as malformed.
+inline constexpr std::size_t LevelLimit = std::size_t{1} << 20;
+
+struct JoinedEntry {
+    int index = 0;             // from 1
+    std::int64_t at = 0;       // the place of its size word in the file
+    std::size_t size = 0;      // the compressed bytes that follow the size word
+};
+struct JoinedFile {
+    Bytes bytes;
+    std::vector<JoinedEntry> entries;
+    ByteView Data(const JoinedEntry& entry) const;  // the compressed bytes
+};
+struct DecodedLevel {
+    int number = 0;  // the entry's index, from 1
+    bool hasTitle = false;
+    std::string title;  // after "; " on the first line
+    std::size_t rows = 0;
+    std::size_t columns = 0;  // the longest row
+    Bytes bytes;              // the level file
+};
+// Format (at the place it ends) for bytes that are not a whole joined file: no "TSRL", cut off in
+// the magic, an entry or before the end marker.
+Result<JoinedFile> ReadJoinedFile(ByteView input);
+// The entry decoded: Format (at the entry's stream offset within the file) for a stream that is not
+// one or unpacks to more than LevelLimit.
+Result<DecodedLevel> DecodeLevel(const JoinedFile& file, const JoinedEntry& entry);
+
+}  // namespace vlxcore
