@@ -228,6 +228,10 @@ constexpr SourceRow SourceRows[] = {
     {0x00D7, "core/level_file.h"},
     {0x00D8, "core/level_file.cpp"},
     {0x00D9, "capi/vlxtools.h"},
+    {0x00DA, "core/joined_format.h"},
+    {0x00DB, "core/codec_face.cpp"},
+    {0x00DC, "core/image_build.cpp"},
+    {0x00DD, "core/level_face.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
