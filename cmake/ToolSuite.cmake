@@ -21,11 +21,14 @@ elseif(SUITE_SANITIZE)
 elseif(NOT WIN32)
   # Release builds get the hardening that Debian builds its packages with: checked buffer
   # functions, stack protection, a read-only relocation table bound at start, and a
-  # position-independent executable (ELF options; a Windows build has its own).
+  # position-independent executable (ELF options; a Windows build has its own). The code of the
+  # shared library, and of the libraries linked into it, is position-independent code instead.
   set(release $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  set(pic $<BOOL:$<TARGET_PROPERTY:POSITION_INDEPENDENT_CODE>>)
+  set(executable $<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>)
   target_compile_definitions(suite_flags INTERFACE $<${release}:_FORTIFY_SOURCE=2>)
-  target_compile_options(suite_flags INTERFACE $<${release}:-fstack-protector-strong -fPIE>)
-  target_link_options(suite_flags INTERFACE $<${release}:-pie -Wl,-z,relro,-z,now>)
+  target_compile_options(suite_flags INTERFACE $<${release}:-fstack-protector-strong $<IF:${pic},-fPIC,-fPIE>>)
+  target_link_options(suite_flags INTERFACE $<${release}:$<${executable}:-pie> -Wl,-z,relro,-z,now>)
 endif()
 
 # A Windows program carries the application manifest cmake/windows/program.manifest, through a

@@ -232,6 +232,13 @@ constexpr SourceRow SourceRows[] = {
     {0x00DB, "core/codec_face.cpp"},
     {0x00DC, "core/image_build.cpp"},
     {0x00DD, "core/level_face.cpp"},
+    {0x00DE, "capi/c_boundary.h"},
+    {0x00DF, "capi/c_boundary.cpp"},
+    {0x00E0, "capi/codec_entries.cpp"},
+    {0x00E1, "capi/image_entries.cpp"},
+    {0x00E2, "capi/level_entries.cpp"},
+    {0x00E3, "capi/list_files.h"},
+    {0x00E4, "capi/list_files.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
