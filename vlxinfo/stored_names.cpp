@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "hex_text.h"
-#include "name_rules.h"
+#include "name_match.h"
 
 namespace vlxinfo {
 using namespace support;
