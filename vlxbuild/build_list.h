@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "packed_name.h"
+#include "same_file.h"
 
 namespace vlxbuild {
 
@@ -17,11 +19,13 @@ struct BuildEntry {
     std::int32_t dataOffset = 0;
     std::uint16_t dataSize = 0;  // the file's size modulo 65536, as the directory holds it
     std::int64_t fullSize = 0;   // the whole size taken when planning; the copy takes no more
+    std::optional<support::FileIdentity> identity;  // the file opened when planning
 };
 
 // The entries in the current order: list order until the name sort, name order from then on.
 struct BuildList {
     std::vector<BuildEntry> entries;
+    std::optional<support::FileIdentity> identity;  // of the list file, taken while it was read
 
     std::int32_t EntryCount() const;
 };
