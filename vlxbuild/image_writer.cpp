@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "block_copy.h"
 #include "console.h"
@@ -34,8 +35,7 @@ private:
     std::size_t held_ = 0;
 };
 
-}  // namespace
-
+// True when the file begins with the image magic. Checked.
 bool IsImage(std::string_view path) {
     BinaryFile file;
     OpenReadOnly(file, path);
@@ -45,6 +45,7 @@ bool IsImage(std::string_view path) {
     return got == head.size() && std::ranges::equal(head, vlxformat::ImageMagic);
 }
 
+// The refusal line when the image may not replace the file its name reached; empty when it may.
 std::string RefusalOfImage(const BuildList& list, const FileIdentity& reached, std::string_view shownImage) {
     std::string line(texts::IsInputStart);
     line += shownImage;
@@ -54,6 +55,8 @@ std::string RefusalOfImage(const BuildList& list, const FileIdentity& reached, s
     if (listed == list.entries.end() || IsImage(listed->listedPath)) return {};
     return (line += texts::IsListedMiddle).append(listed->listedPath).append(texts::IsListedEnd);
 }
+
+}  // namespace
 
 bool WriteImage(const BuildList& list, std::string_view imagePath, std::string_view shownImage) {
     BinaryFile image;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "binary_file.h"
@@ -20,17 +19,10 @@ inline constexpr std::size_t WriterChunkSize = 256;
 // Exit status when the image would replace an input.
 inline constexpr int ImageIsAnInputStatus = 5;
 
-// True when the file begins with the image magic: an image written before, which the image named in
-// its own build list may replace. Checked.
-bool IsImage(std::string_view path);
-// The refusal line when the image would replace the file reached: the build list, or a listed file
-// that is not an image (its bytes would be lost). An image named in its own list may replace itself:
-// a list that names the directory's every file names the image of the run before, and that entry is
-// copied as far as it was planned. Empty when the image may be written there.
-std::string RefusalOfImage(const BuildList& list, const FileIdentity& reached, std::string_view shownImage);
-
-// Creates the image and writes it; gives false, after printing the refusal, with nothing written, when
-// the image's name reaches an input that RefusalOfImage keeps.
+// Creates the image and writes it. Gives false, after printing the refusal, with nothing written, when
+// the image's name reaches the build list or a listed file that is not an image (its bytes would be
+// lost). A listed image may be replaced: a list that names the directory's every file names the image
+// of the run before, and that entry is copied as far as it was planned.
 bool WriteImage(const BuildList& list, std::string_view imagePath, std::string_view shownImage);
 void WriteImageHeader(BinaryFile& image, const BuildList& list);
 void WriteImageData(BinaryFile& image, const BuildList& list);

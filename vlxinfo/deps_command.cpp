@@ -64,6 +64,9 @@ int RunDeps(const Options& options, Io& io) {
     if (options.levels) {
         std::string reason;
         if (!MergeInputs(options.operands[0], prerequisites, reason)) return io.Error(options.operands[0], reason);
+        // lvlmerge never joins its destination, also when its name matches *.APK.
+        const std::optional<FileIdentity> joined = IdentityOf(options.operands[1]);
+        std::erase_if(prerequisites, [&](const std::string& name) { return SameFile(IdentityOf(name), joined); });
         emptyFrom = 0;
     } else if (int status = ListInputs(options, io, prerequisites); status >= 0) {
         return status;

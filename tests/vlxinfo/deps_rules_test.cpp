@@ -306,6 +306,11 @@ TEST(VlxInfoDepsRules, TheJoinedLevelFileDependsOnWhatLvlmergeJoins) {
     dir.Write("levels/apack.exe", "");
     deps = RunTool("vlxinfo", {"deps", "--levels", "levels", "levels/LEVELS.TSR"}, dir.Path());
     EXPECT_TRUE(deps.output.starts_with("levels/LEVELS.TSR: levels/apack.exe \\\n")) << deps.output;
+    // lvlmerge never joins its destination: a compressed file that is the target, under any name, is
+    // no prerequisite of it.
+    deps = RunTool("vlxinfo", {"deps", "--levels", "levels", "levels/old.apk"}, dir.Path());
+    EXPECT_EQ(deps.status, 0);
+    EXPECT_EQ(deps.output.find("OLD.APK"), std::string::npos) << deps.output;
 
     RunResult missing = RunProgram("/bin/sh", {"-c", "\"$0\" deps --levels none T 2>&1", ToolPath("vlxinfo")}, dir.Path());
     EXPECT_EQ(missing.status, 2);
