@@ -27,7 +27,7 @@ bool IdentityOfResolvedPath(const std::string& resolved, FileIdentity& identity,
     // The file that creating the name would make is known by the name the system would give it.
     std::string name = NameAsCreated(slash == std::string::npos ? resolved : resolved.substr(slash + 1));
     DirectoryStamp stamp;
-    if (name.empty() || !StampOfDirectory(directory, stamp)) return false;
+    if (name.empty() || StampOfDirectory(directory, stamp) != 0) return false;
     identity = stamp.identity;
     identity.newName = FoldedName(name);
     return true;
