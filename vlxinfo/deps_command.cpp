@@ -56,8 +56,9 @@ int RunDeps(const Options& options, Io& io) {
     std::vector<std::string> prerequisites;
     std::size_t emptyFrom = 1;
     if (options.levels) {
+        std::string failed;
         std::string reason;
-        if (!MergeInputs(options.operands[0], prerequisites, reason)) return io.Error(options.operands[0], reason);
+        if (!MergeInputs(options.operands[0], prerequisites, failed, reason)) return io.Error(ShownName(failed), reason);
         emptyFrom = 0;
     } else if (int status = ListInputs(options, io, prerequisites); status >= 0) {
         return status;
