@@ -269,10 +269,11 @@ TEST(VlxInfoDepsRules, TheJoinedLevelFileDependsOnWhatLvlmergeJoins) {
     EXPECT_EQ(Lines(both.err)[0], "vlxinfo: -C does not go with --levels (DIR is where lvlmerge runs)");
 }
 
-// What vlxinfo deps run under strace with a failure injected prints on both streams.
+// What vlxinfo deps run under strace with a failure injected prints on both streams. The leak check
+// of a sanitized build cannot run under a tracer, and is left off there.
 RunResult DepsWithFailure(const std::vector<std::string>& injected, const std::vector<std::string>& words,
                           const std::string& dir) {
-    std::string line = "'" + Strace() + "' -o /dev/null";
+    std::string line = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + Strace() + "' -o /dev/null";
     for (const std::string& word : injected) line += " '" + word + "'";
     line += " '" + ToolPath("vlxinfo") + "' deps";
     for (const std::string& word : words) line += " '" + word + "'";
