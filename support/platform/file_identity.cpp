@@ -35,10 +35,12 @@ bool IdentityOfResolvedPath(const std::string& resolved, FileIdentity& identity,
 
 }  // namespace
 
-bool IdentityOfPath(std::string_view path, FileIdentity& identity) {
+int IdentityOfPath(std::string_view path, FileIdentity& identity) {
     std::string resolved;
-    if (ResolvePath(path, resolved) != 0 || resolved.empty()) return false;
-    return IdentityOfResolvedPath(resolved, identity, LinksFollowed);
+    int code = ResolvePath(path, resolved);
+    if (code == CodePathNotFound || (code == 0 && resolved.empty())) return CodeFileNotFound;
+    if (code != 0) return code;
+    return IdentityOfResolvedPath(resolved, identity, LinksFollowed) ? 0 : CodeFileNotFound;
 }
 
 }  // namespace platform

@@ -352,10 +352,15 @@ std::vector<FailureRow> ImageToolRows() {
         {.name = "headcopy_3_destination_in_missing_directory", .tool = "headcopy",
          .words = {"SRC.BIN", "no/DST.BIN", "5000"}, .setup = HeadInputs, .status = 3,
          .lines = {HeadBanner, "Error: Couldn't create file \"no/DST.BIN\""}},
-        // dst.bin is DST.BIN, which a failed read of the directory hides: no second file is made.
-        {.name = "headcopy_3_directory_read_fails_in_the_lookup_of_the_destination", .tool = "headcopy",
+        // src.bin is SRC.BIN: a failed read of the directory in the check that tells them apart must
+        // not let the destination be created over the origin once a later read works.
+        {.name = "headcopy_162_directory_read_fails_in_the_lookup_of_the_destination", .tool = "headcopy",
+         .words = {"SRC.BIN", "src.bin", "5000"}, .setup = HeadInputs, .injected = DirectoryReadFails("EIO"),
+         .status = 162, .fatal = true},
+        // dst.bin is DST.BIN, which every read of the directory fails to show: no second file is made.
+        {.name = "headcopy_162_directory_reads_fail_in_the_lookup_of_the_destination", .tool = "headcopy",
          .words = {"SRC.BIN", "dst.bin", "5000"}, .setup = HeadInputs, .injected = DirectoryReadFails("EIO", "1+"),
-         .status = 3, .lines = {HeadBanner, "Error: Couldn't create file \"dst.bin\""}},
+         .status = 162, .fatal = true},
         {.name = "headcopy_4_no_free_handle_for_the_destination", .tool = "headcopy", .words = head,
          .setup = HeadInputs, .options = Options([](RunOptions& o) { o.openFilesLimit = 4; }),
          .status = 3, .lines = {HeadBanner, cannotCreate}},
