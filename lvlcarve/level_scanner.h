@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "level_names.h"
+
 namespace lvlcarve {
 
-inline constexpr int MaxLevelRows = 18;
+using vlxformat::MaxLevelRows;
 
 // The text without its trailing space characters (code 32 only; tabs stay).
 std::string_view TrimTrailingSpaces(std::string_view text);

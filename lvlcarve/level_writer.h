@@ -30,8 +30,8 @@ struct LevelFileName {
 // The level number in decimal, filled on the left with "0" to eight digits at least, then ".lev".
 LevelFileName MakeLevelFileName(std::int64_t number);
 
-// The longest text of a level file: a title line and MaxLevelRows rows of a short text each.
-inline constexpr std::size_t LevelTextCapacity = (MaxLevelRows + 1) * (ShortTextLimit + 4);
+// The longest text of a level file.
+inline constexpr std::size_t LevelTextCapacity = vlxformat::LevelFileLimit;
 
 // Writes level files, each in one transfer from a text store made once.
 class LevelWriter {

@@ -141,7 +141,7 @@ void LevelJson(JsonWriter& json, std::string_view key, const std::optional<Level
     }
     bool ok = level->status == apack::DecodeStatus::Ok;
     json.BeginObject().Key("at").Number(level->at).Key("packedSize").Number(static_cast<std::int64_t>(level->packedSize));
-    json.Key("status").String(ok ? "ok" : apack::DecodeStatusText(level->status));
+    json.Key("status").String(ok ? "ok" : LevelStatusText(level->status));
     json.Key("unpackedSize");
     ok ? json.Number(static_cast<std::int64_t>(level->unpackedSize)) : json.Null();
     json.Key("title");
@@ -173,7 +173,7 @@ std::string LevelLine(const LevelChange& level, const std::string& aPath, const 
                             : a.status != apack::DecodeStatus::Ok                                   ? aPath
                                                                                                     : bPath;
         return line + "other packed bytes (" + std::to_string(a.packedSize) + " -> " + std::to_string(b.packedSize) +
-               "), malformed in " + where + " (" + apack::DecodeStatusText(bad.status) + ")";
+               "), malformed in " + where + " (" + LevelStatusText(bad.status) + ")";
     }
     if (SameLevel(level)) {
         return line + "the same level, packed otherwise (" + std::to_string(a.packedSize) + " -> " +

@@ -1,5 +1,6 @@
-// Hostile inputs that once took memory by the gigabyte: every command runs in a child whose address
-// space is capped at 48 MiB plus twice its input, and ends as on any input, with a short report.
+// Hostile inputs that once took memory or disk by the gigabyte: every command runs in a child whose
+// address space is capped at 48 MiB plus twice its input, and ends as on any input, with a short
+// report; what it writes into a directory stays within its input.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,9 +41,17 @@ void WriteFullCount(const std::string& path, std::int64_t size) {
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
 }
 
+std::uintmax_t BytesIn(const std::string& directory) {
+    std::uintmax_t bytes = 0;
+    if (!std::filesystem::exists(directory)) return 0;
+    for (const auto& file : std::filesystem::directory_iterator(directory)) bytes += file.file_size();
+    return bytes;
+}
+
 struct BoundCase {
     const char* what;
-    std::vector<std::string> words;  // the input is "IN", a build list of one file "LIST"
+    // The input is "IN", a build list of one file "LIST", a directory written to "OUT".
+    std::vector<std::string> words;
     int status;
     std::size_t maxLines;  // standard output stays a page (0: any length)
 };
@@ -58,10 +67,14 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
         std::vector<BoundCase> cases;
     };
     const std::vector<Input> inputs = {
+        // More than a level file holds: malformed, not unpacked past the largest level.
         {"30 titles of a megabyte", [&](const std::string& p) { WriteFileBytes(p, Joined(title, 30)); },
-         {{"table", {"levels", "IN"}, 0, 0}, {"json", {"levels", "IN", "--json"}, 0, 0}}},
+         {{"table", {"levels", "IN"}, 1, 0},
+          {"json", {"levels", "IN", "--json"}, 1, 0},
+          {"level files", {"levels", "IN", "OUT"}, 1, 0},
+          {"diff", {"diff", "IN", "IN"}, 0, 0}}},
         {"10 boards of a million rows", [&](const std::string& p) { WriteFileBytes(p, Joined(lineEnds, 10)); },
-         {{"table", {"levels", "IN"}, 0, 0}, {"board", {"levels", "IN", "--show", "10"}, 0, 0}}},
+         {{"table", {"levels", "IN"}, 1, 0}, {"board", {"levels", "IN", "--show", "10"}, 2, 0}}},
         {"a count that fills 16 MiB", [](const std::string& p) { WriteFullCount(p, 16L << 20); },
          {{"check", {"check", "IN"}, 1, 60},
           {"check against a list", {"check", "IN", "LIST"}, 1, 80},
@@ -82,11 +95,13 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
             SCOPED_TRACE(std::string(input.name) + ": " + row.what);
             std::vector<std::string> words = row.words;
             for (std::string& word : words) {
-                if (word == "IN" || word == "LIST") word = dir / word;
+                if (word == "IN" || word == "LIST" || word == "OUT") word = dir / word;
             }
+            std::filesystem::remove_all(dir / "OUT");
             RunResult run = RunTool("vlxinfo", words, dir.Path(), capped);
             EXPECT_EQ(run.signal, 0);
             EXPECT_EQ(run.status, row.status);
+            EXPECT_LE(BytesIn(dir / "OUT"), std::filesystem::file_size(dir / "IN"));
             if (row.maxLines > 0) {
                 EXPECT_LE(Lines(dir.Read("out.txt")).size(), row.maxLines);
             }
