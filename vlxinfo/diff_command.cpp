@@ -114,6 +114,10 @@ int DiffImageFiles(OpenedImage& a, OpenedImage& b, const Options& options, Io& i
     std::int64_t bSize = b.source->Size();
     bool same = summary.added + summary.removed + summary.changed == 0 && summary.otherByte < 0;
     std::vector<std::string> lines;
+    if (summary.uncompared > 0) {
+        lines.push_back("~ " + Counted(summary.uncompared, "file", "files") +
+                        " not compared: the bytes overlap those of another file (vlxinfo check names them)");
+    }
     if (summary.otherByte >= 0) lines.push_back(OtherBytesLine(summary.otherByte, aPath, aSize, bPath, bSize));
     lines.push_back(aPath + " (" + Counted(a.header.count, "file", "files") + ", " + std::to_string(aSize) + " bytes) -> " +
                     bPath + " (" + Counted(b.header.count, "file", "files") + ", " + std::to_string(bSize) + " bytes): " +
@@ -121,7 +125,8 @@ int DiffImageFiles(OpenedImage& a, OpenedImage& b, const Options& options, Io& i
                      : summary.otherByte >= 0 ? "the same files, other bytes outside them"
                                               : Changes(summary.added, summary.removed, summary.changed, "file", "files")));
     std::string tail = Member("aBytes", aSize) + Member("bBytes", bSize) + Member("added", summary.added) +
-                       Member("removed", summary.removed) + Member("changed", summary.changed) + ",\"otherByte\":" +
+                       Member("removed", summary.removed) + Member("changed", summary.changed) +
+                       Member("uncompared", summary.uncompared) + ",\"otherByte\":" +
                        (summary.otherByte >= 0 ? std::to_string(summary.otherByte) : "null") +
                        ",\"same\":" + (same ? "true" : "false");
     out.Tail(lines, tail);

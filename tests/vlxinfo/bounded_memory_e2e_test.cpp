@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "encoder.h"
+#include "image_layout.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
 #include "vlxinfo_test_support.h"
@@ -39,6 +40,16 @@ void WriteFullCount(const std::string& path, std::int64_t size) {
     auto count = static_cast<std::uint32_t>((size - 8) / 18);
     WriteFileBytes(path, "MFS\0"s + Le32(count));
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+}
+
+// An image of count entries that all point at one run of 65535 bytes: the last file's, which the
+// layout rule fits.
+void WriteOneRun(const std::string& path, std::uint32_t count) {
+    std::int64_t offset = (vlxformat::HeaderSize(count) / 16 + 1) * 16;
+    std::string image = "MFS\0"s + Le32(count);
+    for (std::uint32_t i = 0; i < count; ++i) image += std::string(12, 'F') + Le32(static_cast<std::uint32_t>(offset)) + Le16(65535);
+    image.resize(static_cast<std::size_t>(vlxformat::PaddedLength(offset + 65535)), '\0');
+    WriteFileBytes(path, image);
 }
 
 std::uintmax_t BytesIn(const std::string& directory) {
@@ -75,11 +86,19 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
           {"diff", {"diff", "IN", "IN"}, 0, 0}}},
         {"10 boards of a million rows", [&](const std::string& p) { WriteFileBytes(p, Joined(lineEnds, 10)); },
          {{"table", {"levels", "IN"}, 1, 0}, {"board", {"levels", "IN", "--show", "10"}, 2, 0}}},
+        {"2,001 entries on one run of 64 KiB", [](const std::string& p) { WriteOneRun(p, 2001); },
+         {{"extract", {"extract", "IN", "OUT"}, 1, 0},
+          {"extract one name", {"extract", "IN", "OUT", "FFFFFFFFFFFF~7"}, 1, 0},
+          {"diff", {"diff", "IN", "IN"}, 0, 0},
+          {"check", {"check", "IN"}, 1, 60}}},
         {"a count that fills 16 MiB", [](const std::string& p) { WriteFullCount(p, 16L << 20); },
          {{"check", {"check", "IN"}, 1, 60},
           {"check against a list", {"check", "IN", "LIST"}, 1, 80},
           {"list json", {"list", "IN", "--json"}, 0, 0},
-          {"map", {"map", "IN"}, 0, 0}}},
+          {"map", {"map", "IN"}, 0, 0},
+          // Every entry has the one name, so these are written under "~" numbers planned over all.
+          {"extract one name", {"extract", "IN", "OUT", "____________~900000"}, 1, 0},
+          {"cat one name", {"cat", "IN", "____________~900000"}, 1, 0}}},
         {"a count that fills 32 MiB", [](const std::string& p) { WriteFullCount(p, 32L << 20); },
          {{"list", {"list", "IN"}, 0, 0}}},
     };
