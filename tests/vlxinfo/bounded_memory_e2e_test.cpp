@@ -128,4 +128,22 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
     }
 }
 
+// Below what an input needs, the memory the system refuses is one line and status 2, not an abort.
+TEST(VlxInfoBounds, MemoryTheSystemRefusesIsOneLineAndStatusTwo) {
+    if (Sanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the cap allows";
+    TempDir dir;
+    WriteFullCount(dir / "IN", 32L << 20);
+    RunOptions capped;
+    capped.addressSpaceLimit = 30L << 20;
+    // Standard error is what is looked at: the shell puts it on the captured output.
+    for (const char* command : {"check", "list"}) {
+        SCOPED_TRACE(command);
+        RunResult run = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" IN 2>&1 >/dev/null", ToolPath("vlxinfo"), command},
+                                   dir.Path(), capped);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.output, "vlxinfo: IN: out of memory\n");
+    }
+}
+
 }  // namespace
