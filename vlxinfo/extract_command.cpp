@@ -50,7 +50,9 @@ int PlanExtract(const Options& options, Io& io, ExtractPlan& plan) {
 std::vector<std::uint32_t> ToWrite(const ExtractPlan& plan) {
     std::vector<std::uint32_t> indexes;
     for (std::size_t index = 0; index < plan.items.size(); ++index) {
-        if (plan.chosen[plan.items.Position(index)] && !plan.items.Overlaps(index)) indexes.push_back(static_cast<std::uint32_t>(index));
+        if (plan.chosen[plan.items.Position(index)] && !plan.items.Overlaps(index)) {
+            indexes.push_back(static_cast<std::uint32_t>(index));
+        }
     }
     return indexes;
 }
@@ -135,7 +137,10 @@ void ReportRebuild(const ExtractPlan& plan, const ExtractTally& tally, Io& io) {
     std::size_t problems = 0;
     for (const Finding& finding : findings) problems += finding.severity == Severity::Problem;
     std::size_t unrebuilt = tally.unwritten;
-    for (std::size_t index = 0; index < plan.items.size(); ++index) unrebuilt += !plan.items.Overlaps(index) && !plan.items[index].rebuilds;
+    // An entry not written is counted once, by the lines of ReportUnplaced.
+    for (std::size_t index = 0; index < plan.items.size(); ++index) {
+        unrebuilt += !plan.items.Overlaps(index) && !plan.items[index].rebuilds;
+    }
     std::string summary = Counted(tally.written, "file", "files") + " and " + std::string(ListName) + " written to " + plan.directory;
     // Inside a larger file too, since a length that is not unique counts as an entry not as stored.
     if (problems == 0 && unrebuilt == 0) {

@@ -37,26 +37,26 @@ LengthToWrite WrittenLength(const DirectoryEntry& entry, const EntryLength& fitt
 
 namespace {
 
-// The folded names planned so far, each held as the plan index that has it and its "~" number (the
-// text is made again only when two hashes agree), with the next number to try after it: 16 bytes a
-// name, open addressing in a table sized once for every name.
+// The folded names planned so far, each held as the plan index that has it (its text is made again,
+// with the holder's "~" number, only when two hashes agree), with the next number to try after it:
+// 12 bytes a name, open addressing in a table sized once for every name at a load of 4/5.
 class NameTable {
 public:
     static constexpr std::uint32_t ListHolder = 0xFFFFFFFF;
-    using NameOf = std::function<std::string(std::uint32_t holder, std::uint32_t suffix)>;
+    using NameOf = std::function<std::string(std::uint32_t holder)>;
 
-    NameTable(std::size_t names, NameOf nameOf) : slots_(names + names / 2 + 1), nameOf_(std::move(nameOf)) {}
+    NameTable(std::size_t names, NameOf nameOf) : slots_(names + names / 4 + 1), nameOf_(std::move(nameOf)) {}
     // Takes the name for the holder, or gives the slot of the holder that has it already.
-    bool Insert(const std::string& folded, std::uint32_t holder, std::uint32_t suffix, std::size_t& slot) {
+    bool Insert(const std::string& folded, std::uint32_t holder, std::size_t& slot) {
         std::uint64_t hash = Hash(folded);
         auto check = static_cast<std::uint32_t>(hash >> 32);
         for (slot = static_cast<std::size_t>(hash % slots_.size());; slot = (slot + 1) % slots_.size()) {
             Slot& at = slots_[slot];
             if (at.holder == Empty) {
-                at = {holder, suffix, check, 2};
+                at = {holder, check, 2};
                 return true;
             }
-            if (at.check == check && nameOf_(at.holder, at.suffix) == folded) return false;
+            if (at.check == check && nameOf_(at.holder) == folded) return false;
         }
     }
     std::uint32_t& NextSuffix(std::size_t slot) { return slots_[slot].next; }
@@ -65,7 +65,6 @@ private:
     static constexpr std::uint32_t Empty = 0xFFFFFFFE;
     struct Slot {
         std::uint32_t holder = Empty;
-        std::uint32_t suffix = 0;
         std::uint32_t check = 0;  // the upper half of the hash
         std::uint32_t next = 2;   // the next "~" number for a name held twice
     };
@@ -83,31 +82,28 @@ std::string Numbered(std::string base, std::uint32_t suffix) { return suffix == 
 }  // namespace
 
 ExtractionPlan::ExtractionPlan(const ImageHeader& header, const ImageLayout& layout) : header_(&header), layout_(&layout) {
-    for (std::uint32_t position : layout.offsetOrder) {
-        const DirectoryEntry entry = header.entries[position];
-        if (entry.offset >= 0 && entry.offset <= header.available) positions_.push_back(position);
-    }
+    // The offset order puts the offsets below 0 first and those past the input last.
+    std::span<const std::uint32_t> order = layout.offsetOrder;
+    auto first = std::ranges::partition_point(order, [&](std::uint32_t p) { return header.entries.Offset(p) < 0; });
+    auto last = std::ranges::partition_point(order, [&](std::uint32_t p) { return header.entries.Offset(p) <= header.available; });
+    positions_ = std::span<const std::uint32_t>(first, last);
     suffixes_.assign(positions_.size(), 0);
     const std::string listName = SystemFoldedName(ListName);
     // Folded, so names that one system takes for one file ("A" and "a", "A" and "A.") are one name.
-    NameTable taken(positions_.size() + 1, [&](std::uint32_t holder, std::uint32_t suffix) {
-        return holder == NameTable::ListHolder ? listName : FoldedName(holder, suffix);
+    NameTable taken(positions_.size() + 1, [&](std::uint32_t holder) {
+        return holder == NameTable::ListHolder ? listName : FoldedName(holder, suffixes_[holder]);
     });
     std::size_t slot = 0;
-    taken.Insert(listName, NameTable::ListHolder, 0, slot);
+    taken.Insert(listName, NameTable::ListHolder, slot);
     for (std::size_t index = 0; index < positions_.size(); ++index) {
         auto holder = static_cast<std::uint32_t>(index);
         std::string base = FoldedName(index, 0);
-        if (taken.Insert(base, holder, 0, slot)) continue;
+        if (taken.Insert(base, holder, slot)) continue;
         // The next number to try for each name held twice, so the search never starts again at 2.
         std::size_t baseSlot = slot;
-        for (;;) {
-            std::uint32_t suffix = taken.NextSuffix(baseSlot)++;
-            if (taken.Insert(Numbered(base, suffix), holder, suffix, slot)) {
-                suffixes_[index] = suffix;
-                break;
-            }
-        }
+        do {
+            suffixes_[index] = taken.NextSuffix(baseSlot)++;
+        } while (!taken.Insert(Numbered(base, suffixes_[index]), holder, slot));
     }
 }
 
@@ -141,8 +137,6 @@ ExtractItem ExtractionPlan::operator[](std::size_t index) const {
     item.length = length.length;
     item.lengthFits = length.fits;
     if (!length.note.empty()) item.notes.push_back(length.note);
-    item.overlaps = layout_->overlapping[item.position];
-    if (item.overlaps) item.notes.push_back("its bytes overlap another entry's, so it is not written");
     item.rebuilds = item.notes.empty();
     return item;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@ struct ExtractItem {
     std::int64_t offset = 0;
     std::int64_t length = 0;  // the bytes written: the fitted length, else the stored size
     bool lengthFits = true;   // the layout rule gave this length, and no other
-    bool overlaps = false;    // its bytes overlap an earlier entry's (ImageLayout::overlapping): not written
     bool rebuilds = true;     // a build list line holding fileName gives the entry back
     std::vector<std::string> notes;  // why it does not, one reason each
 };
@@ -40,10 +40,10 @@ LengthToWrite WrittenLength(const DirectoryEntry& entry, const EntryLength& fitt
 
 // The files in offset order (the list order the layout came from) of every entry that lies in the
 // image, under safe names that are unique as every system compares them (SystemFoldedName) and never
-// the build list's own: a name held before gets "~2", "~3" and so on. The plan keeps only the
-// position and that number of each (8 bytes an entry; the names are counted in a table of 16 bytes
-// a name while planning) and makes an item when asked for, so a count that fills the image costs a
-// small multiple of the image. Linear time.
+// the build list's own: a name held before gets "~2", "~3" and so on. The plan keeps only that
+// number (4 bytes an entry; the names are counted in a table of 15 bytes a name while planning) and
+// makes an item when asked for, so a count that fills the image costs a small multiple of the
+// image. Linear time.
 class ExtractionPlan {
 public:
     ExtractionPlan() = default;
@@ -62,8 +62,8 @@ private:
 
     const ImageHeader* header_ = nullptr;
     const ImageLayout* layout_ = nullptr;
-    std::vector<std::uint32_t> positions_;
-    std::vector<std::uint32_t> suffixes_;  // 0: none
+    std::span<const std::uint32_t> positions_;  // the part of the offset order that lies in the image
+    std::vector<std::uint32_t> suffixes_;        // 0: none
 };
 
 // The order in which the files of the names are written: when some name is no valid 8.3 name, so

@@ -27,7 +27,9 @@ namespace {
 constexpr std::size_t ScanChunk = 65536;
 constexpr std::string_view CutOff = ": cut off by an interrupted build";
 
-enum class Kind { NameOrder, ListOrder, SameName, Unaligned, InsideHeader, PastEnd, Lookup, Unstorable, Placement, Overlap, Gap, Count };
+enum class Kind {
+    NameOrder, ListOrder, SameName, Unaligned, InsideHeader, PastEnd, Lookup, Unstorable, Placement, Overlap, Gap, Count
+};
 
 constexpr KindRule KindRules[] = {
     {Severity::Problem, "entries out of name order"},

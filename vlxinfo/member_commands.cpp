@@ -22,7 +22,8 @@ constexpr std::size_t ShownEntries = 10;
 // the files under, ten at most and the count of the rest.
 std::string Entries(const ImageHeader& header, const ExtractionPlan& plan, const std::vector<std::size_t>& positions) {
     std::string text = positions.size() == 1 ? "entry " : "entries ";
-    std::vector<std::size_t> shown(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(std::min(positions.size(), ShownEntries)));
+    auto count = static_cast<std::ptrdiff_t>(std::min(positions.size(), ShownEntries));
+    std::vector<std::size_t> shown(positions.begin(), positions.begin() + count);
     // The names they are written under, found in one pass over the plan.
     std::unordered_map<std::size_t, std::string> written;
     for (std::size_t index = 0; index < plan.size(); ++index) {

@@ -47,7 +47,9 @@ void WriteFullCount(const std::string& path, std::int64_t size) {
 void WriteOneRun(const std::string& path, std::uint32_t count) {
     std::int64_t offset = (vlxformat::HeaderSize(count) / 16 + 1) * 16;
     std::string image = "MFS\0"s + Le32(count);
-    for (std::uint32_t i = 0; i < count; ++i) image += std::string(12, 'F') + Le32(static_cast<std::uint32_t>(offset)) + Le16(65535);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        image += std::string(12, 'F') + Le32(static_cast<std::uint32_t>(offset)) + Le16(65535);
+    }
     image.resize(static_cast<std::size_t>(vlxformat::PaddedLength(offset + 65535)), '\0');
     WriteFileBytes(path, image);
 }
