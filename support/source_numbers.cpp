@@ -222,6 +222,9 @@ constexpr SourceRow SourceRows[] = {
     {0x00D1, "support/process_state.h"},
     {0x00D2, "support/platform/posix/open_retrying.h"},
     {0x00D3, "vlxinfo/extract_command.cpp"},
+    {0x00D4, "support/own_files.cpp"},
+    {0x00D5, "support/own_files.h"},
+    {0x00D6, "support/name_rules.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.

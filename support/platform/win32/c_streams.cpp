@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/c_streams.h"
 
@@ -54,18 +55,36 @@ std::FILE* CreateNew(const std::filesystem::path& path) {
         errno = EEXIST;
         return nullptr;
     }
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    return StreamOfHandle(Handle{reinterpret_cast<std::intptr_t>(handle)}, "wb");
+}
+
+}  // namespace
+
+// A file's access is its directory's: the new file inherits the same ACL as any other made there.
+std::FILE* CreatePrivateStream(const std::filesystem::path& path) { return CreateNew(path); }
+
+bool SetLastingMode(std::FILE*, const std::filesystem::path& path, std::optional<std::filesystem::perms> mode) {
+    if (!mode) return true;
+    std::error_code code;
+    std::filesystem::permissions(path, *mode, code);
+    return !code;
+}
+
+std::FILE* StreamOfHandle(Handle handle, const char* mode) {
+    std::string_view wanted = mode;
+    int flags = (wanted.starts_with('r') ? _O_RDONLY : _O_WRONLY) | _O_BINARY;
+    int fd = _open_osfhandle(handle.value, flags);
     if (fd < 0) {
-        CloseHandle(handle);
+        CloseHandle(reinterpret_cast<HANDLE>(handle.value));
         errno = EIO;
         return nullptr;
     }
-    std::FILE* file = _fdopen(fd, "wb");
+    std::FILE* file = _fdopen(fd, mode);
     if (file == nullptr) _close(fd);
     return file;
 }
 
-}  // namespace
+Handle HandleOfStream(std::FILE* file) { return Handle{_get_osfhandle(_fileno(file))}; }
 
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     std::string_view wanted = mode;
