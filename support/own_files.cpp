@@ -62,22 +62,22 @@ std::optional<FileIdentity> IdentityOfRegular(const std::string& name) {
 std::string ReasonText(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 InputFile::~InputFile() {
-    if (file_ != nullptr && !standardInput_) std::fclose(file_);
+    if (handle_ != platform::NoHandle && !standardInput_) platform::CloseHandle(handle_);
 }
 
 bool InputFile::Open(const std::string& path) {
     if (path == StandardStreamName) {
         standardInput_ = true;
-        file_ = stdin;
+        handle_ = platform::StandardHandle(platform::StandardStream::Input);
         return true;
     }
-    platform::Handle handle;
     errno = 0;
-    int code = platform::OpenResolved(path, platform::OpenMode::ReadOnly, handle);
-    if (code == 0 && platform::SizeOf(handle, size_) != 0) code = platform::CodeSystemFailure;
+    int code = platform::OpenResolved(path, platform::OpenMode::ReadOnly, handle_);
+    if (code == 0 && platform::SizeOf(handle_, size_) != 0) code = platform::CodeSystemFailure;
     if (code != 0) {
         int error = errno;
-        if (handle != platform::NoHandle) platform::CloseHandle(handle);
+        if (handle_ != platform::NoHandle) platform::CloseHandle(handle_);
+        handle_ = platform::NoHandle;
         std::error_code ignored;
         fs::file_status status = fs::status(Utf8Path(path), ignored);
         if (fs::is_directory(status)) {
@@ -89,21 +89,28 @@ bool InputFile::Open(const std::string& path) {
         }
         return false;
     }
+    return true;
+}
+
+bool InputFile::Read(void* buffer, std::size_t count, std::size_t& got) {
     errno = 0;
-    file_ = platform::StreamOfHandle(handle, "rb");
-    if (file_ == nullptr) failure_ = ReasonText(errno);
-    return file_ != nullptr;
+    int code = platform::ReadFully(handle_, buffer, count, got);
+    if (code != 0) failure_ = ReasonText(errno != 0 ? errno : ErrnoOfCode(code));
+    return code == 0;
 }
 
 std::optional<FileIdentity> InputFile::Identity() const {
     FileIdentity identity;
-    if (file_ == nullptr || !platform::IdentityOfHandle(platform::HandleOfStream(file_), identity)) return std::nullopt;
+    if (handle_ == platform::NoHandle || !platform::IdentityOfHandle(handle_, identity)) return std::nullopt;
     return identity;
 }
 
 std::FILE* InputFile::Release() {
-    std::FILE* file = file_;
-    file_ = nullptr;
+    if (standardInput_) return stdin;
+    errno = 0;
+    std::FILE* file = platform::StreamOfHandle(handle_, "rb");
+    handle_ = platform::NoHandle;
+    if (file == nullptr) failure_ = ReasonText(errno);
     return file;
 }
 
@@ -125,18 +132,17 @@ bool ReadWholeInput(const std::string& path, std::size_t limit, std::vector<std:
     }
     std::uint8_t block[1 << 16];
     for (;;) {
-        errno = 0;
-        std::size_t got = std::fread(block, 1, sizeof block, input.Stream());
+        std::size_t got = 0;
+        if (!input.Read(block, sizeof block, got)) {
+            failure = input.Failure();
+            return false;
+        }
         if (got > limit - bytes.size()) {
             failure = TooLarge;
             return false;
         }
         bytes.insert(bytes.end(), block, block + got);
         if (got < sizeof block) break;
-    }
-    if (std::ferror(input.Stream())) {
-        failure = ReasonText(errno);
-        return false;
     }
     // A file cut or grown meanwhile gives bytes of no version of it: as gzip says, its size changed.
     if (!input.IsStandardInput() && static_cast<std::int64_t>(bytes.size()) != input.SizeAtOpen()) {

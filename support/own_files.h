@@ -35,17 +35,18 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     bool Open(const std::string& path);
     bool IsStandardInput() const { return standardInput_; }
-    std::FILE* Stream() const { return file_; }
     // The size at the open; -1 for standard input, which may be a stream.
     std::int64_t SizeAtOpen() const { return size_; }
+    // Reads up to count bytes; fewer only at the end. False (with Failure set) when the read fails.
+    bool Read(void* buffer, std::size_t count, std::size_t& got);
     // The file the input is, for the test that no output replaces it (standard input's too).
     std::optional<FileIdentity> Identity() const;
-    // Hands the open file over to the caller, who closes it.
+    // Hands the open file over to the caller as a stream, which it closes; standard input is stdin.
     std::FILE* Release();
     const std::string& Failure() const { return failure_; }
 
 private:
-    std::FILE* file_ = nullptr;
+    platform::Handle handle_;
     bool standardInput_ = false;
     std::int64_t size_ = -1;
     std::string failure_;

@@ -36,7 +36,8 @@ bool FileSource::Open(const std::string& path) {
     if (input.IsStandardInput()) return Take(stdin);
     size_ = input.SizeAtOpen();
     file_ = input.Release();
-    return true;
+    if (file_ == nullptr) failure_ = input.Failure();
+    return file_ != nullptr;
 }
 
 bool FileSource::Take(std::FILE* stream, std::int64_t limit) {

@@ -38,7 +38,5 @@ bool SetLastingMode(std::FILE* file, const std::filesystem::path& path, std::opt
 // A stream on a handle the file layer opened, which owns the handle from then on; none (and the handle
 // closed) when the runtime refuses it.
 std::FILE* StreamOfHandle(Handle handle, const char* mode);
-// The handle under a stream, for the identity of the file it reads or writes.
-Handle HandleOfStream(std::FILE* file);
 
 }  // namespace platform

@@ -51,8 +51,6 @@ std::FILE* StreamOfHandle(Handle handle, const char* mode) {
     return file;
 }
 
-Handle HandleOfStream(std::FILE* file) { return Handle{::fileno(file)}; }
-
 PathKind KindOf(const std::filesystem::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return PathKind::Missing;

@@ -84,8 +84,6 @@ std::FILE* StreamOfHandle(Handle handle, const char* mode) {
     return file;
 }
 
-Handle HandleOfStream(std::FILE* file) { return Handle{_get_osfhandle(_fileno(file))}; }
-
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     std::string_view wanted = mode;
     if (wanted == "wbx") return CreateNew(path);
