@@ -192,6 +192,39 @@ TEST(WindowsOddFiles, ADeviceAsAnInputFailsAsAFileThatIsNotThere) {
     }
 }
 
+// apack and vlxinfo take the same rule: a device name is no input, refused before it is opened (the
+// port was read, and apack ended 0 with an output made from nothing).
+TEST(WindowsOddFiles, ADeviceIsNoInputOfTheToolsOfOurOwn) {
+    SKIP_UNLESS_PORTS_ARE_SAFE();
+    struct Case {
+        std::string tool;
+        std::vector<std::string> words;
+        std::string device;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"apack", {"COM1.APK", "x"}, "'COM1.APK'", 2},
+        {"apack", {"AUX", "x"}, "'AUX'", 2},
+        {"apack", {"LPT1.txt", "x"}, "'LPT1.txt'", 2},
+        {"apack", {"-d", "com2.apk", "x"}, "'com2.apk'", 2},
+        {"vlxinfo", {"list", "COM1.APK"}, "COM1.APK", 2},
+        {"vlxinfo", {"levels", "COM1.APK"}, "COM1.APK", 2},
+        {"vlxinfo", {"diff", "COM1.APK", "GAME.BIN"}, "COM1.APK", 2},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.tool + " " + row.words.front() + " " + row.words.back());
+        TempDir dir;
+        dir.Write("GAME.BIN", std::string(1000, 'g'));
+        auto before = Snapshot(dir);
+        RunResult run = RunTool(row.tool, row.words, dir.Path());
+        EXPECT_EQ(run.status, row.status);
+        std::string said = row.tool == "apack" ? "apack: cannot read " + row.device + ": not a regular file\r\n"
+                                               : "vlxinfo: " + row.device + ": not a regular file\r\n";
+        EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
+        EXPECT_EQ(Snapshot(dir), before) << "a file was written or changed";
+    }
+}
+
 // A device that opens as an output but cannot do what a file does: its failure has a code of the
 // table, never the usage status 1 that Windows' own error 1 would look like.
 TEST(WindowsOddFiles, ADeviceAsAnOutputEndsWithACodeOfTheTable) {

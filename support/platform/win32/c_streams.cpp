@@ -51,7 +51,7 @@ std::FILE* CreateNew(const std::filesystem::path& path) {
     // A device name (NUL, COM1, CON, ...) in any directory opens the device, and CREATE_NEW does
     // not refuse it: the name is taken.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
+        ::CloseHandle(handle);
         errno = EEXIST;
         return nullptr;
     }
@@ -75,7 +75,7 @@ std::FILE* StreamOfHandle(Handle handle, const char* mode) {
     int flags = (wanted.starts_with('r') ? _O_RDONLY : _O_WRONLY) | _O_BINARY;
     int fd = _open_osfhandle(handle.value, flags);
     if (fd < 0) {
-        CloseHandle(reinterpret_cast<HANDLE>(handle.value));
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle.value));
         errno = EIO;
         return nullptr;
     }
@@ -98,7 +98,7 @@ PathKind KindOf(const std::filesystem::path& path) {
     HANDLE handle = Look(path);
     if (handle == INVALID_HANDLE_VALUE) return PathKind::Missing;
     DWORD type = GetFileType(handle);
-    CloseHandle(handle);
+    ::CloseHandle(handle);
     if (type == FILE_TYPE_DISK) return PathKind::File;
     if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return PathKind::Stream;
     return PathKind::Other;
