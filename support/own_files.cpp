@@ -82,7 +82,7 @@ bool InputFile::Open(const std::string& path) {
         fs::file_status status = fs::status(Utf8Path(path), ignored);
         if (fs::is_directory(status)) {
             failure_ = ReasonText(EISDIR);
-        } else if (fs::exists(status) && code == platform::CodeFileNotFound) {
+        } else if (code == platform::CodeFileNotFound && platform::NamesASpecialFile(Utf8Path(path))) {
             failure_ = "not a regular file";
         } else {
             failure_ = ReasonText(error != 0 ? error : ErrnoOfCode(code));

@@ -225,6 +225,7 @@ constexpr SourceRow SourceRows[] = {
     {0x00D4, "support/own_files.cpp"},
     {0x00D5, "support/own_files.h"},
     {0x00D6, "support/name_rules.h"},
+    {0x00D7, "support/platform/win32/device_names.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.

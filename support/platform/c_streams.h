@@ -27,6 +27,10 @@ enum class PathKind {
 // What the path names now, through links.
 PathKind KindOf(const std::filesystem::path& path);
 
+// True when the path names something that exists and is neither a regular file nor a directory (a
+// FIFO, a device; on Windows a device name such as COM1.APK), told without opening it.
+bool NamesASpecialFile(const std::filesystem::path& path);
+
 // A new regular file as "wbx" makes one, that only its owner can open while it is written (0600 on
 // POSIX): the temporary that is renamed over an output once complete.
 std::FILE* CreatePrivateStream(const std::filesystem::path& path);

@@ -111,6 +111,20 @@ void ExpectKept(const RunResult& run, const Writer& writer, Ending ending) {
     }
 }
 
+// A replaced file holds the complete output after a complete run, and what it held before after any
+// other; its mode stays.
+void ExpectWholeOrOld(const TempDir& dir, const std::string& file, const RunResult& run, const Writer& writer, Ending ending,
+                      const std::string& expected) {
+    if (ending == Ending::Complete) {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(dir.Read(file), expected);
+    } else {
+        ExpectKept(run, writer, ending);
+        EXPECT_EQ(dir.Read(file), Old);
+    }
+    EXPECT_EQ(fs::status(dir / file).permissions(), OldMode);
+}
+
 std::vector<Kind> Kinds() {
     return {
         {"regular file",
@@ -120,14 +134,7 @@ std::vector<Kind> Kinds() {
              return std::string("OUT");
          },
          [](const TempDir& dir, const RunResult& run, const Writer& writer, Ending ending, const std::string& expected) {
-             if (ending == Ending::Complete) {
-                 EXPECT_EQ(run.status, 0);
-                 EXPECT_EQ(dir.Read("OUT"), expected);
-             } else {
-                 ExpectKept(run, writer, ending);
-                 EXPECT_EQ(dir.Read("OUT"), Old);
-             }
-             EXPECT_EQ(fs::status(dir / "OUT").permissions(), OldMode);
+             ExpectWholeOrOld(dir, "OUT", run, writer, ending, expected);
          }},
         {"link to a regular file elsewhere",
          [](const TempDir& dir) {
@@ -138,17 +145,10 @@ std::vector<Kind> Kinds() {
              return std::string("OUT");
          },
          [](const TempDir& dir, const RunResult& run, const Writer& writer, Ending ending, const std::string& expected) {
-             if (ending == Ending::Complete) {
-                 EXPECT_EQ(run.status, 0);
-                 EXPECT_EQ(dir.Read("sub/real"), expected);
-             } else {
-                 ExpectKept(run, writer, ending);
-                 EXPECT_EQ(dir.Read("sub/real"), Old);
-             }
+             ExpectWholeOrOld(dir, "sub/real", run, writer, ending, expected);
              // Replaced beside its target: the link stays, nothing else appears there.
              EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "OUT")));
              EXPECT_EQ(Entries(dir / "sub"), std::vector<std::string>{"real"});
-             EXPECT_EQ(fs::status(dir / "sub/real").permissions(), OldMode);
          }},
         {"dangling link",
          [](const TempDir& dir) {

@@ -26,6 +26,11 @@ std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     return CreateExclusive(path, 0666);
 }
 
+bool NamesASpecialFile(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 std::FILE* CreatePrivateStream(const std::filesystem::path& path) { return CreateExclusive(path, 0600); }
 
 bool SetLastingMode(std::FILE* file, const std::filesystem::path&, std::optional<std::filesystem::perms> mode) {

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/c_streams.h"
+#include "platform/win32/device_names.h"
 
 namespace platform {
 
@@ -59,6 +60,8 @@ std::FILE* CreateNew(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+bool NamesASpecialFile(const std::filesystem::path& path) { return KindOfName(path.wstring()) != NameKind::File; }
 
 // A file's access is its directory's: the new file inherits the same ACL as any other made there.
 std::FILE* CreatePrivateStream(const std::filesystem::path& path) { return CreateNew(path); }
