@@ -9,7 +9,9 @@
 
 namespace vlxinfo {
 
-// The name for a line of text: printable ASCII as it is, every other byte as \xNN.
+// The name for a line of text: printable ASCII as it is, every other byte as \xNN, and a backslash
+// as \x5C where an x follows it (elsewhere it cannot be taken for an escape), so a reader can tell
+// every byte back and no byte moves a terminal's cursor.
 std::string ShownName(std::string_view name);
 
 // Why a game cannot look the name up ("/", ":", "\" or control bytes in it), or empty when it can.
