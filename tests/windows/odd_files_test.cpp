@@ -16,6 +16,7 @@
 #include "platform/win32/text.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
+#include "windows_paths.h"
 
 namespace {
 
@@ -223,6 +224,28 @@ TEST(WindowsOddFiles, ADeviceIsNoInputOfTheToolsOfOurOwn) {
         EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
         EXPECT_EQ(Snapshot(dir), before) << "a file was written or changed";
     }
+}
+
+// A file on disk named through the device space (\\.\Z:\dir\a.bin) is that file, as an input as
+// well as an output, to the five tools and to those of our own.
+TEST(WindowsOddFiles, ADriveThroughTheDeviceSpaceNamesTheFileOnIt) {
+    TempDir dir;
+    dir.Write("GAME.BIN", std::string(1000, 'g'));
+    dir.Write("SRC.BIN", "0123456789abcdef");
+    dir.Write("IMG.VLX", "vlx");
+    const std::string space = "\\\\.\\" + Backslashed(fs::absolute(dir.Path()).string()) + "\\";
+    ASSERT_EQ(space.substr(5, 2), ":\\") << space;
+    RunResult copy = RunTool("headcopy", {space + "SRC.BIN", space + "DST.BIN", "10"}, dir.Path());
+    EXPECT_EQ(copy.status, 0) << copy.output;
+    EXPECT_EQ(dir.Read("DST.BIN"), "0123456789");
+    RunResult patch = RunTool("vlxpatch", {"GAME.BIN", "100", space + "IMG.VLX"}, dir.Path());
+    EXPECT_EQ(patch.output, CrLf({PatchBanner, "Adding VLX to GAME.BIN at offset 100:",
+                                  "Applying VLX file: " + space + "IMG.VLX ...", "Done."}));
+    EXPECT_EQ(patch.status, 0);
+    EXPECT_EQ(dir.Read("GAME.BIN").substr(100, 3), "vlx");
+    RunResult pack = RunTool("apack", {space + "SRC.BIN", space + "SRC.APK"}, dir.Path());
+    EXPECT_EQ(pack.status, 0) << pack.output;
+    EXPECT_TRUE(dir.Has("SRC.APK"));
 }
 
 // A device that opens as an output but cannot do what a file does: its failure has a code of the

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cwctype>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ inline NameKind KindOfName(const std::wstring& path) {
     full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
     constexpr std::wstring_view DeviceSpace = L"\\\\.\\";
     if (!full.starts_with(DeviceSpace)) return NameKind::File;
+    // A path below a drive (\\.\Z:\dir\a.bin) is the file on it, as the same path is for writing;
+    // the drive itself (\\.\Z:) is its volume, a device.
+    std::wstring_view rest = std::wstring_view(full).substr(DeviceSpace.size());
+    if (rest.size() > 3 && iswalpha(rest[0]) && rest[1] == L':' && rest[2] == L'\\') return NameKind::File;
     return _wcsicmp(full.c_str() + DeviceSpace.size(), L"NUL") == 0 ? NameKind::NullDevice : NameKind::OtherDevice;
 }
 
