@@ -63,23 +63,18 @@ bool HostLines(const std::string& program, const std::string& arguments, std::si
 }
 
 // Wine maps COM and LPT names to the machine's serial and parallel ports unless its prefix points
-// them elsewhere. Before a row names a device, the prefix's dosdevices links are read with the host's
-// readlink: every COM1 to COM9 and LPT1 to LPT9 must lead to /dev/null. Gives why not, or "".
+// them elsewhere. Before a row names a device, the prefix's port entries are checked by the build's
+// own check (cmake/WinePorts.cmake, run by the host's cmake): every com and lpt entry, not only the
+// nine named ones, for wine gives a port of the machine the next free number. Gives why not, or "".
 std::string WhyPortsAreNotSafe() {
     const std::string prefix = SUITE_WINE_PREFIX;
-    const std::string readlink = SUITE_HOST_READLINK;
-    if (prefix.empty() || readlink.empty()) return "no wine prefix or host readlink is known to this build";
-    std::string arguments;
-    std::string expected;
-    for (const char* kind : {"com", "lpt"}) {
-        for (int number = 1; number <= 9; ++number) {
-            arguments += " " + prefix + "/dosdevices/" + kind + std::to_string(number);
-            expected += "/dev/null\n";
-        }
-    }
+    const std::string cmake = SUITE_HOST_CMAKE;
+    if (prefix.empty() || cmake.empty()) return "no wine prefix or host cmake is known to this build";
+    std::string arguments = "-DSUITE_WINE_PREFIX=" + prefix + " -P " + SUITE_SOURCE_DIR + "/cmake/WinePorts.cmake";
     std::string output;
-    if (!HostLines(readlink, arguments, 18, output)) return "the host's readlink cannot be run (not under wine?)";
-    if (output != expected) return "the wine prefix maps a COM or LPT name to a real port:\n" + output;
+    if (!HostLines(cmake, arguments, 1, output)) return "the host's cmake cannot be run (not under wine?)";
+    std::string safe = "-- the wine prefix " + prefix + " names no port of the machine";
+    if (!output.starts_with(safe + "\n")) return "the wine prefix may reach a port of the machine:\n" + output;
     return "";
 }
 
