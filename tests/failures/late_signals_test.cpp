@@ -77,6 +77,16 @@ void JoinInputs(const TempDir& dir, const std::string& first = "") {
 }
 const std::string PhaseOne = CrLf({"A.LEV A.APK", "B.LEV B.APK"});
 const std::string Joined = std::string("TSRL") + '\4' + '\0' + "Paaa" + '\5' + '\0' + "Pbbbb" + std::string(4, '\0');
+// A run of a tool and what it gives when complete.
+struct Case {
+    const char* name;
+    std::string tool;
+    std::vector<std::string> words;
+    std::string output;   // the complete run's console text
+    std::string written;  // the file it writes ("": none checked)
+    std::string bytes;    // and what that holds
+};
+
 const std::string FrameProbe = std::string(SUITE_TEST_DIR) + "/frame_probe";
 const char* const DosEraTools[] = {"vlxbuild", "vlxpatch", "headcopy", "lvlcarve", "lvlmerge"};
 
@@ -106,14 +116,6 @@ TEST(StartSignals, AToolSetsItsHandlersBeforeAnythingElse) {
 // system call of the tool, and raised by the compressor in itself, the run is the complete one.
 TEST(StartSignals, AKeyboardSignalIgnoredAtTheStartStaysIgnored) {
     if (Strace().empty()) GTEST_SKIP() << NoStrace;
-    struct Case {
-        const char* name;
-        std::string tool;
-        std::vector<std::string> words;
-        std::string output;   // the complete run's console text
-        std::string written;  // the file it writes
-        std::string bytes;    // and what that holds
-    };
     const std::string carved = "; First\r\n#####\r\n";
     const Case cases[] = {
         {"a copy", "headcopy", {"SRC", "DST", "10"}, "", "DST", "0123456789"},
@@ -185,14 +187,6 @@ TEST(LateSignals, ASignalWhileTheJoinerStartsOrReapsItsCompressorEndsItWith255) 
 
 TEST(LateSignals, ASignalInTheLastInstantsLeavesTheToolItsStatus) {
     if (Strace().empty()) GTEST_SKIP() << NoStrace;
-    struct Case {
-        const char* name;
-        std::string tool;
-        std::vector<std::string> words;
-        std::string output;      // the complete run's console text
-        std::string written;     // the file it writes
-        std::string bytes;       // and what that holds
-    };
     const Case cases[] = {
         {"a copy that prints nothing", "headcopy", {"SRC", "DST", "10"}, "", "DST", "0123456789"},
         {"a join after its compressors", "lvlmerge", {"JOINED.BIN"}, PhaseOne, "JOINED.BIN", Joined},
