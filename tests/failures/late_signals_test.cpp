@@ -93,6 +93,10 @@ const char* const DosEraTools[] = {"vlxbuild", "vlxpatch", "headcopy", "lvlcarve
 // The calls before the handlers are those of loading the program, which a probe that ends before
 // its start makes as well (a signal there ends the process by the signal, as any program's).
 TEST(StartSignals, AToolSetsItsHandlersBeforeAnythingElse) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime starts before the program with calls of its own, which differ from one "
+                    "program to another";
+#endif
     if (Strace().empty()) GTEST_SKIP() << NoStrace;
     TempDir dir;
     std::vector<Call> loading = TraceOf(FrameProbe, {"bare"}, dir, 0);
