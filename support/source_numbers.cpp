@@ -248,6 +248,8 @@ constexpr SourceRow SourceRows[] = {
     {0x00EB, "core/image_read.cpp"},
     {0x00EC, "core/joined_read.cpp"},
     {0x00ED, "capi/read_entries.cpp"},
+    {0x00EE, "support/listed_files.h"},
+    {0x00EF, "support/listed_files.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -8,7 +8,7 @@
 
 namespace {
 
-using vlxinfo::ShownName;
+using vlxformat::ShownName;
 
 TEST(ShownName, EscapesOnlyWhatATerminalOrAReaderWouldMisread) {
     struct Case {
