@@ -1,5 +1,7 @@
-// CompressedName.
+// CompressedName and the names a compressor cannot be given.
 #include "level_names.h"
+
+#include "platform/names.h"
 
 namespace vlxformat {
 
@@ -12,6 +14,12 @@ std::string CompressedName(std::string_view levelName) {
     std::string name(levelName.substr(0, levelName.rfind('.')));
     name += PackedExtension;
     return name;
+}
+
+LevelNameFault FaultOfLevelName(std::string_view levelName) {
+    if (levelName.starts_with('-')) return LevelNameFault::ReadAsOption;
+    if (platform::DeviceNameLength(levelName) > 0) return LevelNameFault::DeviceName;
+    return LevelNameFault::None;
 }
 
 }  // namespace vlxformat

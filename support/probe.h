@@ -1,9 +1,11 @@
-// The file probe: can a listed path be used as a file?
+// The file probes: can a listed path be used as a file, and was a file written meanwhile?
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "io_error.h"
+#include "platform/file_identity.h"
 
 namespace support {
 
@@ -14,5 +16,11 @@ namespace support {
 // handle, a device error) ends the tool by FatalStop: the probe cannot tell, and calling the file
 // missing would be wrong.
 bool ProbeFile(std::string_view path, Here here = Here::current());
+
+using platform::FileStamp;
+// The identity, size and modification time of the file the path names (links followed), taken
+// again after a program ran: the same stamp means that the program did not write the file. None
+// when there is no such file; any other failure ends the tool by FatalStop, as in ProbeFile.
+std::optional<FileStamp> ProbeStamp(std::string_view path, Here here = Here::current());
 
 }  // namespace support
