@@ -200,7 +200,7 @@ int CheckEnds(const Command& command, const std::string& inputPath, const std::s
         WriteText(stderr, "apack: cannot write " + outputShown + ": it is the input " + inputShown + "\n");
         return StatusOutputFailed;
     }
-    if (command.mode != Mode::Test && existing == Existing::Keep && KeptName(outputPath)) {
+    if (command.mode != Mode::Test && !toOutput && existing == Existing::Keep && KeptName(outputPath)) {
         return Fail(StatusOutputFailed, "cannot write", outputShown, ReasonText(EEXIST) + " (-f replaces it)");
     }
     return StatusOk;

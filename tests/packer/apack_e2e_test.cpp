@@ -570,7 +570,7 @@ TEST(ApackProgram, Options) {
         {{"-o", "out.x", "in.lev"}, 3, Out::Old, Out::None, "apack: cannot write 'out.x': File exists (-f replaces it)\n",
          {}, "out.x"},
         {{"-fo", "out.x", "in.lev"}, 0, Out::Stream, Out::None, "", {}, "out.x"},
-        {{"-o", "-", "in.lev"}, 0, Out::None, Out::Stream, ""},
+        {{"-o", "-", "in.lev"}, 0, Out::None, Out::Stream, "", {{"-", Out::Old}}, "-"},
         // No name: standard input to standard output, or to -o.
         {{}, 0, Out::None, Out::Stream, "", {}, nullptr, "in.lev"},
         {{"-d"}, 0, Out::None, Out::Level, "", {}, nullptr, "in.apk"},
