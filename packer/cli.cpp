@@ -56,7 +56,7 @@ constexpr std::size_t HelpColumn = 16;
 
 const std::string& HelpText() {
     static const std::string text =
-        "usage: apack [options] <input> <output>   compress a level file (two names: as lvlmerge runs it)\n"
+        "usage: apack [options] <input> <output>   compress a level file\n"
         "       apack -d [options] <input> <output>  decompress it\n"
         "       apack [-d] [options] FILE...         each FILE to FILE.apk, or FILE.apk to FILE (-m for two)\n"
         "       apack [-d] [options] -o OUT <input>  to OUT\n"
@@ -64,9 +64,10 @@ const std::string& HelpText() {
         "       apack -t [<input>]                   check a compressed file, write nothing\n"
         "       apack -h | --help | -V | --version\n" +
         OptionHelp(OptionTable, HelpColumn) +
+        "Two names are the input and the output, as lvlmerge gives them; -m makes them two inputs.\n"
         "No name: standard input to standard output. A name - is standard input or standard output;\n"
         "-- ends the options. APACK_LEVEL sets the level when no option does. An output file is replaced\n"
-        "only once it is complete, never the input itself; FILE.apk and -o FILE only with -f.\n"
+        "only once it is complete, never the input itself, and in the forms FILE... and -o only with -f.\n"
         "Inputs up to 64 MiB.\n";
     return text;
 }
