@@ -250,6 +250,8 @@ constexpr SourceRow SourceRows[] = {
     {0x00ED, "capi/read_entries.cpp"},
     {0x00EE, "support/listed_files.h"},
     {0x00EF, "support/listed_files.cpp"},
+    {0x00F0, "vlxinfo/rule_paths.h"},
+    {0x00F1, "vlxinfo/rule_paths.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
