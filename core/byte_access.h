@@ -3,6 +3,7 @@
 // that the readers' memory never grows with the size of what they read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,9 +33,15 @@ private:
 // The bytes of a source from a start offset on, as a source of its own: an image inside a binary.
 class SourceWindow : public ByteSource {
 public:
-    SourceWindow(ByteSource& whole, std::int64_t start) : whole_(whole), start_(start) {}
-    std::int64_t Size() const override { return start_ < whole_.Size() ? whole_.Size() - start_ : 0; }
+    // length: the window's bytes, when it ends before the source does (a joined file inside a binary).
+    SourceWindow(ByteSource& whole, std::int64_t start, std::int64_t length = -1)
+        : whole_(whole), start_(start), length_(length) {}
+    std::int64_t Size() const override {
+        std::int64_t rest = start_ < whole_.Size() ? whole_.Size() - start_ : 0;
+        return length_ >= 0 ? std::min(rest, length_) : rest;
+    }
     bool Read(std::int64_t offset, std::span<std::uint8_t> out) override {
+        if (offset < 0 || static_cast<std::int64_t>(out.size()) > Size() - offset) return false;
         return whole_.Read(start_ + offset, out);
     }
     std::string Failure() const override { return whole_.Failure(); }
@@ -42,6 +49,7 @@ public:
 private:
     ByteSource& whole_;
     std::int64_t start_;
+    std::int64_t length_;
 };
 
 // Where two runs of bytes differ: how many of their bytes differ and the first that does.

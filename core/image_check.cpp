@@ -34,11 +34,13 @@ enum class Kind {
 constexpr KindRule KindRules[] = {
     {Severity::Problem, "entries out of name order"},
     {Severity::Problem, "entries of equal names out of list order"},
-    {Severity::Warning, "entries with the name of the one before"},
+    // A game finds only the first entry of a name, and never one stored with a path in it: the
+    // image cannot serve it, so these are problems as much as a broken layout.
+    {Severity::Problem, "entries with the name of the one before"},
     {Severity::Problem, "offsets that are no multiple of 16"},
     {Severity::Problem, "entries whose offset lies inside the header"},
     {Severity::Problem, "entries whose offset lies past the end"},
-    {Severity::Warning, "names a game cannot look up"},
+    {Severity::Problem, "names a game cannot look up"},
     {Severity::Problem, "names vlxbuild never stores"},
     {Severity::Problem, "entries off the layout rule"},
     {Severity::Problem, "entries whose bytes overlap another's"},
@@ -239,6 +241,11 @@ std::vector<Finding> CheckImage(ByteSource& source, bool wholeInput) {
     }
     if (header.magicKind == MagicKind::Other) {
         findings.Problem("bad magic " + MagicText(header.magic) + ": not a VLX image");
+        return findings.Take();
+    }
+    // Zeros where no build leaves them: no cut image but no image at all.
+    if (PlaceHolding place = ClassifyPlace(source, wholeInput); place.kind == PlaceKind::NoImage) {
+        findings.Problem(place.reason);
         return findings.Take();
     }
     if (header.magicKind == MagicKind::Zero) findings.Problem("the magic is four zero bytes" + std::string(CutOff));

@@ -55,6 +55,38 @@ HeaderStatus ReadImageHeader(ByteSource& source, ImageHeader& header) {
     return HeaderStatus::Ok;
 }
 
+PlaceHolding ClassifyPlace(ByteSource& source, bool wholeInput) {
+    constexpr std::size_t FirstNameEnd = HeaderStart + vlxformat::PackedName{}.size();
+    std::array<std::uint8_t, FirstNameEnd> head{};
+    std::int64_t size = source.Size();
+    auto held = static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, FirstNameEnd));
+    if (!source.Read(0, std::span(head.data(), held))) return {PlaceKind::NoImage, "cannot be read"};
+    auto zero = [](std::uint8_t b) { return b == 0; };
+    std::span<const std::uint8_t> magic(head.data(), std::min<std::size_t>(held, 4));
+    if (held >= 4 && std::ranges::equal(magic, vlxformat::ImageMagic)) return {PlaceKind::Image, {}};
+    if (!std::ranges::all_of(magic, zero)) {
+        std::string shown;
+        for (std::uint8_t b : magic) shown += (shown.empty() ? "" : " ") + vlxformat::HexByte(b);
+        return {PlaceKind::NoImage, "not a VLX image (magic " + shown + ")"};
+    }
+    if (held < HeaderStart) {
+        if (wholeInput) return {PlaceKind::CutImage, {}};
+        return {PlaceKind::NoImage, "no image here: " + std::to_string(held) + " bytes before the end of the file"};
+    }
+    std::int32_t count = vlxformat::DecodeCount(head.data());
+    // An empty build list cut off leaves zeros too, and holds nothing.
+    if (count == 0) return {PlaceKind::NoImage, "no image here: four zero bytes and an entry count of 0"};
+    if (count < 0) {
+        return {PlaceKind::NoImage, "no image here: four zero bytes and an entry count of " + std::to_string(count) +
+                                        ", which no build writes"};
+    }
+    if (std::any_of(head.begin() + HeaderStart, head.begin() + static_cast<std::ptrdiff_t>(held), zero)) {
+        return {PlaceKind::NoImage, "no image here: four zero bytes, an entry count of " + std::to_string(count) +
+                                        " and a zero byte in the first name, which no build writes"};
+    }
+    return {PlaceKind::CutImage, {}};
+}
+
 std::string HeaderStatusText(HeaderStatus status, const ImageHeader& header) {
     switch (status) {
         case HeaderStatus::Ok: return {};

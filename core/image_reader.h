@@ -77,6 +77,23 @@ struct ImageHeader {
 // memory stays within the input's size whatever the count says.
 HeaderStatus ReadImageHeader(ByteSource& source, ImageHeader& header);
 
+// What a place holds, by the order vlxbuild writes in: the header first, with four zero bytes where
+// the magic goes, the count and the directory (every name filled with spaces, never a zero byte);
+// then the files; the magic last.
+enum class PlaceKind {
+    Image,     // the magic
+    CutImage,  // four zero bytes, then a count above 0 and a first name without a zero byte as far
+               // as the input holds them; or, for a whole input, fewer than 8 bytes, all zero
+    NoImage,   // anything else: another magic, zeros (a count of 0 or below, a zero byte in the
+               // first name), or fewer than 8 bytes inside a larger input
+};
+struct PlaceHolding {
+    PlaceKind kind = PlaceKind::NoImage;
+    std::string reason;  // for NoImage: what stands there instead, as a message
+};
+// wholeInput: the source is the file itself, not a window into a larger one.
+PlaceHolding ClassifyPlace(ByteSource& source, bool wholeInput);
+
 // The reason for a status that stops the reading of an image, as a message.
 std::string HeaderStatusText(HeaderStatus status, const ImageHeader& header);
 

@@ -137,6 +137,17 @@ JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const Leve
     }
 }
 
+std::int64_t JoinedExtent(ByteSource& source) {
+    std::int64_t size = source.Size();
+    for (std::int64_t at = static_cast<std::int64_t>(JoinedMagic.size()); size - at >= EndMarkerBytes;) {
+        std::array<std::uint8_t, EndMarkerBytes> word{};
+        if (!source.Read(at, word)) return -1;
+        if (word == JoinedEndMarker) return at + EndMarkerBytes;
+        at += SizeWordBytes + (word[0] | std::int64_t{word[1]} << 8);
+    }
+    return size;
+}
+
 bool UnpackEntry(ByteSource& source, LevelEntry& entry) {
     std::vector<std::uint8_t> packed(entry.packedSize);
     if (!source.Read(entry.at + SizeWordBytes, packed)) return false;

@@ -72,6 +72,11 @@ struct JoinedSummary {
 // and size are set: a quick walk over the size words.
 JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const LevelEntry&)>& entry, bool unpack = true);
 
+// The bytes of the joined file the source begins with, inside a larger file: through the first four
+// zero bytes where an entry would begin (the shortest end), or the source's size when there are none
+// (then it is cut off). -1 when the source cannot be read.
+std::int64_t JoinedExtent(ByteSource& source);
+
 // Unpacks the entry whose size word lies at at: status, unpacked bytes and board. False when its
 // bytes cannot be read.
 bool UnpackEntry(ByteSource& source, LevelEntry& entry);

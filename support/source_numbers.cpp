@@ -252,6 +252,9 @@ constexpr SourceRow SourceRows[] = {
     {0x00EF, "support/listed_files.cpp"},
     {0x00F0, "vlxinfo/rule_paths.h"},
     {0x00F1, "vlxinfo/rule_paths.cpp"},
+    {0x00F2, "core/image_find.h"},
+    {0x00F3, "core/image_find.cpp"},
+    {0x00F4, "vlxinfo/find_command.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -15,9 +15,10 @@ const char* const UsageText =
     "       vlxinfo check IMAGE [LISTFILE] [--offset N] [-C DIR]\n"
     "       vlxinfo deps LISTFILE TARGET [-C DIR] [-o FILE] [--for make|ninja]\n"
     "       vlxinfo deps --levels DIR TARGET [-o FILE] [--for make|ninja]\n"
-    "       vlxinfo levels JOINED [DIR] [--show N] [--json] [--force]\n"
+    "       vlxinfo levels JOINED [DIR] [--offset N] [--show N] [--json] [--force]\n"
     "       vlxinfo cat IMAGE NAME [--offset N]\n"
-    "       vlxinfo diff A B [--json]\n"
+    "       vlxinfo diff A B [--offset N] [--json]\n"
+    "       vlxinfo find FILE [--json]\n"
     "       vlxinfo --help | --version\n";
 
 int Io::Usage(std::string_view reason) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_access.h"
 #include "command_line.h"
 #include "own_files.h"
 #include "own_tool.h"
@@ -25,6 +26,7 @@ struct Options {
     std::string command;
     std::vector<std::string> operands;
     std::optional<std::int64_t> offset;
+    bool offsetAuto = false;               // --offset auto: the only image (or joined file) find sees
     bool json = false;
     std::optional<std::string> svg;
     bool force = false;
@@ -106,5 +108,24 @@ int RunDeps(const Options& options, Io& io);
 int RunLevels(const Options& options, Io& io);
 int RunCat(const Options& options, Io& io);
 int RunDiff(const Options& options, Io& io);
+int RunFind(const Options& options, Io& io);
+
+// What find sees in a file: how many of a kind, and the first offsets.
+struct FoundOffsets {
+    std::int64_t count = 0;
+    std::vector<std::int64_t> first;  // up to ShownOffsets
+    bool failed = false;              // the file could not be read
+};
+inline constexpr std::size_t ShownOffsets = 10;
+// The images, or the joined files, in the source. For diff both kinds: the images when there are
+// any, else the joined files.
+enum class Sought { Images, Joined, ImagesElseJoined };
+FoundOffsets FindOffsets(vlxformat::ByteSource& source, Sought sought);
+// "; the file holds an image at offset 8192 (--offset 8192 reads it)", or where several lie; empty
+// when none.
+std::string WhereTheyLie(const FoundOffsets& found, std::string_view one, std::string_view many);
+// --offset auto: the offset of the only one found, or the status to end with (the list named).
+std::optional<std::int64_t> AutoOffset(vlxformat::ByteSource& source, Sought sought, const std::string& path, Io& io,
+                                       int& status);
 
 }  // namespace vlxinfo

@@ -24,7 +24,8 @@ enum OptionId { Offset, Json, Svg, Force, Show, Directory, Output, Levels, For, 
 // The options of every command; a command takes those of its mask. The table gives their parsing
 // and the option lines of --help.
 constexpr OptionRule OptionTable[] = {
-    ValueOption(Offset, 0, "offset", "N", "the image starts at byte N of the file ($ and hexadecimal digits, or decimal)"),
+    ValueOption(Offset, 0, "offset", "N",
+                "the image starts at byte N of the file ($ and hexadecimal digits, or decimal; auto: the only one find sees)"),
     FlagOption(Json, 0, "json", "the same as one JSON document"),
     FlagOption(Force, 0, "force", "replace files that exist in DIR"),
     ValueOption(Show, 0, "show", "N", "print the board of level N"),
@@ -52,6 +53,7 @@ const std::string& HelpText() {
         "  levels   every level of a joined level file, unpacked and checked (DIR: write them out)\n"
         "  cat      one file of an image, by NAME, as bytes on standard output\n"
         "  diff     what changed between two images, or two joined level files\n"
+        "  find     where images and joined level files lie inside a larger file\n"
         "\n" +
         OptionHelp(OptionTable, HelpColumn) +
         "  -           for IMAGE or JOINED (one side of diff): standard input\n"
@@ -81,9 +83,10 @@ constexpr CommandRule Commands[] = {
     {"extract", 2, SIZE_MAX, Takes({Offset, Force}), RunExtract},
     {"check", 1, 2, Takes({Offset, Directory}), RunCheck},
     {"deps", 2, 2, Takes({Directory, Output, Levels, For}), RunDeps},
-    {"levels", 1, 2, Takes({Show, Json, Force}), RunLevels},
+    {"levels", 1, 2, Takes({Offset, Show, Json, Force}), RunLevels},
     {"cat", 2, 2, Takes({Offset}), RunCat},
-    {"diff", 2, 2, Takes({Json}), RunDiff},
+    {"diff", 2, 2, Takes({Offset, Json}), RunDiff},
+    {"find", 1, 1, Takes({Json}), RunFind},
 };
 
 // vlxpatch's integer syntax, without the leading spaces it lets through: a value is one word.
@@ -120,6 +123,10 @@ std::optional<int> Set(const OptionRule& rule, const std::string& value, Options
     case Output: options.output = value; return std::nullopt;
     case For: options.ruleFor = value; return std::nullopt;
     default: break;
+    }
+    if (rule.id == Offset && value == "auto") {
+        options.offsetAuto = true;
+        return std::nullopt;
     }
     std::optional<std::int64_t> number = NumberWord(value);
     if (!number) return io.Usage("'" + value + "' is not a valid number for " + OptionName(rule));

@@ -91,8 +91,14 @@ std::string OtherBytesLine(std::int64_t otherByte, const std::string& a, std::in
 int DiffImageFiles(OpenedImage& a, OpenedImage& b, const Options& options, Io& io) {
     const std::string& aPath = options.operands[0];
     const std::string& bPath = options.operands[1];
-    if (int status = ReadOpenedImage(aPath, io, a); status >= 0) return status;
-    if (int status = ReadOpenedImage(bPath, io, b); status >= 0) return status;
+    // Inside a larger file the image ends where its layout does: the bytes after it are the file's.
+    for (auto [image, path] : {std::pair{&a, &aPath}, std::pair{&b, &bPath}}) {
+        if (int status = ReadOpenedImage(*path, io, *image); status >= 0) return status;
+        if (image->whole) continue;
+        image->window = std::make_unique<SourceWindow>(image->file, image->offset, image->layout.imageBytes);
+        image->source = image->window.get();
+        if (int status = ReadOpenedImage(*path, io, *image); status >= 0) return status;
+    }
     DiffOutput out(io, options.json);
     out.Head("images", aPath, bPath, "files");
     ImageDiffSummary summary = DiffImages({*a.source, a.header, a.layout}, {*b.source, b.header, b.layout},
@@ -249,8 +255,8 @@ int RunDiff(const Options& options, Io& io) {
     }
     OpenedImage a;
     OpenedImage b;
-    if (int status = OpenImage(aPath, options, io, a); status >= 0) return status;
-    if (int status = OpenImage(bPath, options, io, b); status >= 0) return status;
+    if (int status = OpenImage(aPath, options, io, a, Sought::ImagesElseJoined); status >= 0) return status;
+    if (int status = OpenImage(bPath, options, io, b, Sought::ImagesElseJoined); status >= 0) return status;
     bool aJoined = IsJoined(*a.source);
     bool bJoined = IsJoined(*b.source);
     if (aJoined != bJoined) {

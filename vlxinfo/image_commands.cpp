@@ -9,6 +9,7 @@
 #include "image_check.h"
 #include "image_reader.h"
 #include "image_layout.h"
+#include "joined_levels.h"
 #include "json_text.h"
 #include "layout_inference.h"
 #include "list_compare.h"
@@ -20,17 +21,31 @@
 
 namespace vlxinfo {
 using namespace support;
-int OpenImage(const std::string& path, const Options& options, Io& io, OpenedImage& image) {
+int OpenImage(const std::string& path, const Options& options, Io& io, OpenedImage& image, Sought sought) {
     if (!image.file.Open(path)) return io.Error(path, image.file.Failure());
     image.source = &image.file;
-    if (options.offset) {
-        if (*options.offset > image.file.Size()) {
-            return io.Error(path, "offset " + std::to_string(*options.offset) + " lies past the end of the file (" +
+    std::optional<std::int64_t> offset = options.offset;
+    if (options.offsetAuto) {
+        int status = StatusFailed;
+        offset = AutoOffset(image.file, sought, path, io, status);
+        if (!offset) return status;
+    }
+    if (offset) {
+        if (*offset > image.file.Size()) {
+            return io.Error(path, "offset " + std::to_string(*offset) + " lies past the end of the file (" +
                                       std::to_string(image.file.Size()) + " bytes)");
         }
-        image.window = std::make_unique<SourceWindow>(image.file, *options.offset);
+        image.window = std::make_unique<SourceWindow>(image.file, *offset);
         image.source = image.window.get();
         image.whole = false;
+        image.offset = *offset;
+        std::array<std::uint8_t, 4> magic{};
+        if (image.window->Size() >= 4 && image.window->Read(0, magic) && magic == JoinedMagic) {
+            std::int64_t extent = JoinedExtent(*image.window);
+            if (extent < 0) return io.Error(path, image.file.Failure());
+            image.window = std::make_unique<SourceWindow>(image.file, *offset, extent);
+            image.source = image.window.get();
+        }
     }
     return -1;
 }
@@ -42,8 +57,10 @@ namespace {
 int ReadHeader(const std::string& path, Io& io, OpenedImage& image, HeaderStatus& status) {
     status = ReadImageHeader(*image.source, image.header);
     if (status == HeaderStatus::ReadFailed) return io.Error(path, image.source->Failure());
-    if (image.header.magicKind == MagicKind::Other && status != HeaderStatus::TooShort) {
-        return io.Error(path, "not a VLX image (magic " + MagicText(image.header.magic) + ")");
+    PlaceHolding place = ClassifyPlace(*image.source, image.whole);
+    if (place.kind == PlaceKind::NoImage) {
+        FoundOffsets found = FindOffsets(image.file, Sought::Images);
+        return io.Error(path, place.reason + WhereTheyLie(found, "an image", "images"));
     }
     return -1;
 }

@@ -8,6 +8,7 @@
 #include "extraction.h"
 #include "joined_levels.h"
 #include "json_text.h"
+#include "opened_image.h"
 #include "stored_names.h"
 #include "utf8_path.h"
 
@@ -183,7 +184,8 @@ private:
 // The input of a run: the joined file, and DIR when the levels are written out.
 struct LevelsInput {
     std::string path;
-    FileSource file;
+    OpenedImage opened;  // the file, and the window of --offset
+    ByteSource& Source() const { return *opened.source; }
     std::optional<std::string> directory;
     JoinedSummary summary;
     std::optional<LevelEntry> shown;  // the entry of --show, unpacked
@@ -194,9 +196,9 @@ struct LevelsInput {
 int WalkSizes(const Options& options, Io& io, LevelsInput& input) {
     bool free = true;
     input.summary = ReadJoined(
-        input.file,
+        input.Source(),
         [&](const LevelEntry& level) {
-            if (input.directory && !NamesAreFree({*input.directory + "/" + LevelName(level.index)}, input.file.Identity(), options.force, io)) {
+            if (input.directory && !NamesAreFree({*input.directory + "/" + LevelName(level.index)}, input.opened.file.Identity(), options.force, io)) {
                 free = false;
             }
             if (IsShown(options, level)) input.shown = level;
@@ -204,11 +206,13 @@ int WalkSizes(const Options& options, Io& io, LevelsInput& input) {
         false);
     JoinedEnd end = input.summary.end;
     if (end == JoinedEnd::NoMagic || end == JoinedEnd::ReadFailed) {
-        return io.Finish(io.Error(input.path, end == JoinedEnd::ReadFailed ? input.file.Failure()
-                                                                           : JoinedEndText(input.summary, input.file.Size())));
+        if (end == JoinedEnd::ReadFailed) return io.Finish(io.Error(input.path, input.Source().Failure()));
+        FoundOffsets found = FindOffsets(input.opened.file, Sought::Joined);
+        return io.Finish(io.Error(input.path, JoinedEndText(input.summary, input.Source().Size()) +
+                                                  WhereTheyLie(found, "a joined level file", "joined level files")));
     }
     if (!free) return io.Finish(StatusFailed);
-    if (input.shown && !UnpackEntry(input.file, *input.shown)) return io.Finish(io.Error(input.path, input.file.Failure()));
+    if (input.shown && !UnpackEntry(input.Source(), *input.shown)) return io.Finish(io.Error(input.path, input.Source().Failure()));
     if (options.show && (!input.shown || !IsReadable(*input.shown))) {
         return io.Finish(io.Error(input.path, "level " + std::to_string(*options.show) + " is not a readable level of the file (" +
                                                   Counted(input.summary.entries, "entry", "entries") + ")"));
@@ -226,7 +230,7 @@ public:
         if (options_.json) json_.BeginObject().Key("file").String(input_.path).Key("levels").BeginArray();
         if (table_) {
             io_.Line(input_.path + ": " + Counted(input_.summary.entries, "level", "levels") + ", " +
-                     std::to_string(input_.file.Size()) + " bytes");
+                     std::to_string(input_.Source().Size()) + " bytes");
             io_.Line("index  packed  unpacked  rows  columns  title");
         }
     }
@@ -285,7 +289,7 @@ private:
 int RunLevels(const Options& options, Io& io) {
     LevelsInput input;
     input.path = options.operands[0];
-    if (!input.file.Open(input.path)) return io.Error(input.path, input.file.Failure());
+    if (int status = OpenImage(input.path, options, io, input.opened, Sought::Joined); status >= 0) return status;
     if (options.operands.size() == 2) {
         input.directory = options.operands[1];
         if (!MakeDirectory(*input.directory, io)) return StatusFailed;
@@ -295,15 +299,15 @@ int RunLevels(const Options& options, Io& io) {
     KeptFindings findings;
     LevelFiles files(input.directory, options.force);
     report.Begin();
-    JoinedSummary summary = ReadJoined(input.file, [&](const LevelEntry& level) {
+    JoinedSummary summary = ReadJoined(input.Source(), [&](const LevelEntry& level) {
         findings.Take(level);
         report.Entry(level);
         files.Write(level);
     });
     if (!files.AllWritten(io)) return io.Finish(StatusFailed);
-    if (summary.end == JoinedEnd::ReadFailed) return io.Finish(io.Error(input.path, input.file.Failure()));
-    findings.Finish(JoinedEndText(summary, input.file.Size()));
-    report.End(summary, findings, input.file);
+    if (summary.end == JoinedEnd::ReadFailed) return io.Finish(io.Error(input.path, input.Source().Failure()));
+    findings.Finish(JoinedEndText(summary, input.Source().Size()));
+    report.End(summary, findings, input.Source());
     files.Summary(io);
     return io.Finish(findings.Problems() == 0 ? StatusOk : StatusProblems);
 }

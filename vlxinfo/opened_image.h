@@ -19,11 +19,14 @@ struct OpenedImage {
     ImageHeader header;
     ImageLayout layout;
     bool whole = true;
+    std::int64_t offset = 0;  // of the window, in the file
 };
 
-// Opens the input and the window of --offset. Gives -1 to go on, or the status to end with (the
+// Opens the input and the window of --offset (auto: of the only one of the kind sought that find
+// sees); a joined file inside a larger one ends at its first end marker. Gives -1 to go on, or the status to end with (the
 // error named on standard error).
-int OpenImage(const std::string& path, const Options& options, Io& io, OpenedImage& image);
+int OpenImage(const std::string& path, const Options& options, Io& io, OpenedImage& image,
+              Sought sought = Sought::Images);
 
 // Opens and reads header and layout, for the commands that need a readable image. Gives -1 to go on,
 // or the status to end with.

@@ -79,8 +79,9 @@ TEST(CoreRoundTrips, BuildThenReadGivesEveryFileBackAndChecksClean) {
             }
             EXPECT_NE(found.back(), nullptr) << entry.name;
         }
+        // Clean but for names the list held twice, which the game finds only once.
         for (const vlxcore::Finding& finding : vlxcore::CheckImage(*image)) {
-            EXPECT_EQ(finding.severity, vlxcore::Severity::Warning) << finding.text;
+            EXPECT_TRUE(finding.text.ends_with("a game finds only the first")) << finding.text;
         }
     }
 }

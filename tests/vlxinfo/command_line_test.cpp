@@ -477,6 +477,9 @@ TEST(VlxInfoCommands, EndsWithTheStatusOfTheTable) {
     negative.replace(8 + 12, 4, Le32(0xFFFFFFF0));
     dir.Write("NEG.VLX", negative);
     dir.Write("LOWER.VLX", MakeImage({{"a       .bin", "a"}}));
+    // Names a game cannot find: a CI gate on check must stop them.
+    dir.Write("SLASH.VLX", MakeImage({{"ART/PAL .BIN", "a"}}));
+    dir.Write("TWICE.VLX", MakeImage({{"A       .BIN", "1"}, {"A       .BIN", "2"}}));
     std::string level = "#\r\n";
     std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(level.data()), level.size()});
     std::string entry = Le16(static_cast<std::uint16_t>(packed.size())) + std::string(packed.begin(), packed.end());
@@ -500,6 +503,9 @@ TEST(VlxInfoCommands, EndsWithTheStatusOfTheTable) {
         {{"check", dir / "LOWER.VLX"}, 1,
          dir / "LOWER.VLX" + ": entry 1 (a.bin): the name holds lower-case letters, which vlxbuild stores upper case; a "
                              "rebuild stores another"},
+        {{"check", dir / "SLASH.VLX"}, 1, dir / "SLASH.VLX" + ": 1 problem"},
+        {{"check", dir / "TWICE.VLX"}, 1,
+         dir / "TWICE.VLX" + ": entry 2 (A.BIN) has the name of entry 1 (A.BIN): a game finds only the first"},
         {{"levels", dir / "EMPTY.TSR"}, 0,
          dir / "EMPTY.TSR" + ": warning: entries 2 to 3 from byte " + std::to_string(4 + entry.size()) +
              ": size 0, an empty level; a reader that takes a zero size word for the end marker stops there"},

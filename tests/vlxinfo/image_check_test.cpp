@@ -159,11 +159,10 @@ TEST(VlxInfoCheck, GivesTheProblemLineOfEveryMalformedImage) {
          problem("entry 2 (B.BIN) at 00004000h (20000 bytes or more) runs past the end of the file (16384 bytes): cut "
                  "off by an interrupted build")},
         {"a name with a forward slash", [] { return MakeImage({{"ART/PAL .BIN", "x"}}); },
-         Finding{Severity::Warning,
-                 "entry 1 (ART/PAL.BIN): the name holds \"/\", which a game takes as part of the name (a build list "
-                 "written with forward slashes?)"}},
+         problem("entry 1 (ART/PAL.BIN): the name holds \"/\", which a game takes as part of the name (a build list "
+                 "written with forward slashes?)")},
         {"a name with control bytes", [] { return MakeImage({{"A\x01      .BIN", "x"}}); },
-         Finding{Severity::Warning, "entry 1 (A\\x01.BIN): the name holds control bytes"}},
+         problem("entry 1 (A\\x01.BIN): the name holds control bytes")},
         // Names that no list line makes vlxbuild store: a rebuild from the extracted files differs.
         {"a lower-case name", [] { return MakeImage({{"tiles   .Chr", "x"}}); },
          problem("entry 1 (tiles.Chr): the name holds lower-case letters, which vlxbuild stores upper case; a rebuild "
@@ -217,9 +216,10 @@ TEST(VlxInfoCheck, CountsTheFindingsOfAKindPastTheFirstTen) {
     EXPECT_EQ(findings.size(), 23u);
 }
 
-TEST(VlxInfoCheck, WarnsOfNamesAGameFindsOnlyOnce) {
+// A game finds only the first of two entries of one name: the second is lost to it, a problem.
+TEST(VlxInfoCheck, NamesAGameFindsOnlyOnceAreProblems) {
     std::vector<Finding> findings = Check(MakeImage({{"A       .BIN", "1"}, {"A       .BIN", "2"}}));
-    EXPECT_EQ(findings, (std::vector<Finding>{{Severity::Warning, "entry 2 (A.BIN) has the name of entry 1 (A.BIN): a game finds only the first"}}));
+    EXPECT_EQ(findings, (std::vector<Finding>{{Severity::Problem, "entry 2 (A.BIN) has the name of entry 1 (A.BIN): a game finds only the first"}}));
 }
 
 }  // namespace
