@@ -10,9 +10,9 @@ namespace vlxinfo {
 using namespace support;
 const char* const UsageText =
     "usage: vlxinfo list IMAGE [--offset N] [--json]\n"
-    "       vlxinfo map IMAGE [--offset N] [--svg FILE]\n"
+    "       vlxinfo map IMAGE [--offset N] [--svg FILE] [--json]\n"
     "       vlxinfo extract IMAGE DIR [NAME...] [--offset N] [--force]\n"
-    "       vlxinfo check IMAGE [LISTFILE] [--offset N] [-C DIR]\n"
+    "       vlxinfo check IMAGE [LISTFILE] [--offset N] [-C DIR] [--json]\n"
     "       vlxinfo deps LISTFILE TARGET [-C DIR] [-o FILE] [--for make|ninja]\n"
     "       vlxinfo deps --levels DIR TARGET [-o FILE] [--for make|ninja]\n"
     "       vlxinfo levels JOINED [DIR] [--offset N] [--show N] [--json] [--force]\n"

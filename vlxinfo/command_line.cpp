@@ -79,9 +79,9 @@ struct CommandRule {
 
 constexpr CommandRule Commands[] = {
     {"list", 1, 1, Takes({Offset, Json}), RunList},
-    {"map", 1, 1, Takes({Offset, Svg}), RunMap},
+    {"map", 1, 1, Takes({Offset, Svg, Json}), RunMap},
     {"extract", 2, SIZE_MAX, Takes({Offset, Force}), RunExtract},
-    {"check", 1, 2, Takes({Offset, Directory}), RunCheck},
+    {"check", 1, 2, Takes({Offset, Directory, Json}), RunCheck},
     {"deps", 2, 2, Takes({Directory, Output, Levels, For}), RunDeps},
     {"levels", 1, 2, Takes({Offset, Show, Json, Force}), RunLevels},
     {"cat", 2, 2, Takes({Offset}), RunCat},

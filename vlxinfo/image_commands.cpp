@@ -103,14 +103,56 @@ std::string BankPlace(std::int64_t offset) {
            vlxformat::HexWord(static_cast<std::uint16_t>(offset % vlxformat::BankSize)) + "h";
 }
 
-void PrintFindings(const std::string& path, const std::vector<Finding>& findings, Io& io, std::size_t& problems,
-                   std::size_t& warnings) {
-    for (const Finding& finding : findings) {
-        bool warning = finding.severity == Severity::Warning;
-        io.Line(path + ": " + (warning ? "warning: " : "") + finding.text);
-        (warning ? warnings : problems) += finding.count;
+// The findings of check as lines, or as the items of one JSON document, with their counts.
+class CheckOutput {
+public:
+    CheckOutput(const std::string& path, const Options& options, std::int64_t offset, Io& io)
+        : path_(path), io_(io), json_(options.json) {
+        if (!json_) return;
+        doc_.BeginObject().Key("image").String(path).Key("offset").Number(offset);
+        doc_.Key("list");
+        options.operands.size() == 2 ? doc_.String(options.operands[1]) : doc_.Null();
+        doc_.Key("findings").BeginArray();
     }
-}
+    void Add(const std::vector<Finding>& findings) {
+        for (const Finding& finding : findings) {
+            bool warning = finding.severity == Severity::Warning;
+            (warning ? warnings : problems) += finding.count;
+            if (!json_) {
+                io_.Line(path_ + ": " + (warning ? "warning: " : "") + finding.text);
+                continue;
+            }
+            doc_.BeginObject().Key("severity").String(warning ? "warning" : "problem").Key("text").String(finding.text);
+            doc_.Key("count").Number(static_cast<std::int64_t>(finding.count)).EndObject();
+            SendJsonPiece(doc_, io_);
+        }
+    }
+    // What the comparison with the list comes to: a line, or a member of the document.
+    void ListVerdict(const std::string& text) {
+        if (json_) {
+            listVerdict_ = text;
+        } else {
+            io_.Line(path_ + ": " + text);
+        }
+    }
+    void End(const std::string& verdict) {
+        if (!json_) return io_.Line(verdict);
+        doc_.EndArray().Key("listVerdict");
+        listVerdict_ ? doc_.String(*listVerdict_) : doc_.Null();
+        doc_.Key("problems").Number(static_cast<std::int64_t>(problems));
+        doc_.Key("warnings").Number(static_cast<std::int64_t>(warnings)).Key("ok").Bool(problems == 0).EndObject();
+        io_.Line(doc_.Text());
+    }
+    std::size_t problems = 0;
+    std::size_t warnings = 0;
+
+private:
+    const std::string& path_;
+    Io& io_;
+    bool json_;
+    JsonWriter doc_;
+    std::optional<std::string> listVerdict_;
+};
 
 void JsonFile(const DirectoryEntry& entry, const EntryLength& length, JsonWriter& json) {
     json.BeginObject().Key("index").Number(entry.index).Key("name").String(vlxformat::TrimmedName(entry.name));
@@ -125,10 +167,10 @@ void JsonFile(const DirectoryEntry& entry, const EntryLength& length, JsonWriter
     json.Key("lengthAmbiguous").Bool(length.ambiguous).EndObject();
 }
 
-void ListJson(const std::string& path, const Options& options, const OpenedImage& image, Io& io) {
+void ListJson(const std::string& path, const OpenedImage& image, Io& io) {
     const ImageHeader& header = image.header;
     JsonWriter json;
-    json.BeginObject().Key("image").String(path).Key("offset").Number(options.offset.value_or(0));
+    json.BeginObject().Key("image").String(path).Key("offset").Number(image.offset);
     json.Key("entries").Number(header.count).Key("headerBytes").Number(header.headerBytes);
     json.Key("imageBytes").Number(image.layout.imageBytes).Key("banks").Number(vlxformat::BanksOf(image.layout.imageBytes));
     json.Key("files").BeginArray();
@@ -163,6 +205,28 @@ void ListTable(const std::string& path, const OpenedImage& image, Io& io) {
     if (unfitted) io.Line("? no length fits the layout rule (vlxinfo check tells why)");
 }
 
+// The map of the text as one document: the banks with their cells, then the regions of the legend.
+void MapJson(const std::string& path, std::int64_t offset, const BankMap& map, Io& io) {
+    JsonWriter json;
+    json.BeginObject().Key("image").String(path).Key("offset").Number(offset);
+    json.Key("imageBytes").Number(map.imageBytes).Key("cellBytes").Number(CellBytes).Key("banks").BeginArray();
+    std::int64_t totalFree = 0;
+    ForEachBank(map, [&](const BankRow& row) {
+        totalFree += row.freeBytes;
+        json.BeginObject().Key("bank").Number(row.bank).Key("offset").Number(row.bank * vlxformat::BankSize);
+        json.Key("cells").String(row.cells).Key("free").Number(row.freeBytes).EndObject();
+        SendJsonPiece(json, io);
+    });
+    json.EndArray().Key("free").Number(totalFree).Key("regions").BeginArray();
+    for (const MapRegion& region : map.regions) {
+        json.BeginObject().Key("mark").String(std::string(1, region.mark)).Key("name").String(region.name);
+        json.Key("offset").Number(region.start).Key("length").Number(region.end - region.start).EndObject();
+        SendJsonPiece(json, io);
+    }
+    json.EndArray().EndObject();
+    io.Line(json.Text());
+}
+
 }  // namespace
 
 int RunList(const Options& options, Io& io) {
@@ -170,7 +234,7 @@ int RunList(const Options& options, Io& io) {
     OpenedImage image;
     if (int status = ReadImage(path, options, io, image); status >= 0) return status;
     if (options.json) {
-        ListJson(path, options, image, io);
+        ListJson(path, image, io);
     } else {
         ListTable(path, image, io);
     }
@@ -187,6 +251,10 @@ int RunMap(const Options& options, Io& io) {
         std::string title = Utf8Name(Utf8Path(path).filename());
         return io.Finish(WriteSvg(map, title, *options.svg, io));
     }
+    if (options.json) {
+        MapJson(path, image.offset, map, io);
+        return io.Finish(StatusOk);
+    }
     io.Line(path + ":");
     WriteTextMap(map, [&](const std::string& line) { io.Line(line); });
     return io.Finish(StatusOk);
@@ -195,20 +263,19 @@ int RunMap(const Options& options, Io& io) {
 namespace {
 
 // Compares the image with the files of the build list, once the check has read the image.
-void CompareListed(const std::string& path, const std::string& list, const std::vector<ListedFile>& listed,
-                   OpenedImage& image, Io& io, std::size_t& problems, std::size_t& warnings) {
+void CompareListed(const std::string& list, const std::vector<ListedFile>& listed, OpenedImage& image, CheckOutput& out) {
     HeaderStatus status = ReadImageHeader(*image.source, image.header);
     if (status != HeaderStatus::Ok || image.header.magicKind == MagicKind::Other) {
-        io.Line(path + ": not compared with " + list + ": the directory cannot be read");
-        ++problems;
+        out.ListVerdict("not compared with " + list + ": the directory cannot be read");
+        ++out.problems;
         return;
     }
     image.layout = InferLayout(image.header, image.whole);
-    std::size_t before = problems;
-    PrintFindings(path, CompareWithList(*image.source, image.header, image.layout, listed), io, problems, warnings);
-    if (problems == before) {
-        io.Line(path + ": " + (problems == 0 ? "is what vlxbuild builds from " + list
-                                             : "holds what vlxbuild builds from " + list + ", apart from the problems above"));
+    std::size_t before = out.problems;
+    out.Add(CompareWithList(*image.source, image.header, image.layout, listed));
+    if (out.problems == before) {
+        out.ListVerdict(out.problems == 0 ? "is what vlxbuild builds from " + list
+                                          : "holds what vlxbuild builds from " + list + ", apart from the problems above");
     }
 }
 
@@ -236,12 +303,11 @@ int RunCheck(const Options& options, Io& io) {
             return io.Error(listPath.empty() ? options.operands[1] : listPath, reason);
         }
     }
-    std::size_t problems = 0;
-    std::size_t warnings = 0;
-    PrintFindings(path, CheckImage(*image.source, image.whole), io, problems, warnings);
-    if (options.operands.size() == 2) CompareListed(path, options.operands[1], listed, image, io, problems, warnings);
-    io.Line(CheckVerdict(path, problems, warnings));
-    return io.Finish(problems == 0 ? StatusOk : StatusProblems);
+    CheckOutput out(path, options, image.offset, io);
+    out.Add(CheckImage(*image.source, image.whole));
+    if (options.operands.size() == 2) CompareListed(options.operands[1], listed, image, out);
+    out.End(CheckVerdict(path, out.problems, out.warnings));
+    return io.Finish(out.problems == 0 ? StatusOk : StatusProblems);
 }
 
 }  // namespace vlxinfo

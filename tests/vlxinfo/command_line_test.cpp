@@ -450,7 +450,7 @@ TEST(VlxInfoCommands, UsageAndUnreadableInputEndWithStatusTwo) {
         {{"list"}, "vlxinfo: missing operand for list"},
         {{"list", "a", "b"}, "vlxinfo: too many operands for list"},
         {{"list", "-x", "a"}, "vlxinfo: unknown option '-x' for list"},
-        {{"map", "a", "--json"}, "vlxinfo: unknown option '--json' for map"},
+        {{"map", "a", "--force"}, "vlxinfo: unknown option '--force' for map"},
         {{"levels", "a", "--show"}, "vlxinfo: option '--show' needs a value"},
         {{"list", dir / "none.vlx"}, "vlxinfo: " + dir / "none.vlx" + ": No such file or directory"},
         {{"list", dir.Path()}, "vlxinfo: " + dir.Path() + ": Is a directory"},

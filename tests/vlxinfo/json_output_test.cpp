@@ -337,3 +337,83 @@ TEST(VlxInfoJson, DiffGivesEveryChangeWithBothSides) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CI gate reads the same findings and the same status as the text gives.
+TEST(VlxInfoJson, CheckGivesTheFindingsAndTheStatusOfTheText) {
+    TempDir dir;
+    dir.Write("OK.VLX", MakeImage({{"A       .BIN", "a"}}));
+    dir.Write("TWICE.VLX", MakeImage({{"A       .BIN", "1"}, {"A       .BIN", "2"}}));
+    std::string padded = MakeImage({{"A       .BIN", "a"}});
+    padded[100] = 1;
+    dir.Write("GAP.VLX", padded);
+    dir.Write("A.BIN", "a");
+    dir.Write("B.LST", "A.BIN\r\n");
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"check", dir / "OK.VLX"}, {"check", dir / "TWICE.VLX"}, {"check", dir / "GAP.VLX"},
+             {"check", dir / "OK.VLX", "B.LST", "-C", dir.Path()}, {"check", dir / "TWICE.VLX", "B.LST", "-C", dir.Path()}}) {
+        SCOPED_TRACE(words[1]);
+        ToolRun text = RunInProcess(words);
+        std::vector<std::string> withJson = words;
+        withJson.push_back("--json");
+        ToolRun json = RunInProcess(withJson);
+        EXPECT_EQ(json.status, text.status);
+        Json doc = Parse(json.out);
+        std::vector<std::string> lines = Lines(text.out);
+        // Every finding line of the text, in order, then the list's verdict and the summary line.
+        std::size_t findings = doc["findings"].size();
+        std::size_t verdict = doc["listVerdict"].isNull() ? 0 : 1;
+        ASSERT_EQ(lines.size(), findings + verdict + 1) << text.out;
+        for (std::size_t i = 0; i < findings; ++i) {
+            bool warning = doc["findings"][i]["severity"].text() == U"warning";
+            EXPECT_EQ(Wide(words[1] + ": " + (warning ? "warning: " : "")) + doc["findings"][i]["text"].text(), Wide(lines[i]));
+        }
+        if (verdict == 1) {
+            EXPECT_EQ(Wide(words[1] + ": ") + doc["listVerdict"].text(), Wide(lines[findings]));
+        }
+        EXPECT_EQ(std::get<bool>(doc["ok"].value), text.status == 0);
+        EXPECT_EQ(doc["problems"].number() == 0, text.status == 0);
+    }
+}
+
+TEST(VlxInfoJson, MapGivesTheBanksAndTheLegendOfTheText) {
+    TempDir dir;
+    dir.Write("D.VLX", MakeImage({{"B       .BIN", SeededBytes(10, 1)}, {"A       .BIN", SeededBytes(20000, 2)}}));
+    ToolRun text = RunInProcess({"map", dir / "D.VLX"});
+    ToolRun json = RunInProcess({"map", dir / "D.VLX", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    Json map = Parse(json.out);
+    std::vector<std::string> lines = Lines(text.out);
+    const Json& banks = map["banks"];
+    ASSERT_EQ(banks.size(), 3u);  // A.BIN moves to the next bank and runs into the third
+    for (std::size_t i = 0; i < banks.size(); ++i) {
+        std::u32string cells = banks[i]["cells"].text();
+        EXPECT_NE(lines[2 + i].find("|" + std::string(cells.begin(), cells.end()) + "|"), std::string::npos);
+        EXPECT_EQ(banks[i]["offset"].number(), 16384.0 * static_cast<double>(i));
+    }
+    EXPECT_EQ(lines[5], "free " + std::to_string(static_cast<std::int64_t>(map["free"].number())) + " of 49152 bytes in 3 banks");
+    const Json& regions = map["regions"];
+    ASSERT_EQ(regions.size(), 3u);
+    EXPECT_EQ(regions[0]["name"].text(), U"header");
+    EXPECT_EQ(regions[1]["mark"].text(), U"A");
+    EXPECT_EQ(regions[1]["name"].text(), U"B.BIN");
+    EXPECT_EQ(regions[2]["length"].number(), 20000);
+}
+
+TEST(VlxInfoJson, FindGivesEveryImageAndJoinedFile) {
+    TempDir dir;
+    dir.Write("GAME.BIN", std::string(1000, 'x') + MakeImage({{"A       .BIN", SeededBytes(10, 1)}}));
+    ToolRun run = RunInProcess({"find", dir / "GAME.BIN", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json found = Parse(run.out);
+    ASSERT_EQ(found["found"].size(), 1u);
+    EXPECT_EQ(found["found"][0]["offset"].number(), 1000);
+    EXPECT_EQ(found["found"][0]["kind"].text(), U"image");
+    EXPECT_EQ(found["found"][0]["entries"].number(), 1);
+    EXPECT_EQ(found["found"][0]["length"].number(), 16384);
+    EXPECT_EQ(found["images"].number(), 1);
+    EXPECT_EQ(found["joined"].number(), 0);
+}
+
+}  // namespace
