@@ -3,6 +3,7 @@
 
 #include "byte_access.h"
 #include "image_check.h"
+#include "image_find.h"
 #include "image_reader.h"
 #include "layout_inference.h"
 #include "vlxcore.h"
@@ -89,6 +90,26 @@ std::vector<Finding> CheckImage(ByteView input, std::size_t offset) {
     ByteView rest = input.subspan(std::min(offset, input.size()));
     vlxformat::MemorySource source(rest);
     return Findings(vlxformat::CheckImage(source, offset == 0));
+}
+
+Place ClassifyPlace(ByteView input, std::size_t offset) {
+    vlxformat::MemorySource source(input.subspan(std::min(offset, input.size())));
+    vlxformat::PlaceHolding place = vlxformat::ClassifyPlace(source, offset == 0);
+    PlaceKind kind = place.kind == vlxformat::PlaceKind::Image      ? PlaceKind::Image
+                     : place.kind == vlxformat::PlaceKind::CutImage ? PlaceKind::CutImage
+                                                                    : PlaceKind::NoImage;
+    return {kind, std::move(place.reason)};
+}
+
+std::vector<FoundFile> FindFiles(ByteView input) {
+    vlxformat::MemorySource source(input);
+    std::vector<FoundFile> found;
+    // Memory cannot fail to be read.
+    (void)vlxformat::FindFiles(source, [&](const vlxformat::FoundFile& file) {
+        found.push_back({file.kind == vlxformat::FoundKind::Image ? FoundKind::Image : FoundKind::Joined, file.offset,
+                         file.entries, file.length});
+    });
+    return found;
 }
 
 std::vector<Finding> CheckImage(const Image& image) {

@@ -134,6 +134,33 @@ std::vector<Finding> CheckImage(ByteView input, std::size_t offset = 0);
 // The same for an image read by ReadImage.
 std::vector<Finding> CheckImage(const Image& image);
 
+// What a place holds, by the order vlxbuild writes in (the header first, with four zero bytes where
+// the magic goes, the count and the directory, every name filled with spaces; then the files; the
+// magic last): an image (the magic); one a build cut off (four zero bytes, a count above 0 and a
+// first name without a zero byte as far as the input holds them, or a whole input of fewer than
+// 8 bytes, all zero); or none (another magic, or zeros: a count of 0 or below, a zero byte in the
+// first name, fewer than 8 bytes at an offset).
+enum class PlaceKind { Image, CutImage, NoImage };
+struct Place {
+    PlaceKind kind = PlaceKind::NoImage;
+    std::string reason;  // for NoImage, as `vlxinfo` says it
+};
+// The place at offset in input (a whole input when offset is 0, as for ReadImage).
+Place ClassifyPlace(ByteView input, std::size_t offset = 0);
+
+enum class FoundKind { Image, Joined };
+struct FoundFile {
+    FoundKind kind = FoundKind::Image;
+    std::int64_t offset = 0;   // where its magic lies in the input
+    std::int64_t entries = 0;  // files of an image, levels of a joined file
+    std::int64_t length = 0;   // an image: to the end of its data padded to a bank; a joined file: through its end marker
+    bool operator==(const FoundFile&) const = default;
+};
+// The images and joined level files inside input (a game binary), in offset order, as
+// `vlxinfo find` lists them: a header plausible and consistent with its layout, not a magic alone.
+// Time linear in the input; memory a few blocks and one bit per input byte.
+std::vector<FoundFile> FindFiles(ByteView input);
+
 // A build list line and the bytes of the file it names.
 struct ListedFile {
     std::string line;

@@ -140,3 +140,45 @@ TEST(CoreRoundTrips, CarveMergeAndReadGiveEveryLevelBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Images built and levels joined by the library, written into binaries of chance bytes at random
+// places: find gives each back with its count and length, and the places around them hold none.
+TEST(CoreRoundTrips, BuiltImagesInsideABinaryAreFoundWhereTheyLie) {
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Draw draw(seed);
+        std::string pack;
+        for (int l = 0; l < 1 + static_cast<int>(draw.Below(6)); ++l) pack += "; L" + std::to_string(l) + "\r\n#.$@#\r\n\r\n";
+        vlxcore::CarvedPack carved = vlxcore::CarveLevelPack({reinterpret_cast<const std::uint8_t*>(pack.data()), pack.size()});
+        std::vector<vlxcore::NamedFile> levels;
+        for (const vlxcore::LevelFile& level : carved.levels) levels.push_back({level.name, level.bytes});
+        vlxcore::Result<Bytes> joined = vlxcore::MergeLevels(levels);
+        ASSERT_TRUE(joined);
+        std::vector<Bytes> contents = {Contents(draw, seed), *joined, Contents(draw, seed + 100)};
+        std::vector<vlxcore::ListedFile> files = {{"A.BIN", contents[0]}, {"LEVELS.TSR", contents[1]}, {"Z.BIN", contents[2]}};
+        vlxcore::Result<Bytes> image = vlxcore::BuildImage(files);
+        ASSERT_TRUE(image);
+        Bytes binary;
+        for (std::uint32_t i = 0; i < 3000 + draw.Below(5000); ++i) binary.push_back(static_cast<std::uint8_t>(draw.Below(256)));
+        const std::string chance = std::string("MFS\0TSRL\0\0\0\0", 12);
+        binary.insert(binary.end(), chance.begin(), chance.end());
+        auto at = static_cast<std::int64_t>(binary.size());
+        binary.insert(binary.end(), image->begin(), image->end());
+        binary.insert(binary.end(), 20000, 0);
+        vlxcore::Result<vlxcore::Image> read = vlxcore::ReadImage(*image);
+        ASSERT_TRUE(read);
+        auto levelsAt = std::ranges::find_if(read->entries, [](const vlxcore::ImageEntry& e) { return e.name == "LEVELS.TSR"; });
+        std::vector<vlxcore::FoundFile> expected = {
+            {vlxcore::FoundKind::Image, at, 3, read->imageLength},
+            {vlxcore::FoundKind::Joined, at + levelsAt->offset, static_cast<std::int64_t>(levels.size()),
+             static_cast<std::int64_t>(joined->size())}};
+        if (expected[1].offset < expected[0].offset) std::swap(expected[0], expected[1]);
+        EXPECT_EQ(vlxcore::FindFiles(binary), expected);
+        EXPECT_EQ(vlxcore::ClassifyPlace(binary, static_cast<std::size_t>(at)).kind, vlxcore::PlaceKind::Image);
+        EXPECT_EQ(vlxcore::ClassifyPlace(binary, binary.size() - 10000).kind, vlxcore::PlaceKind::NoImage);
+    }
+}
+
+}  // namespace
