@@ -484,12 +484,7 @@ TEST(VlxInfoCommands, EndsWithTheStatusOfTheTable) {
     std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(level.data()), level.size()});
     std::string entry = Le16(static_cast<std::uint16_t>(packed.size())) + std::string(packed.begin(), packed.end());
     dir.Write("EMPTY.TSR", "TSRL" + entry + Le16(0) + Le16(0) + entry + std::string(4, '\0'));
-    struct Case {
-        std::vector<std::string> words;
-        int status;
-        std::string line;  // a line of standard output, or the first of standard error with status 2
-    };
-    const std::vector<Case> cases = {
+    ExpectStatusAndLine({
         {{"check", dir / "NOT.VLX"}, 2, "vlxinfo: " + dir / "NOT.VLX" + ": not a VLX image (magic 58 59 5A 21)"},
         {{"check", dir / "NOT.VLX", "--offset", "0"}, 2, "vlxinfo: " + dir / "NOT.VLX" + ": not a VLX image (magic 58 59 5A 21)"},
         {{"list", "--help"}, 0, "usage: vlxinfo list IMAGE [--offset N] [--json]"},
@@ -509,14 +504,7 @@ TEST(VlxInfoCommands, EndsWithTheStatusOfTheTable) {
         {{"levels", dir / "EMPTY.TSR"}, 0,
          dir / "EMPTY.TSR" + ": warning: entries 2 to 3 from byte " + std::to_string(4 + entry.size()) +
              ": size 0, an empty level; a reader that takes a zero size word for the end marker stops there"},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.line);
-        ToolRun run = RunInProcess(row.words);
-        EXPECT_EQ(run.status, row.status) << run.out << run.err;
-        std::vector<std::string> lines = Lines(row.status == 2 ? run.err : run.out);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end()) << run.out << run.err;
-    }
+    });
 }
 
 TEST(VlxInfoProgram, AnswersHelpAndVersionAndFailsOnAnUnwritableOutput) {

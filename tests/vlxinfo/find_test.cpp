@@ -24,21 +24,6 @@ PlaceKind KindAt(const std::string& bytes, bool whole) {
     return ClassifyPlace(source, whole).kind;
 }
 
-// Counts the bytes read, so a scan's cost is measured without a clock.
-class CountingSource : public ByteSource {
-public:
-    explicit CountingSource(std::span<const std::uint8_t> bytes) : inner_(bytes) {}
-    std::int64_t Size() const override { return inner_.Size(); }
-    bool Read(std::int64_t offset, std::span<std::uint8_t> out) override {
-        read += static_cast<std::int64_t>(out.size());
-        return inner_.Read(offset, out);
-    }
-    std::int64_t read = 0;
-
-private:
-    MemorySource inner_;
-};
-
 std::vector<FoundFile> Found(const std::string& bytes) {
     MemorySource source(Span(bytes));
     std::vector<FoundFile> found;
@@ -175,12 +160,7 @@ TEST(VlxInfoFind, CommandsSayWhereTheImageLiesAndTakeItWithOffsetAuto) {
     std::string two = dir / "TWO.BIN";
     std::string zeros = "no image here: four zero bytes and an entry count of 0; the file holds an image at offset 8192 "
                         "(--offset 8192 reads it)";
-    struct Case {
-        std::vector<std::string> words;
-        int status;
-        std::string line;  // of standard output, or the first of standard error with status 2
-    };
-    const std::vector<Case> cases = {
+    ExpectStatusAndLine({
         {{"list", game, "--offset", "30000"}, 2, "vlxinfo: " + game + ": " + zeros},
         {{"list", game, "--offset", "$8000"}, 2, "vlxinfo: " + game + ": " + zeros},
         {{"check", game, "--offset", "30000"}, 2, "vlxinfo: " + game + ": " + zeros},
@@ -204,14 +184,7 @@ TEST(VlxInfoFind, CommandsSayWhereTheImageLiesAndTakeItWithOffsetAuto) {
         {{"diff", game, two, "--offset", "8192"}, 0, game + " (2 files, 16384 bytes) -> " + two + " (2 files, 16384 bytes): the same"},
         {{"find", two}, 0, "      8192  00002000h   image          2       16384"},
         {{"find", dir / "none.bin"}, 2, "vlxinfo: " + dir / "none.bin" + ": No such file or directory"},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.line);
-        ToolRun run = RunInProcess(row.words);
-        EXPECT_EQ(run.status, row.status) << run.out << run.err;
-        std::vector<std::string> lines = Lines(row.status == 2 ? run.err : run.out);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end()) << run.out << run.err;
-    }
+    });
     dir.Write("ZEROS.BIN", std::string(50000, '\0'));
     ToolRun none = RunInProcess({"find", dir / "ZEROS.BIN"});
     EXPECT_EQ(none.status, 1);

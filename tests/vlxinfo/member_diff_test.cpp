@@ -353,20 +353,6 @@ TEST(VlxInfoDiff, SaysWhatChangedBetweenTwoImages) {
 // Entries that all point at one run of bytes: each byte of an input is read for one file at most, and
 // once more for the comparison of the whole inputs.
 TEST(VlxInfoDiff, ReadsTheBytesOfOverlappingFilesOnce) {
-    class CountingSource : public vlxinfo::ByteSource {
-    public:
-        explicit CountingSource(const std::string& bytes)
-            : inner_({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}) {}
-        std::int64_t Size() const override { return inner_.Size(); }
-        bool Read(std::int64_t offset, std::span<std::uint8_t> out) override {
-            read += static_cast<std::int64_t>(out.size());
-            return inner_.Read(offset, out);
-        }
-        std::int64_t read = 0;
-
-    private:
-        vlxinfo::MemorySource inner_;
-    };
     constexpr std::uint32_t Count = 2001;
     std::string image = "MFS\0"s + Le32(Count);
     for (std::uint32_t i = 0; i < Count; ++i) image += "F" + std::to_string(10000 + i) + "  .BIN" + Le32(36032) + Le16(65535);

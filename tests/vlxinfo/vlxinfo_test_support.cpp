@@ -1,6 +1,8 @@
 // The suite's image maker and in-process runner.
 #include "vlxinfo_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,16 @@ ToolRun RunInProcess(const std::vector<std::string>& words) {
     run.out = Caught(outText, outSize);
     run.err = Caught(errText, errSize);
     return run;
+}
+
+void ExpectStatusAndLine(const std::vector<StatusCase>& cases) {
+    for (const StatusCase& row : cases) {
+        SCOPED_TRACE(row.line);
+        ToolRun run = RunInProcess(row.words);
+        EXPECT_EQ(run.status, row.status) << run.out << run.err;
+        std::vector<std::string> lines = Lines(row.status == 2 ? run.err : run.out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end()) << run.out << run.err;
+    }
 }
 
 std::vector<std::string> Lines(const std::string& text) {
