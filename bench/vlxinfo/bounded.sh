@@ -99,6 +99,9 @@ elif kind == "zero-levels":             # "TSRL" and zeros: entries of size 0
         f.truncate(size)
 elif kind == "malformed-levels":        # one-byte streams that the decoder refuses
     joined(struct.pack("<H", 1) + b"\xff")
+elif kind == "magics":                  # a magic of each kind every 8 bytes, counts and size words small
+    with open(path, "wb") as f:
+        f.write((b"MFS\0\x01\0\0\0TSRL\0\0\x03\0") * (size // 16))
 EOF
 }
 
@@ -141,7 +144,7 @@ fi
 for kind in zero-directory overlapping random-directory; do
   for size in $sizes_image; do
     make_input "$kind" "$size" "$work/in.vlx"
-    for words in "check" "list" "list --json" "map"; do
+    for words in "check" "check --json" "list" "list --json" "map" "map --json" "find"; do
       # shellcheck disable=SC2086
       run "$kind" "$work/in.vlx" $words "$work/in.vlx"
     done
@@ -151,6 +154,11 @@ for kind in zero-directory overlapping random-directory; do
     run "$kind" "$work/in.vlx" extract "$work/in.vlx" "$work/out" "____________~900000"
     run "$kind" "$work/in.vlx" diff "$work/in.vlx" "$work/in.vlx"
   done
+done
+for size in $sizes_joined; do
+  make_input magics "$size" "$work/in.bin"
+  run magics "$work/in.bin" find "$work/in.bin"
+  run magics "$work/in.bin" list --offset auto "$work/in.bin"
 done
 for size in $sizes_bomb; do
   make_input one-run "$size" "$work/in.vlx"
