@@ -182,6 +182,9 @@ TEST(VlxInfoFind, CommandsSayWhereTheImageLiesAndTakeItWithOffsetAuto) {
         {{"diff", game, two, "--offset", "auto"}, 2,
          "vlxinfo: " + two + ": --offset auto: find sees 2 of them, at offsets 8192, 24576; --offset N takes one"},
         {{"diff", game, two, "--offset", "8192"}, 0, game + " (2 files, 16384 bytes) -> " + two + " (2 files, 16384 bytes): the same"},
+        // A joined file inside a binary ends at its end marker, whatever bytes follow.
+        {{"diff", game, two, "--offset", std::to_string(8192 + image.find("TSRL"))}, 0,
+         game + " (2 levels) -> " + two + " (2 levels): the same"},
         {{"find", two}, 0, "      8192  00002000h   image          2       16384"},
         {{"find", dir / "none.bin"}, 2, "vlxinfo: " + dir / "none.bin" + ": No such file or directory"},
     });
