@@ -1,0 +1,73 @@
+// Images: build from (line, bytes) pairs or from a build list, read the directory, check.
+#include "native.h"
+
+namespace vlxpython {
+namespace {
+
+py::bytes BuildImage(py::iterable files) {
+    // The views hold every buffer until the build is done; the lines are copied.
+    std::vector<std::unique_ptr<BufferView>> views;
+    std::vector<std::string> lines;
+    for (py::handle pair : files) {
+        py::tuple item = py::reinterpret_borrow<py::tuple>(pair);
+        lines.push_back(FromText(item[0]));
+        views.push_back(std::make_unique<BufferView>(item[1]));
+    }
+    std::vector<vlxcore::ListedFile> listed;
+    listed.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) listed.push_back({lines[i], views[i]->Bytes()});
+    return ToBytes(Take(WithoutGil([&] { return vlxcore::BuildImage(listed); })));
+}
+
+// The image vlxbuild writes for a build list of these bytes, each line's file read by resolve
+// (bytes, or None for a file vlxbuild does not find): the image and the lines not found.
+py::tuple BuildImageFromList(py::handle listText, py::function resolve) {
+    BufferView text(listText);
+    vlxcore::ListResolver resolver = [&](std::string_view line) -> vlxcore::Result<std::optional<vlxcore::Bytes>> {
+        py::object found = resolve(py::bytes(line.data(), line.size()));
+        if (found.is_none()) return std::optional<vlxcore::Bytes>();
+        BufferView bytes(found);
+        return std::optional<vlxcore::Bytes>(vlxcore::Bytes(bytes.Bytes().begin(), bytes.Bytes().end()));
+    };
+    vlxcore::BuiltImage built = Take(vlxcore::BuildImageFromList(text.Bytes(), resolver));
+    py::list notFound;
+    for (const std::string& line : built.notFound) notFound.append(ToText(line));
+    return py::make_tuple(ToBytes(built.bytes), notFound);
+}
+
+// (magic, image length, entries): each entry (index, name, packed name, offset, stored size,
+// length, ambiguous, start of its bytes in data, their count).
+py::tuple ReadImage(py::handle data, std::size_t offset) {
+    BufferView input(data);
+    vlxcore::Image image = Take(WithoutGil([&] { return vlxcore::ReadImage(input.Bytes(), offset); }));
+    py::list entries;
+    for (const vlxcore::ImageEntry& entry : image.entries) {
+        vlxcore::ByteView bytes = image.Data(entry);
+        std::size_t start = bytes.empty() ? offset : offset + static_cast<std::size_t>(bytes.data() - image.bytes.data());
+        entries.append(py::make_tuple(entry.index, ToText(entry.name),
+            py::bytes(reinterpret_cast<const char*>(entry.packedName.data()), entry.packedName.size()),
+            entry.offset, entry.storedSize, entry.length, entry.ambiguous, start, bytes.size()));
+    }
+    return py::make_tuple(static_cast<int>(image.magic), image.imageLength, entries);
+}
+
+py::list CheckImage(py::handle data, std::size_t offset) {
+    BufferView input(data);
+    std::vector<vlxcore::Finding> findings = WithoutGil([&] { return vlxcore::CheckImage(input.Bytes(), offset); });
+    py::list shaped;
+    for (const vlxcore::Finding& finding : findings) {
+        shaped.append(py::make_tuple(finding.severity == vlxcore::Severity::Warning, ToText(finding.text), finding.count));
+    }
+    return shaped;
+}
+
+}  // namespace
+
+void AddImage(py::module_& module) {
+    module.def("build_image", &BuildImage, py::arg("files"));
+    module.def("build_image_from_list", &BuildImageFromList, py::arg("list_text"), py::arg("resolve"));
+    module.def("read_image", &ReadImage, py::arg("data"), py::arg("offset"));
+    module.def("check_image", &CheckImage, py::arg("data"), py::arg("offset"));
+}
+
+}  // namespace vlxpython
