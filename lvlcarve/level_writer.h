@@ -1,37 +1,20 @@
-// Level files: the numbered file name, and the title line and rows of one level.
+// Level files on disk: each level's text (level_file.h) under its numbered name (level_names.h).
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "level_file.h"
+#include "level_names.h"
 #include "level_scanner.h"
-#include "line_rule.h"
 #include "same_file.h"
 #include "text_file.h"
 
 namespace lvlcarve {
 
 using namespace support;
-
-// Room for the digits of any level number and ".lev".
-inline constexpr std::size_t LevelFileNameCapacity = 32;
-
-// A level file name held in place, so naming a level allocates nothing.
-struct LevelFileName {
-    std::array<char, LevelFileNameCapacity> text{};
-    std::size_t size = 0;
-    std::string_view View() const { return {text.data(), size}; }
-};
-
-// The level number in decimal, filled on the left with "0" to eight digits at least, then ".lev".
-LevelFileName MakeLevelFileName(std::int64_t number);
-
-// The longest text of a level file: a title line and MaxLevelRows rows of a short text each.
-inline constexpr std::size_t LevelTextCapacity = (MaxLevelRows + 1) * (ShortTextLimit + 4);
+using namespace vlxformat;
 
 // Writes level files, each in one transfer from a text store made once.
 class LevelWriter {
@@ -39,9 +22,8 @@ public:
     LevelWriter() { text_.reserve(LevelTextCapacity); }
 
     // Creates the level's file of that name (made by MakeLevelFileName) in the current directory,
-    // replacing one of that name, and writes the line "; " + title when there is a title, then
-    // every row; each line ends with CR LF. Checked. Gives false, touching nothing, when the name
-    // reaches the pack (any alias of it).
+    // replacing one of that name, and writes the level's text. Checked. Gives false, touching
+    // nothing, when the name reaches the pack (any alias of it).
     bool Write(std::string_view name, const FinishedLevel& level, const std::optional<FileIdentity>& pack);
 
 private:

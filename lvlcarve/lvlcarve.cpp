@@ -16,6 +16,7 @@
 
 namespace lvlcarve {
 using namespace support;
+using namespace vlxformat;
 namespace {
 
 constexpr std::string_view BannerLine = "Tessarel Level Pack Splitter v1.0 by Norvane";

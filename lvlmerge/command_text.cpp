@@ -4,13 +4,12 @@
 #include "line_rule.h"
 
 namespace lvlmerge {
-using namespace support;
 CompressCommand MakeCompressCommand(std::string_view foundName) {
     CompressCommand command;
     command.levelName = foundName;
     command.packedName = vlxformat::CompressedName(foundName);
     command.text = command.levelName + " " + command.packedName;
-    if (command.text.size() > ShortTextLimit) command.text.resize(ShortTextLimit);
+    if (command.text.size() > vlxformat::ShortTextLimit) command.text.resize(vlxformat::ShortTextLimit);
     return command;
 }
 

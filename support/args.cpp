@@ -24,7 +24,7 @@ std::vector<std::string> SplitWholeWords(std::string_view tail) {
 
 std::vector<std::string> SplitArgWords(std::string_view tail) {
     std::vector<std::string> found = SplitWholeWords(tail);
-    for (std::string& word : found) word.resize(std::min(word.size(), ShortTextLimit));
+    for (std::string& word : found) word.resize(std::min(word.size(), vlxformat::ShortTextLimit));
     return found;
 }
 
@@ -32,7 +32,7 @@ void SetArgWords(std::string_view tail) { words = SplitWholeWords(tail); }
 
 int ArgCount() { return static_cast<int>(words.size()); }
 
-std::string ArgText(int n) { return ArgName(n).substr(0, ShortTextLimit); }
+std::string ArgText(int n) { return ArgName(n).substr(0, vlxformat::ShortTextLimit); }
 
 std::string ArgName(int n) {
     if (n < 1 || n > ArgCount()) return {};

@@ -108,7 +108,7 @@ void CreateForWriting(TextFile& file, std::string_view name, Here here) {
 bool ReadTextLine(TextFile& file, std::string& line, Here here) {
     if (file.state != TextFile::State::Reading) SetIoError(platform::CodeFileNotOpen);
     BufferedSource source(file);
-    bool cut = ReadLineFrom(source, line);
+    bool cut = vlxformat::ReadLineFrom(source, line);
     CheckIo(here);
     return cut;
 }
@@ -116,7 +116,7 @@ bool ReadTextLine(TextFile& file, std::string& line, Here here) {
 bool TextAtEnd(TextFile& file, Here here) {
     if (file.state != TextFile::State::Reading) SetIoError(platform::CodeFileNotOpen);
     BufferedSource source(file);
-    bool atEnd = AtTextEnd(source);
+    bool atEnd = vlxformat::AtTextEnd(source);
     CheckIo(here);
     return atEnd;
 }

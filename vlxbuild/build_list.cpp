@@ -15,9 +15,6 @@
 
 namespace vlxbuild {
 using namespace support;
-namespace {
-constexpr char CommentMark = '/';
-}
 
 std::int32_t BuildList::EntryCount() const {
     // The directory's count is 32 bits; memory ends long before a list could outgrow it.
@@ -48,7 +45,7 @@ void ReadBuildList(std::string_view listPath, BuildList& list) {
     std::string line;
     while (!TextAtEnd(listFile)) {
         bool cut = ReadTextLine(listFile, line);
-        if (!line.empty() && line[0] != CommentMark) AddListedFile(list, line, cut);
+        if (!vlxformat::IsSkippedListLine(line)) AddListedFile(list, line, cut);
     }
     Close(listFile);
 }

@@ -7,17 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "packed_name.h"
+#include "image_plan.h"
 
 namespace vlxbuild {
 
-struct BuildEntry {
-    std::string listedPath;      // the path line exactly as read
-    vlxformat::PackedName packedName{};
-    std::int32_t dataOffset = 0;
-    std::uint16_t dataSize = 0;  // the file's size modulo 65536, as the directory holds it
-    std::int64_t fullSize = 0;   // the whole size taken when planning; the copy takes no more
-};
+using BuildEntry = vlxformat::PlannedFile;
 
 // The entries in the current order: list order until the name sort, name order from then on.
 struct BuildList {

@@ -47,14 +47,7 @@ void WriteImage(const BuildList& list, std::string_view imagePath) {
 void WriteImageHeader(BinaryFile& image, const BuildList& list) {
     // The header goes out through one 256-byte buffer, so a long directory takes few writes.
     HeaderBuffer header(image);
-    std::uint8_t count[4];
-    vlxformat::PutLittleEndian(count, static_cast<std::uint32_t>(list.EntryCount()), 4);
-    // Zeros in the magic's place: the magic is written last, so an image cut off at any point lacks it.
-    header.Put(std::array<std::uint8_t, vlxformat::ImageMagic.size()>{});
-    header.Put(count);
-    for (const BuildEntry& entry : list.entries) {
-        header.Put(vlxformat::EncodeEntry({entry.packedName, entry.dataOffset, entry.dataSize}));
-    }
+    header.Put(vlxformat::HeaderBytes(list.entries));
     header.Flush();
 }
 

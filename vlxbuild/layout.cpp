@@ -35,15 +35,11 @@ bool PlanLayout(BuildList& list) {
         OpenReadOnly(file, entry.listedPath);
         std::int64_t fullSize = FileSize(file);
         Close(file);
-        std::int64_t offset = cursor.Place(fullSize);
-        if (cursor.Cursor() >= vlxformat::ImageLimit) {
+        if (!vlxformat::PlanFile(cursor, entry, fullSize)) {
             ConsoleLine({TooLargeLine(entry.listedPath)});
             return false;
         }
-        entry.fullSize = fullSize;
-        entry.dataSize = static_cast<std::uint16_t>(fullSize & 0xFFFF);
-        entry.dataOffset = static_cast<std::int32_t>(offset);
-        ConsoleLine({OffsetLine(offset, entry.listedPath, fullSize)});
+        ConsoleLine({OffsetLine(entry.dataOffset, entry.listedPath, fullSize)});
     }
     return true;
 }

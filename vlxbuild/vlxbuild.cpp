@@ -24,7 +24,7 @@ int RunVlxBuild() {
     ConsoleLine({texts::PreProcessingLine});
     if (!PlanLayout(list)) return ImageTooLargeStatus;
     ConsoleLine({texts::SortingLine});
-    SortByName(list);
+    vlxformat::SortByName(list.entries);
     ConsoleLine({texts::CreatingStart, ArgText(2), texts::CreatingEnd});
     WriteImage(list, ArgName(2));
     ConsoleLine({texts::DoneLine});

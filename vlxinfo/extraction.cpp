@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "image_check.h"
-#include "platform/names.h"
+#include "name_rules.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
@@ -91,14 +91,14 @@ std::vector<bool> SelectEntries(const ImageHeader& header, const std::vector<Ext
     if (names.empty()) return chosen;
     std::unordered_map<std::string, std::vector<std::size_t>> byName;
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
-        byName[platform::FoldedName(vlxformat::TrimmedName(header.entries[position].name))].push_back(position);
+        byName[vlxformat::FoldedName(vlxformat::TrimmedName(header.entries[position].name))].push_back(position);
     }
     for (const ExtractItem& item : items) {
-        std::vector<std::size_t>& positions = byName[platform::FoldedName(item.fileName)];
+        std::vector<std::size_t>& positions = byName[vlxformat::FoldedName(item.fileName)];
         if (std::ranges::find(positions, item.position) == positions.end()) positions.push_back(item.position);
     }
     for (const std::string& name : names) {
-        auto found = byName.find(platform::FoldedName(name));
+        auto found = byName.find(vlxformat::FoldedName(name));
         if (found == byName.end() || found->second.empty()) {
             unmatched.push_back(name);
             continue;

@@ -55,10 +55,10 @@ std::string PathFrom(const std::string& directory, std::string_view path) {
 
 std::vector<ListedFile> ListPathLines(std::string_view text) {
     std::vector<ListedFile> lines;
-    SpanSource source(text);
+    vlxformat::SpanSource source(text);
     std::string line;
-    while (!AtTextEnd(source)) {
-        bool cut = ReadLineFrom(source, line);
+    while (!vlxformat::AtTextEnd(source)) {
+        bool cut = vlxformat::ReadLineFrom(source, line);
         if (line.empty() || line[0] == CommentMark) continue;
         ListedFile& file = lines.emplace_back();
         file.line = line;

@@ -8,7 +8,7 @@
 
 #include "level_names.h"
 #include "list_file.h"
-#include "platform/names.h"
+#include "name_rules.h"
 
 namespace vlxinfo {
 
@@ -34,22 +34,22 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
         // The search takes regular files, links followed, and leaves hidden ones out.
         std::error_code statusCode;
         if (name.starts_with('.') || !std::filesystem::is_regular_file(entries->status(statusCode))) continue;
-        if (platform::MatchesPattern(LevelPattern, name)) levels.push_back(name);
-        if (platform::MatchesPattern(PackedPattern, name)) packed.push_back(name);
+        if (vlxformat::MatchesPattern(LevelPattern, name)) levels.push_back(name);
+        if (vlxformat::MatchesPattern(PackedPattern, name)) packed.push_back(name);
     }
     if (code) {
         reason = code.message();
         return false;
     }
-    std::ranges::sort(levels, platform::ComesBefore);
-    std::ranges::sort(packed, platform::ComesBefore);
+    std::ranges::sort(levels, vlxformat::ComesBefore);
+    std::ranges::sort(packed, vlxformat::ComesBefore);
     std::set<std::string> ofLevels;
-    for (const std::string& level : levels) ofLevels.insert(platform::FoldedName(vlxformat::CompressedName(level)));
+    for (const std::string& level : levels) ofLevels.insert(vlxformat::FoldedName(vlxformat::CompressedName(level)));
     std::string prefix = DirectoryPrefix(directory);
     paths.push_back(PathFrom(directory, CompressorName));
     for (const std::string& level : levels) paths.push_back(prefix + level);
     for (const std::string& file : packed) {
-        if (!ofLevels.contains(platform::FoldedName(file))) paths.push_back(prefix + file);
+        if (!ofLevels.contains(vlxformat::FoldedName(file))) paths.push_back(prefix + file);
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "hex_text.h"
-#include "platform/names.h"
+#include "name_rules.h"
 
 namespace vlxinfo {
 using namespace support;
@@ -23,7 +23,7 @@ bool IsDroppedAtEnd(char c) { return c == '.' || c == ' '; }
 std::size_t DeviceNameLength(std::string_view name) {
     std::string_view base = name.substr(0, name.find('.'));
     while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-    std::string word = platform::FoldedName(base);
+    std::string word = vlxformat::FoldedName(base);
     static constexpr std::string_view Devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
     bool device = std::ranges::find(Devices, word) != std::end(Devices);
     device = device || (word.size() == 4 && (word.starts_with("COM") || word.starts_with("LPT")) && word[3] >= '0' &&
@@ -84,7 +84,7 @@ SafeName SafeFileName(std::string_view name) {
 
 std::string SystemFoldedName(std::string_view name) {
     while (!name.empty() && IsDroppedAtEnd(name.back())) name.remove_suffix(1);
-    return platform::FoldedName(name);
+    return vlxformat::FoldedName(name);
 }
 
 bool IsShortName(std::string_view name) {

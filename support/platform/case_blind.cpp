@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/error_codes.h"
-#include "platform/names.h"
+#include "name_rules.h"
 #include "platform/system_layer.h"
 
 namespace platform {
@@ -79,10 +79,10 @@ bool CannotExist(std::string_view path) {
 
 }  // namespace
 
-void CaseBlindNames::Add(const std::string& name) { byFolded_[FoldedName(name)].insert(name); }
+void CaseBlindNames::Add(const std::string& name) { byFolded_[vlxformat::FoldedName(name)].insert(name); }
 
 std::optional<std::string> CaseBlindNames::Find(std::string_view wanted) const {
-    auto found = byFolded_.find(FoldedName(wanted));
+    auto found = byFolded_.find(vlxformat::FoldedName(wanted));
     if (found == byFolded_.end()) return std::nullopt;
     const std::set<std::string>& matches = found->second;
     if (auto exact = matches.find(std::string(wanted)); exact != matches.end()) return *exact;

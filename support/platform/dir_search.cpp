@@ -14,7 +14,7 @@ int DirectorySearch::First(std::string_view pattern) {
         names_.clear();
         return code;
     }
-    std::ranges::sort(names_, ComesBefore);
+    std::ranges::sort(names_, vlxformat::ComesBefore);
     return names_.empty() ? SearchNoMoreFiles : 0;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/names.h"
+#include "name_rules.h"
 
 namespace platform {
 

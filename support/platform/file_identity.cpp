@@ -4,7 +4,7 @@
 #include "platform/case_blind.h"
 #include "platform/error_codes.h"
 #include "platform/name_resolution.h"
-#include "platform/names.h"
+#include "name_rules.h"
 #include "platform/system_layer.h"
 
 namespace platform {
@@ -29,7 +29,7 @@ bool IdentityOfResolvedPath(const std::string& resolved, FileIdentity& identity,
     DirectoryStamp stamp;
     if (name.empty() || !StampOfDirectory(directory, stamp)) return false;
     identity = stamp.identity;
-    identity.newName = FoldedName(name);
+    identity.newName = vlxformat::FoldedName(name);
     return true;
 }
 

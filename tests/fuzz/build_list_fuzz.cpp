@@ -10,7 +10,6 @@
 #include "line_rule.h"
 #include "name_order.h"
 
-using namespace support;
 
 using namespace vlxbuild;
 using namespace vlxformat;
@@ -43,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         previousEnd = offset + fullSize;
         entry.dataOffset = static_cast<std::int32_t>(offset);
     }
-    SortByName(list);
+    SortByName(list.entries);
     // Name order, and list order among equal names: offsets grow along the list.
     for (std::size_t i = 1; i < list.entries.size(); ++i) {
         const BuildEntry& before = list.entries[i - 1];

@@ -10,9 +10,8 @@
 #include "level_scanner.h"
 #include "line_rule.h"
 
-using namespace support;
 
-using namespace lvlcarve;
+using namespace vlxformat;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "line_rule.h"
 
-using namespace support;
+using namespace vlxformat;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::CaseBlindNames index;
     for (std::string_view name : names) {
-        if (platform::MatchesPattern(pattern, name) != TableMatch(pattern, name)) std::abort();
+        if (vlxformat::MatchesPattern(pattern, name) != TableMatch(pattern, name)) std::abort();
         index.Add(std::string(name));
     }
     for (std::string_view a : names) {
-        if (platform::ComesBefore(a, a)) std::abort();
+        if (vlxformat::ComesBefore(a, a)) std::abort();
         for (std::string_view b : names) {
-            if (platform::ComesBefore(a, b) != OrderedBefore(a, b)) std::abort();
+            if (vlxformat::ComesBefore(a, b) != OrderedBefore(a, b)) std::abort();
         }
     }
     // Every line is looked up as it stands, the pattern line included, which may be unknown.

@@ -14,6 +14,7 @@
 using namespace support;
 
 using namespace lvlcarve;
+using namespace vlxformat;
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 namespace {
 
-using platform::ComesBefore;
+using vlxformat::ComesBefore;
 using platform::DirectorySearch;
-using platform::MatchesPattern;
+using vlxformat::MatchesPattern;
 using platform::SearchNoMoreFiles;
 
 TEST(MatchesPattern, TakesStarsAndQuestionMarksIgnoringCase) {

@@ -7,6 +7,7 @@
 #include "platform/command_line.h"
 
 using namespace support;
+using namespace vlxformat;
 
 namespace {
 

@@ -25,7 +25,7 @@ void Add(BuildList& list, const char* path) {
 TEST(NameOrder, SortsStably) {
     BuildList list;
     for (const char* path : {"one\\B.BIN", "Z", "two\\b.bin", "A.BIN", "AB.BIN", "README.TXT", "README"}) Add(list, path);
-    SortByName(list);
+    vlxformat::SortByName(list.entries);
     EXPECT_EQ(ListedPaths(list), (std::vector<std::string>{"A.BIN", "AB.BIN", "one\\B.BIN", "two\\b.bin", "README",
                                                           "README.TXT", "Z"}));
 
@@ -37,12 +37,12 @@ TEST(NameOrder, SortsStably) {
         Add(many, path.c_str());
         (i % 2 ? sames : others).push_back(path);
     }
-    SortByName(many);
+    vlxformat::SortByName(many.entries);
     others.insert(others.end(), sames.begin(), sames.end());
     EXPECT_EQ(ListedPaths(many), others);
 
     BuildList empty;
-    SortByName(empty);
+    vlxformat::SortByName(empty.entries);
     EXPECT_TRUE(empty.entries.empty());
 }
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/names.h"
+#include "name_rules.h"
 #include "platform/posix/errno_codes.h"
 #include "platform/system_layer.h"
 
@@ -58,7 +58,7 @@ int ListMatchingFiles(std::string_view pattern, std::vector<std::string>& names)
     errno = 0;
     while (dirent* entry = readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (!name.starts_with('.') && MatchesPattern(pattern, name) && IsRegularFile(dir, entry->d_name)) {
+        if (!name.starts_with('.') && vlxformat::MatchesPattern(pattern, name) && IsRegularFile(dir, entry->d_name)) {
             names.emplace_back(name);
         }
         errno = 0;

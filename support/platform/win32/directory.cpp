@@ -1,7 +1,7 @@
 // Win32 directory listings and path rules, for the directory search and the case-blind resolution.
 #include <windows.h>
 
-#include "platform/names.h"
+#include "name_rules.h"
 #include "platform/system_layer.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/text.h"
@@ -85,7 +85,7 @@ int ListMatchingFiles(std::string_view pattern, std::vector<std::string>& names)
     return ForEachEntry(L"*", [&](const WIN32_FIND_DATAW& entry) {
         if ((entry.dwFileAttributes & LeftOut) != 0) return;
         std::string name = Utf8Text(entry.cFileName);
-        if (!MatchesPattern(pattern, name)) return;
+        if (!vlxformat::MatchesPattern(pattern, name)) return;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !LinkNamesFile(entry.cFileName)) return;
         names.push_back(std::move(name));
     });

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace support {
+namespace vlxformat {
 
 struct PathParts {
     std::string directory;  // up to and including the last "\" or ":", at most 67 characters
@@ -15,4 +15,4 @@ struct PathParts {
 // Only backslash and colon separate here; a forward slash is an ordinary character.
 PathParts SplitPath(std::string_view path);
 
-}  // namespace support
+}  // namespace vlxformat

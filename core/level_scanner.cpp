@@ -3,8 +3,7 @@
 
 #include "line_rule.h"
 
-namespace lvlcarve {
-using namespace support;
+namespace vlxformat {
 std::string_view TrimTrailingSpaces(std::string_view text) {
     std::size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
@@ -56,4 +55,4 @@ void LevelScanner::FinishLevel() {
     sink_.WriteLevel({levelNumber_, title_, rows});
 }
 
-}  // namespace lvlcarve
+}  // namespace vlxformat

@@ -7,7 +7,6 @@
 #include "path_split.h"
 
 namespace vlxformat {
-using namespace support;
 namespace {
 
 constexpr std::size_t ExtensionByte = 8;

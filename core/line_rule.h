@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace support {
+namespace vlxformat {
 
 inline constexpr std::size_t ShortTextLimit = 255;
 inline constexpr int CtrlZ = 26;
@@ -52,4 +52,4 @@ private:
     std::size_t at_ = 0;
 };
 
-}  // namespace support
+}  // namespace vlxformat

@@ -1,6 +1,6 @@
 // SplitPath.
 #include "path_split.h"
-namespace support {
+namespace vlxformat {
 namespace {
 constexpr std::size_t DirectoryLimit = 67;
 constexpr std::size_t BaseNameLimit = 8;
@@ -19,4 +19,4 @@ PathParts SplitPath(std::string_view path) {
             std::string(extension.substr(0, ExtensionLimit))};
 }
 
-}  // namespace support
+}  // namespace vlxformat

@@ -1,9 +1,9 @@
 // FoldUpper, MatchesPattern and the name order.
-#include "platform/names.h"
+#include "name_rules.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace vlxformat {
 
 unsigned char FoldUpper(char c) {
     auto byte = static_cast<unsigned char>(c);
@@ -50,4 +50,4 @@ bool ComesBefore(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-}  // namespace platform
+}  // namespace vlxformat

@@ -3,10 +3,27 @@
 // for a joined level file names the same files.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vlxformat {
+
+// Room for the digits of any level number and ".lev".
+inline constexpr std::size_t LevelFileNameCapacity = 32;
+
+// A level file name held in place, so naming a level allocates nothing.
+struct LevelFileName {
+    std::array<char, LevelFileNameCapacity> text{};
+    std::size_t size = 0;
+    std::string_view View() const { return {text.data(), size}; }
+};
+
+// The name lvlcarve gives a level's file: its number in decimal, filled on the left with "0" to
+// eight digits at least, then ".lev".
+LevelFileName MakeLevelFileName(std::int64_t number);
 
 // The compressor: this file of the current directory, found ignoring letter case.
 inline constexpr std::string_view CompressorName = "APACK.EXE";

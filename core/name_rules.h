@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace vlxformat {
 
 // The byte with an ASCII lower-case letter made upper case; every other byte as it is.
 unsigned char FoldUpper(char c);
@@ -20,4 +20,4 @@ bool MatchesPattern(std::string_view pattern, std::string_view name);
 // that fold alike are ordered by their exact bytes.
 bool ComesBefore(std::string_view a, std::string_view b);
 
-}  // namespace platform
+}  // namespace vlxformat

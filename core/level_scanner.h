@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace lvlcarve {
+namespace vlxformat {
 
 inline constexpr int MaxLevelRows = 18;
 
@@ -64,4 +64,4 @@ private:
     std::string title_;
 };
 
-}  // namespace lvlcarve
+}  // namespace vlxformat
