@@ -24,8 +24,12 @@ elseif(NOT WIN32)
   # position-independent executable (ELF options; a Windows build has its own).
   set(release $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
   target_compile_definitions(suite_flags INTERFACE $<${release}:_FORTIFY_SOURCE=2>)
-  target_compile_options(suite_flags INTERFACE $<${release}:-fstack-protector-strong -fPIE>)
-  target_link_options(suite_flags INTERFACE $<${release}:-pie -Wl,-z,relro,-z,now>)
+  # Code that goes into a shared object (POSITION_INDEPENDENT_CODE: the Python module and what it
+  # links) is position-independent already; only programs are linked as PIE.
+  set(shared_code $<BOOL:$<TARGET_PROPERTY:POSITION_INDEPENDENT_CODE>>)
+  set(program $<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>)
+  target_compile_options(suite_flags INTERFACE $<${release}:-fstack-protector-strong> $<$<AND:${release},$<NOT:${shared_code}>>:-fPIE>)
+  target_link_options(suite_flags INTERFACE $<$<AND:${release},${program}>:-pie> $<${release}:-Wl,-z,relro,-z,now>)
 endif()
 
 # A Windows program carries the application manifest cmake/windows/program.manifest, through a

@@ -10,13 +10,13 @@ from __future__ import annotations
 
 import os
 import warnings
-from typing import Iterable, Iterator, List, Optional, Tuple
+from typing import Iterable, Iterator, List, Mapping, Optional, Tuple
 
 from . import _native
 from ._errors import FormatError
 from ._types import BytesLike, NameLike, PathLike, read_file
 
-__all__ = ["build", "build_list", "Image", "Entry", "Finding", "MissingFileWarning", "FormatError"]
+__all__ = ["build", "build_list", "patch", "Image", "Entry", "Finding", "MissingFileWarning", "FormatError"]
 
 _MAGIC = {0: "valid", 1: "zero", 2: "other"}
 
@@ -50,19 +50,40 @@ def build(files: Iterable[Tuple[NameLike, BytesLike]]) -> bytes:
     return _native.build_image(pairs)
 
 
-def build_list(list_path: PathLike, directory: Optional[PathLike] = None) -> bytes:
+def build_list(list_path: PathLike, directory: Optional[PathLike] = None,
+               files: Optional[Mapping[str, BytesLike]] = None) -> bytes:
     """The image vlxbuild writes when run in directory (the current one by default) on this list.
 
     list_path and the list's lines are taken relative to directory, as vlxbuild takes them
-    relative to the directory it runs in (``\\\\`` and ``/`` both separate, names are found ignoring
+    relative to the directory it runs in (``\\`` and ``/`` both separate, names are found ignoring
     letter case). A line whose file is missing, or is no regular file, is skipped as vlxbuild
-    skips it, with a MissingFileWarning naming the line. OSError when the list itself cannot be read.
+    skips it, with a MissingFileWarning naming the line. files maps list lines, exactly as they
+    stand in the list, to bytes made in memory that take the place of the files they name (the
+    joined levels of a pipeline, say). OSError when the list or a file it names cannot be read.
     """
+    made = {os.fsencode(line): data for line, data in (files or {}).items()}
     image, missing = _native.build_image_list(os.fsencode(list_path),
-                                              None if directory is None else os.fsencode(directory))
+                                              b"" if directory is None else os.fsencode(directory), made)
     for line in missing:
         warnings.warn(MissingFileWarning(line), stacklevel=2)
     return image
+
+
+def patch(binary: BytesLike, offset: int, data: BytesLike) -> bytes:
+    """What vlxpatch makes of binary: data written over it at offset, zero bytes first appended up
+    to the offset when the binary is shorter, the binary grown where data runs past its end and
+    never made shorter.
+
+    >>> patch(b"ABCDEFGH", 2, b"xy"), patch(b"AB", 4, b"xy")
+    (b'ABxyEFGH', b'AB\\x00\\x00xy')
+    """
+    offset = _offset(offset)
+    patched = bytearray(binary)
+    if len(patched) < offset:
+        patched.extend(bytes(offset - len(patched)))
+    view = memoryview(data).cast("B")
+    patched[offset:offset + view.nbytes] = view
+    return bytes(patched)
 
 
 class Entry:
