@@ -21,15 +21,14 @@ elseif(SUITE_SANITIZE)
 elseif(NOT WIN32)
   # Release builds get the hardening that Debian builds its packages with: checked buffer
   # functions, stack protection, a read-only relocation table bound at start, and a
-  # position-independent executable (ELF options; a Windows build has its own).
+  # position-independent executable (ELF options; a Windows build has its own). The code of the
+  # shared library, and of the libraries linked into it, is position-independent code instead.
   set(release $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  set(pic $<BOOL:$<TARGET_PROPERTY:POSITION_INDEPENDENT_CODE>>)
+  set(executable $<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>)
   target_compile_definitions(suite_flags INTERFACE $<${release}:_FORTIFY_SOURCE=2>)
-  # Code that goes into a shared object (POSITION_INDEPENDENT_CODE: the Python module and what it
-  # links) is position-independent already; only programs are linked as PIE.
-  set(shared_code $<BOOL:$<TARGET_PROPERTY:POSITION_INDEPENDENT_CODE>>)
-  set(program $<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>)
-  target_compile_options(suite_flags INTERFACE $<${release}:-fstack-protector-strong> $<$<AND:${release},$<NOT:${shared_code}>>:-fPIE>)
-  target_link_options(suite_flags INTERFACE $<$<AND:${release},${program}>:-pie> $<${release}:-Wl,-z,relro,-z,now>)
+  target_compile_options(suite_flags INTERFACE $<${release}:-fstack-protector-strong $<IF:${pic},-fPIC,-fPIE>>)
+  target_link_options(suite_flags INTERFACE $<${release}:$<${executable}:-pie> -Wl,-z,relro,-z,now>)
 endif()
 
 # A Windows program carries the application manifest cmake/windows/program.manifest, through a

@@ -1,5 +1,4 @@
-// The joined level file: "TSRL", then a 2-byte size and the bytes of each compressed file, then four
-// zero bytes.
+// Writing the joined level file (joined_format.h), one compressed file at a time.
 #pragma once
 
 #include <cstddef>
@@ -7,14 +6,14 @@
 #include <string_view>
 
 #include "binary_file.h"
+#include "joined_format.h"
 
 namespace lvlmerge {
 
 using namespace support;
 
 inline constexpr std::size_t CopyChunkSize = 2048;
-// The largest compressed file the 2-byte size can describe.
-inline constexpr std::int64_t MaxEntrySize = 65535;
+using vlxformat::MaxJoinedEntrySize;
 
 void WriteMagic(BinaryFile& joined);
 void WriteEndMarker(BinaryFile& joined);

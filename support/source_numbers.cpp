@@ -228,6 +228,17 @@ constexpr SourceRow SourceRows[] = {
     {0x00D7, "core/level_file.h"},
     {0x00D8, "core/level_file.cpp"},
     {0x00D9, "capi/vlxtools.h"},
+    {0x00DA, "core/joined_format.h"},
+    {0x00DB, "core/codec_face.cpp"},
+    {0x00DC, "core/image_build.cpp"},
+    {0x00DD, "core/level_face.cpp"},
+    {0x00DE, "capi/c_boundary.h"},
+    {0x00DF, "capi/c_boundary.cpp"},
+    {0x00E0, "capi/codec_entries.cpp"},
+    {0x00E1, "capi/image_entries.cpp"},
+    {0x00E2, "capi/level_entries.cpp"},
+    {0x00E3, "capi/list_files.h"},
+    {0x00E4, "capi/list_files.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -12,10 +12,11 @@
 
 #include "byte_source.h"
 #include "decoder.h"
+#include "joined_format.h"
 
 namespace vlxinfo {
 
-inline constexpr std::array<std::uint8_t, 4> JoinedMagic = {'T', 'S', 'R', 'L'};
+using vlxformat::JoinedMagic;
 // Level files are a few KiB; an entry that unpacks to more is taken as malformed, which keeps the
 // memory of the reader bounded whatever an entry holds.
 inline constexpr std::size_t LevelLimit = std::size_t{1} << 20;

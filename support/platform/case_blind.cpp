@@ -24,7 +24,8 @@ struct DirectoryIndex {
     DirectoryStamp stamp;
     CaseBlindNames names;
 };
-DirectoryIndex lastIndex;
+// One per thread, so the library may resolve names in several threads at once.
+thread_local DirectoryIndex lastIndex;
 
 // The index of the directory, listed again when its stamp changed; a stamp already taken is passed.
 const DirectoryIndex* IndexOf(const std::string& directory, const DirectoryStamp* taken = nullptr) {
