@@ -1,4 +1,5 @@
 // Images: build from (line, bytes) pairs or from a build list, read the directory, check.
+#include "list_files.h"
 #include "native.h"
 
 namespace vlxpython {
@@ -19,17 +20,21 @@ py::bytes BuildImage(py::iterable files) {
     return ToBytes(Take(WithoutGil([&] { return vlxcore::BuildImage(listed); })));
 }
 
-// The image vlxbuild writes for a build list of these bytes, each line's file read by resolve
-// (bytes, or None for a file vlxbuild does not find): the image and the lines not found.
-py::tuple BuildImageFromList(py::handle listText, py::function resolve) {
-    BufferView text(listText);
-    vlxcore::ListResolver resolver = [&](std::string_view line) -> vlxcore::Result<std::optional<vlxcore::Bytes>> {
-        py::object found = resolve(py::bytes(line.data(), line.size()));
-        if (found.is_none()) return std::optional<vlxcore::Bytes>();
-        BufferView bytes(found);
-        return std::optional<vlxcore::Bytes>(vlxcore::Bytes(bytes.Bytes().begin(), bytes.Bytes().end()));
-    };
-    vlxcore::BuiltImage built = Take(vlxcore::BuildImageFromList(text.Bytes(), resolver));
+// The image vlxbuild writes when run in directory (b"": the current one) on the list at listPath,
+// the lines of made (list line to bytes-like) taken from memory: (image, the lines not found).
+py::tuple BuildImageList(py::bytes listPath, py::bytes directory, py::dict made) {
+    std::vector<std::pair<std::string, std::unique_ptr<BufferView>>> madeFiles;
+    for (auto [line, data] : made) madeFiles.emplace_back(FromText(line), std::make_unique<BufferView>(data));
+    std::string path = listPath;
+    std::string base = directory;
+    vlxcore::BuiltImage built = Take(WithoutGil([&] {
+        return vlxcapi::BuildImageFromListFile(path, base, [&](std::string_view line) -> std::optional<vlxcore::ByteView> {
+            for (const auto& [madeLine, view] : madeFiles) {
+                if (madeLine == line) return view->Bytes();
+            }
+            return std::nullopt;
+        });
+    }));
     py::list notFound;
     for (const std::string& line : built.notFound) notFound.append(ToText(line));
     return py::make_tuple(ToBytes(built.bytes), notFound);
@@ -65,7 +70,7 @@ py::list CheckImage(py::handle data, std::size_t offset) {
 
 void AddImage(py::module_& module) {
     module.def("build_image", &BuildImage, py::arg("files"));
-    module.def("build_image_from_list", &BuildImageFromList, py::arg("list_text"), py::arg("resolve"));
+    module.def("build_image_list", &BuildImageList, py::arg("list_path"), py::arg("directory"), py::arg("files"));
     module.def("read_image", &ReadImage, py::arg("data"), py::arg("offset"));
     module.def("check_image", &CheckImage, py::arg("data"), py::arg("offset"));
 }

@@ -124,7 +124,7 @@ def test_help_shows_the_documentation() -> None:
     for thing, words in [(vlxtools, "FormatError"), (apack.compress, "apack -LEVEL"),
                          (apack.decompress, "max_length"), (image.build, "list_line"),
                          (image.Image, "from_bytes"), (levels.merge, "lvlmerge"), (levels.JoinedFile, "levels")]:
-        assert words in pydoc.render_doc(thing), thing
+        assert words in pydoc.render_doc(thing, renderer=pydoc.plaintext), thing
     assert vlxtools.__version__.count(".") == 2
 
 

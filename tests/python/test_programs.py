@@ -62,9 +62,11 @@ def test_build_gives_the_image_vlxbuild_writes(case: str, tmp_path: Path) -> Non
     assert image.build_list("BUILD.LST", tmp_path) == expected
     read = image.Image.from_bytes(expected)
     assert read.to_bytes() == expected
-    assert sorted((entry.name, entry.data) for entry in read.entries) == \
-        sorted((Path(line.replace("\\", "/")).name.upper(), data) for line, data in pairs)
+    assert sorted(entry.data for entry in read.entries) == sorted(data for _, data in pairs)
     assert read.check() == []
+    listed = json.loads(run("vlxinfo", "list", "OUT.VLX", "--json", cwd=tmp_path))
+    assert [(e.index, e.name, e.offset, e.stored_size, e.length) for e in read.entries] == \
+        [(e["index"], e["name"], e["offset"], e["storedSize"], e["length"]) for e in listed["files"]]
 
 
 def test_the_example_data_builds_as_vlxbuild_builds_it(tmp_path: Path) -> None:
@@ -80,13 +82,14 @@ def test_missing_files_are_skipped_as_vlxbuild_skips_them(tmp_path: Path) -> Non
     copy_examples(tmp_path)
     (tmp_path / "BUILD.LST").write_bytes((EXAMPLES / "data/BUILD.LST").read_bytes() + b"art\\GONE.BIN\r\nart\r\n")
     console = run("vlxbuild", "BUILD.LST", "DATA.VLX", cwd=tmp_path)
-    assert console.count(b"Error: File not found") == 2
+    # The joined levels are not there before the demo makes them.
+    assert console.count(b"Error: File not found") == 3
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         built = image.build_list("BUILD.LST", tmp_path)
     assert built == (tmp_path / "DATA.VLX").read_bytes()
-    assert [(w.category, w.message.line) for w in caught] == [
-        (image.MissingFileWarning, "art\\GONE.BIN"), (image.MissingFileWarning, "art")]
+    assert [(w.category, w.message.line) for w in caught] == [(image.MissingFileWarning, line) for line in
+                                                              ("levels\\LEVELS.TSR", "art\\GONE.BIN", "art")]
 
 
 @pytest.mark.parametrize("cut", ["whole", "cut in the data", "magic zeroed", "cut in the directory end"])
@@ -120,7 +123,7 @@ def test_an_image_inside_the_game_binary_reads_back_as_the_image(tmp_path: Path)
     assert image.patch((EXAMPLES / "GAME.BIN").read_bytes(), 0x2000, data) == game
     listed = json.loads(run("vlxinfo", "list", "GAME.BIN", "--offset", "$2000", "--json", cwd=tmp_path))
     assert [(e.index, e.name, e.offset, e.stored_size, e.length) for e in inside.entries] == \
-        [(e["index"], e["name"], e["offset"], e["size"], e["length"]) for e in listed["entries"]]
+        [(e["index"], e["name"], e["offset"], e["storedSize"], e["length"]) for e in listed["files"]]
 
 
 PACKS = {
