@@ -4,6 +4,7 @@ from a copy of the tracked files, and the installed package works from the envir
 
 from __future__ import annotations
 
+import os
 import shutil
 import subprocess
 from pathlib import Path
@@ -43,10 +44,12 @@ def test_pip_install_into_a_virtual_environment(tmp_path: Path) -> None:
         pytest.skip(reason)
     tree = tmp_path / "tree"
     _copy_tracked(tree)
+    # Nothing of the build tree's package may reach the environment: only what pip installed.
+    env = {name: value for name, value in os.environ.items() if name != "PYTHONPATH"}
     venv = tmp_path / "v"
     subprocess.run([str(PYTHON), "-m", "venv", "--system-site-packages", str(venv)], check=True)
     install = subprocess.run([str(venv / "bin/pip"), "install", "--no-build-isolation", "--no-index", "."],
-                             cwd=tree, capture_output=True, text=True)
+                             cwd=tree, capture_output=True, text=True, env=env)
     assert install.returncode == 0, install.stdout[-3000:] + install.stderr[-3000:]
     script = ("import pathlib, vlxtools\n"
               "from vlxtools import apack\n"
@@ -56,6 +59,6 @@ def test_pip_install_into_a_virtual_environment(tmp_path: Path) -> None:
               "assert (package / 'py.typed').is_file() and (package / '_native.pyi').is_file()\n"
               "print(package)\n")
     # Run from elsewhere than the tree, so that the import can only find the installed package.
-    done = subprocess.run([str(venv / "bin/python"), "-c", script], cwd=tmp_path, capture_output=True, text=True)
+    done = subprocess.run([str(venv / "bin/python"), "-c", script], cwd=tmp_path, capture_output=True, text=True, env=env)
     assert done.returncode == 0, done.stderr
     assert Path(done.stdout.strip()).is_relative_to(venv)
