@@ -121,8 +121,9 @@ typedef struct vlx_image_entry {
     uint32_t stored_size;  /* the length modulo 65536, as stored */
     int64_t length;        /* the length the layout gives; -1 when none fits */
     int ambiguous;         /* 1 when more than one length fits (length is the shortest) */
-    const uint8_t *data;   /* the entry's bytes inside the image object; NULL when length is -1 */
-    size_t size;           /* their count (the length, cut at the input's end) */
+    const uint8_t *data;   /* the bytes `vlxinfo extract` takes, inside the image object: the length,
+                              else the stored size, cut at the input's end; NULL when there are none */
+    size_t size;           /* their count */
 } vlx_image_entry;
 
 /* Reads the image at offset in data (the bytes are copied). VLX_ERROR_FORMAT when the header or the

@@ -78,6 +78,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_RELEASE ${SUITE_DEBIAN_REVISION})
 endif()
 
+# The tools' package holds the programs and their documents (the component "tools"); the C
+# library's components ("library", "development") and the Python package's ("python") are packages
+# of their own (below), each made where its component is.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tools;/")
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Norvane")
@@ -125,6 +129,7 @@ endif()
 # python3-vlxtools (the Python package for Debian's python3).
 if(NOT WIN32 AND SUITE_DEBIAN_PACKAGES)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/")
   set(CPACK_COMPONENTS_ALL tools library development)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${PROJECT_NAME})
   set(CPACK_DEBIAN_TOOLS_FILE_NAME DEB-DEFAULT)

@@ -9,7 +9,7 @@
 #include "level_names.h"
 #include "level_scanner.h"
 #include "line_rule.h"
-#include "name_rules.h"
+#include "name_match.h"
 #include "vlxcore.h"
 
 namespace vlxcore {

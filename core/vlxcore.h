@@ -107,11 +107,15 @@ struct Finding {
 
 struct Image {
     Bytes bytes;  // the input from the image's start on
+    bool wholeInput = true;  // read without an offset: the input is the image alone
     MagicKind magic = MagicKind::Valid;
     std::vector<ImageEntry> entries;  // in directory order
-    std::int64_t imageLength = 0;     // the image's length by the layout (bytes.size() for a whole image)
+    // The image's length by the layout: bytes.size() for a whole input, else the end of the data
+    // padded to a bank (the image proper is bytes[0, imageLength) then).
+    std::int64_t imageLength = 0;
 
-    // The entry's bytes: length bytes from its offset, cut at the input's end; empty without a length.
+    // The bytes `vlxinfo extract` takes of an entry: its length, else its stored size, from its
+    // offset, cut at the input's end; empty for an offset outside the input. A view into bytes.
     ByteView Data(const ImageEntry& entry) const;
 };
 
@@ -122,6 +126,8 @@ Result<Image> ReadImage(ByteView input, std::size_t offset = 0);
 // The findings of `vlxinfo check` for the image at offset (wholeInput: the input ends where the image
 // ends, as for a file given to check without --offset).
 std::vector<Finding> CheckImage(ByteView input, std::size_t offset = 0);
+// The same for an image read by ReadImage.
+std::vector<Finding> CheckImage(const Image& image);
 
 // A build list line and the bytes of the file it names.
 struct ListedFile {

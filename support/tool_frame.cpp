@@ -57,7 +57,7 @@ void Append(FatalReport& report, std::string_view text) {
 
 void AppendHexWord(FatalReport& report, std::uint16_t value) {
     for (int shift = 12; shift >= 0; shift -= 4) {
-        report.text[report.length++] = HexDigit(static_cast<std::uint8_t>(value >> shift));
+        report.text[report.length++] = vlxformat::HexDigit(static_cast<std::uint8_t>(value >> shift));
     }
 }
 

@@ -12,7 +12,7 @@ namespace vlxbuild {
 using namespace support;
 std::string OffsetLine(std::int64_t offset, std::string_view path, std::int64_t fullSize) {
     std::string line(texts::OffsetStart);
-    line += HexLong(static_cast<std::int32_t>(offset));
+    line += vlxformat::HexLong(static_cast<std::int32_t>(offset));
     line += texts::OffsetMiddle;
     line += path;
     line += texts::SizeStart;

@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "image_check.h"
-#include "name_rules.h"
+#include "name_match.h"
 #include "stored_names.h"
 
 namespace vlxinfo {

@@ -83,7 +83,7 @@ int WriteSvg(const BankMap& map, const std::string& title, const std::string& ta
 std::string BankPlace(std::int64_t offset) {
     if (offset < 0) return Right("-", 11);
     return Right(std::to_string(offset / vlxformat::BankSize), 5) + ":" +
-           HexWord(static_cast<std::uint16_t>(offset % vlxformat::BankSize)) + "h";
+           vlxformat::HexWord(static_cast<std::uint16_t>(offset % vlxformat::BankSize)) + "h";
 }
 
 void PrintFindings(const std::string& path, const std::vector<Finding>& findings, Io& io, std::size_t& problems,

@@ -6,7 +6,6 @@
 #include "hex_text.h"
 
 namespace vlxinfo {
-using namespace support;
 namespace {
 
 using vlxformat::DirectoryEntrySize;
@@ -77,11 +76,11 @@ std::string MagicText(const std::array<std::uint8_t, 4>& magic) {
     std::string text;
     for (std::uint8_t b : magic) {
         if (!text.empty()) text += ' ';
-        text += HexByte(b);
+        text += vlxformat::HexByte(b);
     }
     return text;
 }
 
-std::string OffsetText(std::int64_t offset) { return HexLong(static_cast<std::int32_t>(offset)) + "h"; }
+std::string OffsetText(std::int64_t offset) { return vlxformat::HexLong(static_cast<std::int32_t>(offset)) + "h"; }
 
 }  // namespace vlxinfo

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "name_rules.h"
+#include "name_match.h"
 #include "stored_names.h"
 
 namespace vlxinfo {

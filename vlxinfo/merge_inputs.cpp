@@ -8,7 +8,7 @@
 
 #include "level_names.h"
 #include "list_file.h"
-#include "name_rules.h"
+#include "name_match.h"
 
 namespace vlxinfo {
 

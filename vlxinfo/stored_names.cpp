@@ -4,10 +4,9 @@
 #include <algorithm>
 
 #include "hex_text.h"
-#include "name_rules.h"
+#include "name_match.h"
 
 namespace vlxinfo {
-using namespace support;
 namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -40,7 +39,7 @@ std::string ShownName(std::string_view name) {
         if (c >= 0x20 && c < 0x7F && c != '\\') {
             shown += ch;
         } else {
-            shown += "\\x" + HexByte(c);
+            shown += "\\x" + vlxformat::HexByte(c);
         }
     }
     return shown;

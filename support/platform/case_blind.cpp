@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/error_codes.h"
-#include "name_rules.h"
+#include "name_match.h"
 #include "platform/system_layer.h"
 
 namespace platform {

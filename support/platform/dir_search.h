@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "name_rules.h"
+#include "name_match.h"
 
 namespace platform {
 

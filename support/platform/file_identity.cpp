@@ -4,7 +4,7 @@
 #include "platform/case_blind.h"
 #include "platform/error_codes.h"
 #include "platform/name_resolution.h"
-#include "name_rules.h"
+#include "name_match.h"
 #include "platform/system_layer.h"
 
 namespace platform {

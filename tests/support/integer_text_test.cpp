@@ -5,6 +5,7 @@
 #include "integer_text.h"
 
 using namespace support;
+using namespace vlxformat;
 
 namespace {
 

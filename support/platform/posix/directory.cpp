@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "name_rules.h"
+#include "name_match.h"
 #include "platform/posix/errno_codes.h"
 #include "platform/system_layer.h"
 

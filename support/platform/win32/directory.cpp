@@ -1,7 +1,7 @@
 // Win32 directory listings and path rules, for the directory search and the case-blind resolution.
 #include <windows.h>
 
-#include "name_rules.h"
+#include "name_match.h"
 #include "platform/system_layer.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/text.h"

@@ -1,6 +1,6 @@
 // Hexadecimal text.
 #include "hex_text.h"
-namespace support {
+namespace vlxformat {
 char HexDigit(std::uint8_t v) { return "0123456789ABCDEF"[v & 15]; }
 
 std::string HexByte(std::uint8_t b) {
@@ -16,4 +16,4 @@ std::string HexLong(std::int32_t l) {
     return HexWord(static_cast<std::uint16_t>(pattern >> 16)) + HexWord(static_cast<std::uint16_t>(pattern & 0xFFFF));
 }
 
-}  // namespace support
+}  // namespace vlxformat

@@ -1,5 +1,5 @@
 // FoldUpper, MatchesPattern and the name order.
-#include "name_rules.h"
+#include "name_match.h"
 
 #include <algorithm>
 

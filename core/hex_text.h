@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace support {
+namespace vlxformat {
 
 char HexDigit(std::uint8_t v);
 std::string HexByte(std::uint8_t b);
@@ -12,4 +12,4 @@ std::string HexWord(std::uint16_t w);
 // Eight digits of the 32-bit pattern: -1 gives FFFFFFFF.
 std::string HexLong(std::int32_t l);
 
-}  // namespace support
+}  // namespace vlxformat
