@@ -239,6 +239,13 @@ constexpr SourceRow SourceRows[] = {
     {0x00E2, "capi/level_entries.cpp"},
     {0x00E3, "capi/list_files.h"},
     {0x00E4, "capi/list_files.cpp"},
+    {0x00E5, "python/native.h"},
+    {0x00E6, "python/native_module.cpp"},
+    {0x00E7, "python/native_buffers.cpp"},
+    {0x00E8, "python/native_errors.cpp"},
+    {0x00E9, "python/native_codec.cpp"},
+    {0x00EA, "python/native_image.cpp"},
+    {0x00EB, "python/native_levels.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

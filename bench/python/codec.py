@@ -4,7 +4,8 @@ level and decompress, in process and on bytes in memory, beside `apack -6 -c -` 
 run on a pipe (no files either way), on 1 MiB of level text and on the real-size level files of the
 project's corpus (300 levels of bench/corpus/levels.py, one call or one run each). Prints one table:
 the medians, the ratio Python / program with its goal (compress within 1.1x, decompress at most
-1.0x), and the peak resident memory of each, every peak measured in a process of its own.
+1.0x), and the peak resident memory of each, every peak measured in a process of its own (for
+Python also the peak at rest: the interpreter, the package and the inputs, before the work).
 
 Usage: bench/python/codec.py [--quick] [--rounds N] BUILD_DIR
 BUILD_DIR is a build configured with -DSUITE_PYTHON=ON (its bin/apack and python/vlxtools).
@@ -66,14 +67,15 @@ inputs = pickle.load(open(path, "rb"))
 if side == "python":
     from vlxtools import apack as codec
     call = codec.compress if work == "compress" else codec.decompress
+    rest = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
     for data in inputs:
         call(data)
-    print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+    print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, rest)
 else:
     options = ["-6", "-c", "-"] if work == "compress" else ["-d", "-c", "-"]
     for data in inputs:
         subprocess.run([apack, *options], input=data, stdout=subprocess.PIPE, check=True)
-    print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+    print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, 0)
 """
 
 
@@ -84,7 +86,8 @@ def peak_kib(side, work, apack, inputs, scratch):
         pickle.dump(inputs, file)
     done = subprocess.run([sys.executable, "-c", PEAK, side, work, apack, str(path)], check=True,
                           capture_output=True, text=True, env=dict(os.environ))
-    return int(done.stdout)
+    peak, rest = (int(kib) for kib in done.stdout.split())
+    return peak, rest
 
 
 def main():
@@ -127,11 +130,11 @@ def main():
                         run()
                 ours_s, theirs_s = statistics.median(ours), statistics.median(theirs)
                 ratio = ours_s / theirs_s
-                python_peak = peak_kib("python", work, apack, work_inputs, scratch)
-                program_peak = peak_kib("program", work, apack, work_inputs, scratch)
+                python_peak, python_rest = peak_kib("python", work, apack, work_inputs, scratch)
+                program_peak, _ = peak_kib("program", work, apack, work_inputs, scratch)
                 met = "" if args.quick else ("yes" if ratio <= goal else "**no**")
-                print(f"| {work} -6 | {name} | {ours_s * 1000:.1f} ms | {theirs_s * 1000:.1f} ms | {ratio:.2f}x | "
-                      f"<= {goal}x | {met} | {'yes' if same else '**no**'} | {python_peak / 1024:.1f} MiB | {program_peak / 1024:.1f} MiB |")
+                print(f"| {work}{' -6' if work == 'compress' else ''} | {name} | {ours_s * 1000:.1f} ms | {theirs_s * 1000:.1f} ms | {ratio:.2f}x | "
+                      f"<= {goal}x | {met} | {'yes' if same else '**no**'} | {python_peak / 1024:.1f} MiB ({python_rest / 1024:.1f} at rest) | {program_peak / 1024:.1f} MiB |")
     finally:
         for file in scratch.iterdir():
             file.unlink()

@@ -107,7 +107,8 @@ class Entry:
 
     @property
     def data(self) -> bytes:
-        """The entry's bytes: length bytes from its offset, cut at the input's end (b"" without a length)."""
+        """The entry's bytes, as vlxinfo extract takes them: length bytes from its offset (stored_size
+        bytes when no length fits), cut at the input's end; b"" for an offset outside the input."""
         return self._source[self._start:self._start + self._size]
 
     def __repr__(self) -> str:
