@@ -20,17 +20,17 @@ bool PlanFile(LayoutCursor& cursor, PlannedFile& file, std::int64_t fullSize) {
     return true;
 }
 
-std::vector<std::uint8_t> HeaderBytes(std::span<const PlannedFile> files) {
-    std::vector<std::uint8_t> header(static_cast<std::size_t>(HeaderSize(static_cast<std::int64_t>(files.size()))));
+std::vector<std::uint8_t> HeaderStartBytes(std::size_t count) {
+    std::vector<std::uint8_t> header(static_cast<std::size_t>(HeaderStart));
+    header.reserve(static_cast<std::size_t>(HeaderSize(static_cast<std::int64_t>(count))));
     // The directory's count is 32 bits; memory ends long before a list could outgrow it.
-    PutLittleEndian(header.data() + ImageMagic.size(), static_cast<std::uint32_t>(files.size()), 4);
-    std::size_t at = static_cast<std::size_t>(HeaderStart);
-    for (const PlannedFile& file : files) {
-        DirectoryRecord record = EncodeEntry({file.packedName, file.dataOffset, file.dataSize});
-        std::copy(record.begin(), record.end(), header.begin() + static_cast<std::ptrdiff_t>(at));
-        at += record.size();
-    }
+    PutLittleEndian(header.data() + ImageMagic.size(), static_cast<std::uint32_t>(count), 4);
     return header;
+}
+
+void AppendDirectoryRecord(std::vector<std::uint8_t>& header, const PlannedFile& file) {
+    DirectoryRecord record = EncodeEntry({file.packedName, file.dataOffset, file.dataSize});
+    header.insert(header.end(), record.begin(), record.end());
 }
 
 }  // namespace vlxformat

@@ -2,8 +2,8 @@
 // in list order, then put in the directory's name order, and the header that describes them.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +24,10 @@ struct PlannedFile {
 // A line of the build list that is passed over without a word: an empty one or one starting with "/".
 bool IsSkippedListLine(std::string_view line);
 
+// The magic's zeros and the count; AppendDirectoryRecord adds the file's record.
+std::vector<std::uint8_t> HeaderStartBytes(std::size_t count);
+void AppendDirectoryRecord(std::vector<std::uint8_t>& header, const PlannedFile& file);
+
 class LayoutCursor;
 // Places a file of fullSize at the cursor and fills its offset and sizes; false, with nothing set,
 // when it would end at 2 GiB or beyond (nothing may be planned after it then).
@@ -31,6 +35,11 @@ bool PlanFile(LayoutCursor& cursor, PlannedFile& file, std::int64_t fullSize);
 
 // The header as it is written first: four zero bytes in the magic's place (the magic comes last,
 // so an image cut off at any point lacks it), the count, the directory in the files' order.
-std::vector<std::uint8_t> HeaderBytes(std::span<const PlannedFile> files);
+template <std::derived_from<PlannedFile> File>
+std::vector<std::uint8_t> HeaderBytes(const std::vector<File>& files) {
+    std::vector<std::uint8_t> header = HeaderStartBytes(files.size());
+    for (const PlannedFile& file : files) AppendDirectoryRecord(header, file);
+    return header;
+}
 
 }  // namespace vlxformat

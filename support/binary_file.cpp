@@ -109,6 +109,16 @@ void Create(BinaryFile& file, std::string_view name, Here here) {
     Create(file, name, Unchecked);
     CheckIo(here);
 }
+bool CreateUnless(BinaryFile& file, std::string_view name, const KeepRule& keep, Here here) {
+    file.name = name;
+    ReplaceOpen opened = OpenToReplaceUnless(name, keep);
+    if (opened.kept) return false;
+    file.isOpen = opened.code == 0;
+    file.handle = opened.handle;
+    SetIoError(opened.code);
+    CheckIo(here);
+    return true;
+}
 std::size_t ReadBlock(BinaryFile& file, void* buffer, std::size_t count, Here here) {
     std::size_t got = ReadBlock(file, buffer, count, Unchecked);
     CheckIo(here);

@@ -10,6 +10,7 @@
 
 #include "io_error.h"
 #include "platform/file_io.h"
+#include "same_file.h"
 
 namespace support {
 
@@ -38,6 +39,10 @@ void OpenReadOnly(BinaryFile& file, std::string_view name, UncheckedTag);
 // Creates the file, or truncates an existing one (its case-blind match included) to 0 bytes.
 void Create(BinaryFile& file, std::string_view name, Here here = Here::current());
 void Create(BinaryFile& file, std::string_view name, UncheckedTag);
+// Creates the file as Create does, unless keep says that the existing file the name reaches (by any
+// alias) must stay (see OpenToReplaceUnless): that one is left closed with its bytes as they are, and
+// the call gives false.
+bool CreateUnless(BinaryFile& file, std::string_view name, const KeepRule& keep, Here here = Here::current());
 
 // Reads up to count bytes; fewer only at the end of the file.
 std::size_t ReadBlock(BinaryFile& file, void* buffer, std::size_t count, Here here = Here::current());

@@ -20,7 +20,7 @@ std::int64_t CopyBytes(BinaryFile& source, BinaryFile& target, std::int64_t coun
 
 void CopyPlanned(BinaryFile& source, BinaryFile& target, std::int64_t count, std::span<unsigned char> buffer,
                  Here here) {
-    if (CopyBytes(source, target, count, buffer, here) < count) {
+    if (ShrankWhileRead(count, CopyBytes(source, target, count, buffer, here))) {
         SetIoError(platform::CodeDiskReadError);
         CheckIo(here);
     }

@@ -23,4 +23,6 @@ void CheckIo(std::source_location location) {
     if (pendingCode != 0) FatalStop(pendingCode, location);
 }
 
+bool ShrankWhileRead(std::int64_t sizeTaken, std::int64_t bytesRead) { return bytesRead < sizeTaken; }
+
 }  // namespace support

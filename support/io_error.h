@@ -1,6 +1,7 @@
 // The pending failure code and the checked-call rule shared by every file operation.
 #pragma once
 
+#include <cstdint>
 #include <source_location>
 
 namespace support {
@@ -22,5 +23,10 @@ int PendingIoError();
 [[nodiscard]] int TakeIoError();
 // The checked rule: a pending code ends the tool by FatalStop, reported at the caller's location.
 void CheckIo(std::source_location location);
+
+// The rule for an input read to its end: one that gave fewer bytes than the size taken from it (when
+// it was opened, or when a copy of it was planned) shrank while it was read, and what it held was
+// lost. The DOS-era tools end with 100 (a disk read error); apack reports it as gzip does.
+bool ShrankWhileRead(std::int64_t sizeTaken, std::int64_t bytesRead);
 
 }  // namespace support

@@ -8,7 +8,6 @@
 #include "platform/console_io.h"
 #include "platform/error_codes.h"
 #include "platform/file_io.h"
-#include "platform/open_for_rewrite.h"
 #include "same_file.h"
 namespace support {
 namespace {
@@ -21,6 +20,8 @@ void AttachKnown(TextFile& file, platform::Handle handle, TextFile::State state,
     file.fill = 0;
     file.sent = 0;
     file.mark = 0;
+    file.sizeAtOpen = 0;
+    file.bytesRead = 0;
 }
 
 void OpenWith(TextFile& file, std::string_view name, platform::OpenMode mode, TextFile::State state) {
@@ -52,6 +53,10 @@ private:
         SetIoError(platform::ReadFully(file_.handle, Bytes(), file_.readBlock ? ReadBlockSize : TextBufferSize, got));
         file_.mark = 0;
         file_.fill = static_cast<std::sig_atomic_t>(got);
+        file_.bytesRead += static_cast<std::int64_t>(got);
+        if (got == 0 && PendingIoError() == 0 && ShrankWhileRead(file_.sizeAtOpen, file_.bytesRead)) {
+            SetIoError(platform::CodeDiskReadError);
+        }
         return got > 0 && PendingIoError() == 0;
     }
     unsigned char* Bytes() { return file_.readBlock ? file_.readBlock.get() : file_.buffer; }
@@ -66,9 +71,9 @@ void AttachHandle(TextFile& file, platform::Handle handle, TextFile::State state
 
 void OpenForReading(TextFile& file, std::string_view name, UncheckedTag) {
     OpenWith(file, name, platform::OpenMode::ReadOnly, TextFile::State::Reading);
-    if (file.state == TextFile::State::Reading && !file.isDevice && !file.readBlock) {
-        file.readBlock = std::make_unique<unsigned char[]>(ReadBlockSize);
-    }
+    if (file.state != TextFile::State::Reading || file.isDevice) return;
+    if (!file.readBlock) file.readBlock = std::make_unique<unsigned char[]>(ReadBlockSize);
+    SetIoError(platform::SizeOf(file.handle, file.sizeAtOpen));
 }
 void CreateForWriting(TextFile& file, std::string_view name, UncheckedTag) {
     OpenWith(file, name, platform::OpenMode::Create, TextFile::State::Writing);
@@ -77,21 +82,10 @@ bool CreateForWritingUnless(TextFile& file, std::string_view name, const std::op
                             Here here) {
     file.name = name;
     file.state = TextFile::State::Closed;
-    platform::Handle handle;
-    platform::OpenedFile opened;
-    int code = platform::OpenForRewrite(name, handle, opened);
-    if (code == 0 && SameFile(opened.identity, kept)) {
-        (void)platform::CloseHandle(handle);
-        return false;
-    }
-    // A name that does not open for writing (a read-only file) may still reach the kept file.
-    if (code != 0 && SameFile(IdentityOf(name), kept)) return false;
-    if (code == 0) {
-        code = platform::EmptyOpenedFile(handle, opened);
-        if (code != 0) (void)platform::CloseHandle(handle);
-    }
-    SetIoError(code);
-    if (code == 0) AttachKnown(file, handle, TextFile::State::Writing, opened.isCharacterDevice);
+    ReplaceOpen opened = OpenToReplaceUnless(name, [&](const FileIdentity& reached) { return SameFile(reached, kept); });
+    if (opened.kept) return false;
+    SetIoError(opened.code);
+    if (opened.code == 0) AttachKnown(file, opened.handle, TextFile::State::Writing, opened.isCharacterDevice);
     CheckIo(here);
     return true;
 }
@@ -199,6 +193,8 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
         readBlock = std::move(other.readBlock);
         fill = other.fill;
         mark = other.mark;
+        sizeAtOpen = other.sizeAtOpen;
+        bytesRead = other.bytesRead;
     }
     return *this;
 }

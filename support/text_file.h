@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ struct TextFile {
     std::size_t mark = 0;
     // The read-ahead block of a file opened by name for reading; empty otherwise.
     std::unique_ptr<unsigned char[]> readBlock;
+    // Such a file's size when it was opened and the bytes read from it since: one that ends before
+    // that size shrank while it was read, and its end reads as a disk read error (100), never as the
+    // end of a shorter text. One that grows is read on to its end.
+    std::int64_t sizeAtOpen = 0;
+    std::int64_t bytesRead = 0;
 
     // Move-only, like BinaryFile: a file still open when its record goes is released unchecked and
     // its buffered text is not written, as at the end of the process.
@@ -47,7 +53,8 @@ struct TextFile {
     ~TextFile();
 };
 
-// Opens an existing file read-only (a read-only file can be read).
+// Opens an existing file read-only (a read-only file can be read) and takes its size: a file that
+// ends before it (it shrank) fails the read that finds its end with 100.
 void OpenForReading(TextFile& file, std::string_view name, Here here = Here::current());
 void OpenForReading(TextFile& file, std::string_view name, UncheckedTag);
 // Creates the file (or truncates it) for writing.

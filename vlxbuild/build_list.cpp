@@ -42,6 +42,7 @@ void AddListedFile(BuildList& list, std::string_view path, bool cut) {
 void ReadBuildList(std::string_view listPath, BuildList& list) {
     TextFile listFile;
     OpenForReading(listFile, listPath);
+    list.identity = IdentityOf(listFile);
     std::string line;
     while (!TextAtEnd(listFile)) {
         bool cut = ReadTextLine(listFile, line);

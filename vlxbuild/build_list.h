@@ -3,19 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "image_plan.h"
+#include "same_file.h"
 
 namespace vlxbuild {
 
-using BuildEntry = vlxformat::PlannedFile;
+struct BuildEntry : vlxformat::PlannedFile {
+    std::optional<support::FileIdentity> identity;  // the file opened when planning
+};
 
 // The entries in the current order: list order until the name sort, name order from then on.
 struct BuildList {
     std::vector<BuildEntry> entries;
+    std::optional<support::FileIdentity> identity;  // of the list file, taken while it was read
 
     std::int32_t EntryCount() const;
 };

@@ -22,6 +22,10 @@ inline constexpr std::string_view TooLargeEnd = "\" does not fit in an image bel
 inline constexpr std::string_view SortingLine = "Sorting files...";
 inline constexpr std::string_view CreatingStart = "Creating ";
 inline constexpr std::string_view CreatingEnd = "...";
+inline constexpr std::string_view IsInputStart = "Error: \"";
+inline constexpr std::string_view IsListEnd = "\" is the build list itself.";
+inline constexpr std::string_view IsListedMiddle = "\" is the listed file \"";
+inline constexpr std::string_view IsListedEnd = "\".";
 inline constexpr std::string_view WritingStart = "Writing raw data: ";
 inline constexpr std::string_view DoneLine = "Done.";
 

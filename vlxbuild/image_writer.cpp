@@ -1,7 +1,9 @@
 // WriteImage and its steps.
 #include "image_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "block_copy.h"
 #include "console.h"
@@ -33,15 +35,45 @@ private:
     std::size_t held_ = 0;
 };
 
+// True when the file begins with the image magic. Checked.
+bool IsImage(std::string_view path) {
+    BinaryFile file;
+    OpenReadOnly(file, path);
+    std::array<unsigned char, vlxformat::ImageMagic.size()> head{};
+    std::size_t got = ReadBlock(file, head.data(), head.size());
+    Close(file);
+    return got == head.size() && std::ranges::equal(head, vlxformat::ImageMagic);
+}
+
+// The refusal line when the image may not replace the file its name reached; empty when it may.
+std::string RefusalOfImage(const BuildList& list, const FileIdentity& reached, std::string_view shownImage) {
+    std::string line(texts::IsInputStart);
+    line += shownImage;
+    if (SameFile(list.identity, reached)) return line += texts::IsListEnd;
+    // Every entry of one file is that file: the first one tells.
+    auto listed = std::ranges::find_if(list.entries, [&](const BuildEntry& entry) { return SameFile(entry.identity, reached); });
+    if (listed == list.entries.end() || IsImage(listed->listedPath)) return {};
+    return (line += texts::IsListedMiddle).append(listed->listedPath).append(texts::IsListedEnd);
+}
+
 }  // namespace
 
-void WriteImage(const BuildList& list, std::string_view imagePath) {
+bool WriteImage(const BuildList& list, std::string_view imagePath, std::string_view shownImage) {
     BinaryFile image;
-    Create(image, imagePath);
+    std::string refusal;
+    auto keep = [&](const FileIdentity& reached) {
+        refusal = RefusalOfImage(list, reached, shownImage);
+        return !refusal.empty();
+    };
+    if (!CreateUnless(image, imagePath, keep)) {
+        ConsoleLine({refusal});
+        return false;
+    }
     WriteImageHeader(image, list);
     WriteImageData(image, list);
     WriteImageMagic(image);
     Close(image);
+    return true;
 }
 
 void WriteImageHeader(BinaryFile& image, const BuildList& list) {

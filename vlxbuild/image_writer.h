@@ -16,8 +16,14 @@ namespace vlxbuild {
 using namespace support;
 
 inline constexpr std::size_t WriterChunkSize = 256;
+// Exit status when the image would replace an input.
+inline constexpr int ImageIsAnInputStatus = 5;
 
-void WriteImage(const BuildList& list, std::string_view imagePath);
+// Creates the image and writes it. Gives false, after printing the refusal, with nothing written, when
+// the image's name reaches the build list or a listed file that is not an image (its bytes would be
+// lost). A listed image may be replaced: a list that names the directory's every file names the image
+// of the run before, and that entry is copied as far as it was planned.
+bool WriteImage(const BuildList& list, std::string_view imagePath, std::string_view shownImage);
 void WriteImageHeader(BinaryFile& image, const BuildList& list);
 void WriteImageData(BinaryFile& image, const BuildList& list);
 // Extends the image with zeros up to target when it is shorter, then sets the position there.

@@ -7,6 +7,7 @@
 #include "hex_text.h"
 #include "image_layout.h"
 #include "integer_text.h"
+#include "same_file.h"
 
 namespace vlxbuild {
 using namespace support;
@@ -34,6 +35,7 @@ bool PlanLayout(BuildList& list) {
         BinaryFile file;
         OpenReadOnly(file, entry.listedPath);
         std::int64_t fullSize = FileSize(file);
+        entry.identity = IdentityOf(file);
         Close(file);
         if (!vlxformat::PlanFile(cursor, entry, fullSize)) {
             ConsoleLine({TooLargeLine(entry.listedPath)});

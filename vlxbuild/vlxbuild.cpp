@@ -26,7 +26,7 @@ int RunVlxBuild() {
     ConsoleLine({texts::SortingLine});
     vlxformat::SortByName(list.entries);
     ConsoleLine({texts::CreatingStart, ArgText(2), texts::CreatingEnd});
-    WriteImage(list, ArgName(2));
+    if (!WriteImage(list, ArgName(2), ArgText(2))) return ImageIsAnInputStatus;
     ConsoleLine({texts::DoneLine});
     return 0;
 }

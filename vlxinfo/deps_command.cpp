@@ -7,6 +7,7 @@
 #include "make_rules.h"
 #include "merge_inputs.h"
 #include "output_file.h"
+#include "same_file.h"
 #include "stored_names.h"
 #include "utf8_path.h"
 
@@ -38,8 +39,13 @@ int ListInputs(const Options& options, Io& io, std::vector<std::string>& prerequ
         return io.Error(listPath.empty() ? list : listPath, reason);
     }
     prerequisites.push_back(listPath);
+    // An image named in its own list (vlxbuild copies it as far as it has written it) is no
+    // prerequisite of itself: make drops such a rule with a warning, ninja fails every run on it.
+    const std::optional<FileIdentity> image = IdentityOf(options.operands[1]);
     for (const ListedFile& file : listed) {
-        if (!file.resolved.empty()) {
+        if (!file.resolved.empty() && SameFile(IdentityOf(file.resolved), image)) {
+            io.Error(ShownName(file.line), "listed in " + list + ", but it is the image itself; left out of its prerequisites", 0);
+        } else if (!file.resolved.empty()) {
             prerequisites.push_back(file.resolved);
         } else {
             std::string shown = ShownName(file.line) + (file.cut ? "..." : "");
@@ -58,6 +64,9 @@ int RunDeps(const Options& options, Io& io) {
     if (options.levels) {
         std::string reason;
         if (!MergeInputs(options.operands[0], prerequisites, reason)) return io.Error(options.operands[0], reason);
+        // lvlmerge never joins its destination, also when its name matches *.APK.
+        const std::optional<FileIdentity> joined = IdentityOf(options.operands[1]);
+        std::erase_if(prerequisites, [&](const std::string& name) { return SameFile(IdentityOf(name), joined); });
         emptyFrom = 0;
     } else if (int status = ListInputs(options, io, prerequisites); status >= 0) {
         return status;

@@ -216,6 +216,12 @@ std::vector<FailureRow> ImageToolRows() {
                  return lines;
              }(),
          .fatal = true, .outputs = {"out.vlx", "a.bin"}, .check = CutImage("out.vlx")},
+        // A build list cut after its first line once it is open: its end is a failed read, never an
+        // image of the lines before it.
+        {.name = "vlxbuild_100_build_list_shrinks", .tool = "vlxbuild", .words = build, .setup = BuildInputs,
+         .options = ShrinksWhenRead("list.txt", 7), .status = 100,
+         .lines = {BuildBanner, "Processing list.txt:", "- Adding a.bin to list"}, .fatal = true,
+         .outputs = {"list.txt"}, .check = Absent("out.vlx")},
         // A FIFO as the image cannot be positioned (ESPIPE, which has no row of its own).
         {.name = "vlxbuild_199_image_is_a_fifo", .tool = "vlxbuild", .words = {"list.txt", "fifo.vlx"},
          .setup = Then(BuildInputs, Fifo("fifo.vlx")), .status = 199,

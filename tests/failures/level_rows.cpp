@@ -107,6 +107,12 @@ std::vector<FailureRow> LevelToolRows() {
                        }),
          .options = Options([](RunOptions& o) { o.fileSizeLimit = 100; }), .status = 101, .fatal = true,
          .outputs = {"00000001.lev"}, .check = Shorter("00000001.lev", 2 * 202, std::string(200, '#'))},
+        // A pack cut in its third level's rows once it is open: the levels finished before stay, the
+        // cut one is not written, and the end of the pack is a failed read.
+        {.name = "lvlcarve_100_pack_shrinks", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
+         .options = ShrinksWhenRead("pack.txt", static_cast<long>(SmallLevel.size() + TooBigLevel().size() + 16)),
+         .status = 100, .lines = {"Level 2 is too big"}, .fatal = true, .outputs = {"pack.txt", "00000001.lev"},
+         .check = Then(Holds("00000001.lev", "; First\r\n#####\r\n#@$.#\r\n#####\r\n"), Absent("00000003.lev"))},
         {.name = "lvlcarve_150_read_only_file_system", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
          .options = ReadOnlyMount(), .status = 150, .fatal = true},
         {.name = "lvlcarve_255_sigint_while_blocked", .tool = "lvlcarve", .words = carve,

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
 #include <type_traits>
 #include <utility>
 
@@ -236,6 +239,47 @@ TEST(SameFile, TellsOneFileUnderEveryNameItGoesBy) {
     EXPECT_FALSE(SameFile(IdentityOf(twin), IdentityOf(dir / "twin.txt")));
 }
 
+TEST(BinaryFiles, CreateUnlessLeavesAKeptFileWholeUnderEveryName) {
+    TempDir dir;
+    dir.Write("Kept.bin", "kept");
+    dir.Write("other.bin", "other");
+    ASSERT_EQ(link((dir / "Kept.bin").c_str(), (dir / "twin.bin").c_str()), 0);
+    ASSERT_EQ(symlink("Kept.bin", (dir / "alias.bin").c_str()), 0);
+    const std::optional<FileIdentity> kept = IdentityOf(dir / "Kept.bin");
+    int asked = 0;
+    KeepRule keep = [&](const FileIdentity& reached) {
+        ++asked;
+        return SameFile(reached, kept);
+    };
+    for (const char* name : {"Kept.bin", "KEPT.BIN", "twin.bin", "alias.bin"}) {
+        SCOPED_TRACE(name);
+        BinaryFile file;
+        EXPECT_FALSE(CreateUnless(file, dir / name, keep));
+        EXPECT_FALSE(file.isOpen);
+        EXPECT_EQ(TakeIoError(), 0);
+    }
+    EXPECT_EQ(dir.Read("Kept.bin"), "kept");
+    // Any other file is replaced once the rule has let it go, a new name is made without asking it,
+    // and a device is written, never kept, whatever the rule says.
+    struct Case {
+        std::string path;
+        bool keepsAll;
+        int asked;
+    };
+    const Case others[] = {{dir / "other.bin", false, 1}, {dir / "new.bin", false, 0}, {"/dev/null", true, 0}};
+    for (const Case& row : others) {
+        SCOPED_TRACE(row.path);
+        asked = 0;
+        BinaryFile file;
+        EXPECT_TRUE(CreateUnless(file, row.path, row.keepsAll ? KeepRule([&](const FileIdentity&) { return ++asked > 0; }) : keep));
+        EXPECT_EQ(asked, row.asked);
+        WriteBlock(file, "w", 1);
+        Close(file);
+    }
+    EXPECT_EQ(dir.Read("other.bin"), "w");
+    EXPECT_EQ(dir.Read("new.bin"), "w");
+}
+
 TEST(TextFiles, ReadLinesThroughTheBufferAndWriteWithCrLf) {
     TempDir dir;
     std::string longLine(300, 'y');
@@ -258,6 +302,27 @@ TEST(TextFiles, ReadLinesThroughTheBufferAndWriteWithCrLf) {
     WriteLine(out, std::string(200, '#'));
     Close(out);
     EXPECT_EQ(dir.Read("out.txt"), "; Title\r\n" + std::string(200, '#') + "\r\n");
+}
+
+// The size taken at the open is the least a file read to its end must give (a file that ends sooner
+// shrank: the failure matrix cuts one); one that grows meanwhile is read on to its new end.
+TEST(TextFiles, AFileThatGrowsWhileItIsReadIsReadToItsEnd) {
+    TempDir dir;
+    const std::string first = std::string(5000, 'a') + "\r\n";
+    dir.Write("in.txt", first);
+    TextFile in;
+    OpenForReading(in, dir / "in.txt");
+    std::string line;
+    ReadTextLine(in, line);
+    dir.Write("in.txt", first + "b\r\nc");
+    std::vector<std::string> lines;
+    while (!TextAtEnd(in)) {
+        ReadTextLine(in, line);
+        lines.push_back(line);
+    }
+    Close(in);
+    EXPECT_EQ(lines, (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(TakeIoError(), 0);
 }
 
 TEST(TextFiles, WriteNothingWhileAFailureIsPending) {

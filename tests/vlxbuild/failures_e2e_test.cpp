@@ -98,7 +98,8 @@ TEST(VlxBuildFailures, InterruptWhileBlockedEndsWith255AndNoReport) {
 TEST(VlxBuildFailures, AnImageListedInItsOwnListIsCopiedOnlyUpToItsPlannedSize) {
     TempDir dir;
     dir.Write("a.bin", "aaaaaaaaaa");
-    dir.Write("out.vlx", std::string(16384, 'o'));
+    // The image of an earlier run, which a list of every file of the directory names.
+    dir.Write("out.vlx", std::string("MFS\0", 4) + std::string(16380, 'o'));
     dir.Write("list.txt", "a.bin\r\nout.vlx\r\n");
     RunResult run = RunTool("vlxbuild", {"list.txt", "out.vlx"}, dir.Path());
     EXPECT_EQ(run.status, 0);
@@ -109,6 +110,49 @@ TEST(VlxBuildFailures, AnImageListedInItsOwnListIsCopiedOnlyUpToItsPlannedSize) 
     ASSERT_EQ(image.size(), 32768u);
     EXPECT_EQ(image.substr(16384), std::string(4, '\0') + image.substr(4, 16380));
     EXPECT_EQ(image.substr(48, 10), "aaaaaaaaaa");
+}
+
+// The image would take the place of the build list, or of a listed file that is no image (an image
+// named in its own list may replace itself, above): refused under every name of that file, after the
+// line that says the image is created and before a byte of any file is written.
+TEST(VlxBuildFailures, AnImageThatWouldReplaceAnInputIsRefused) {
+    struct Case {
+        const char* name;
+        std::string imageWord;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"the build list", "list.txt", "Error: \"list.txt\" is the build list itself."},
+        {"the build list in other letter case", "LIST.TXT", "Error: \"LIST.TXT\" is the build list itself."},
+        {"the build list through a hard link", "twin.txt", "Error: \"twin.txt\" is the build list itself."},
+        {"a listed file", "a.bin", "Error: \"a.bin\" is the listed file \"a.bin\"."},
+        {"a listed file through a symbolic link", "link.bin", "Error: \"link.bin\" is the listed file \"art\\b.bin\"."},
+        {"a listed file through another path", "art/../art/B.BIN", "Error: \"art/../art/B.BIN\" is the listed file \"art\\b.bin\"."},
+        {"a listed file that is no image, named like one", "old.vlx", "Error: \"old.vlx\" is the listed file \"old.vlx\"."},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        mkdir((dir / "art").c_str(), 0755);
+        dir.Write("a.bin", "aaaaaaaaaa");
+        dir.Write("art/b.bin", "bbbb");
+        dir.Write("old.vlx", std::string(16384, 'o'));
+        const std::string list = "a.bin\r\nart\\b.bin\r\nold.vlx\r\n";
+        dir.Write("list.txt", list);
+        ASSERT_EQ(link((dir / "list.txt").c_str(), (dir / "twin.txt").c_str()), 0);
+        ASSERT_EQ(symlink("art/b.bin", (dir / "link.bin").c_str()), 0);
+        RunResult run = RunTool("vlxbuild", {"list.txt", row.imageWord}, dir.Path());
+        EXPECT_EQ(run.status, 5);
+        EXPECT_EQ(run.output, CrLf({Banner, "Processing list.txt:", "- Adding a.bin to list", "- Adding art\\b.bin to list",
+                                    "- Adding old.vlx to list", "Pre-processing header:",
+                                    "- Offset 00000040h: a.bin (10 bytes)", "- Offset 00000050h: art\\b.bin (4 bytes)",
+                                    "- Offset 00004000h: old.vlx (16384 bytes)", "Sorting files...",
+                                    "Creating " + row.imageWord + "...", row.refusal}));
+        EXPECT_EQ(dir.Read("list.txt"), list);
+        EXPECT_EQ(dir.Read("a.bin"), "aaaaaaaaaa");
+        EXPECT_EQ(dir.Read("art/b.bin"), "bbbb");
+        EXPECT_EQ(dir.Read("old.vlx"), std::string(16384, 'o'));
+    }
 }
 
 TEST(VlxBuildFailures, APlanReaching2GiBStopsBeforeTheImageIsTouched) {

@@ -174,6 +174,60 @@ TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
     }
 }
 
+// vlxbuild copies an image named in its own list as far as it has written it: the image is no
+// prerequisite of itself (make would drop the rule with a warning, ninja would fail every run on the
+// cycle), under any name that reaches it, before it exists and once it does.
+TEST(VlxInfoDepsRules, AnImageNamedInItsOwnListIsNoPrerequisiteOfItself) {
+    std::string make = Installed("make");
+    std::string ninja = Installed("ninja");
+    if (make.empty() || ninja.empty()) GTEST_SKIP() << "GNU make or ninja is not installed (.ci/run installs both)";
+    struct Case {
+        const char* name;
+        std::string line;       // the list line that names the image
+        std::string directory;  // -C, made
+        bool imageExists;
+        std::string list;       // the list's path in the rule
+    };
+    const Case cases[] = {
+        {"named as the target, not made yet", "OUT", "", false, "BUILD.LST"},
+        {"in other letter case", "out", "", true, "BUILD.LST"},
+        {"from where vlxbuild runs, not made yet", "..\\OUT", "sub", false, "sub/BUILD.LST"},
+        {"from where vlxbuild runs", "..\\out", "sub", true, "sub/BUILD.LST"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        std::string base = row.directory.empty() ? "" : row.directory + "/";
+        if (!base.empty()) std::filesystem::create_directory(dir / row.directory);
+        dir.Write(base + "BUILD.LST", "A.BIN\r\n" + row.line + "\r\n");
+        dir.Write(base + "A.BIN", "a");
+        if (row.imageExists) dir.Write("OUT", "an earlier image");
+        std::string words = " deps BUILD.LST OUT -o OUT.d" + (base.empty() ? "" : " -C " + row.directory);
+        RunResult deps = RunProgram("/bin/sh", {"-c", "\"$0\"" + words + " 2>err", ToolPath("vlxinfo")}, dir.Path());
+        ASSERT_EQ(deps.status, 0);
+        EXPECT_EQ(dir.Read("err"), "vlxinfo: " + ShownName(row.line) +
+                                      ": listed in BUILD.LST, but it is the image itself; left out of its prerequisites\n");
+        EXPECT_EQ(dir.Read("OUT.d"), "OUT: " + row.list + " \\\n  " + base + "A.BIN\n\n" + base + "A.BIN:\n");
+        for (const Builder& builder : Builders(make, ninja)) {
+            SCOPED_TRACE(builder.name);
+            dir.Write(builder.name == "make"s ? "Makefile" : "build.ninja", builder.files);
+            for (int run = 0; run < 2; ++run) {
+                RunResult built = Shell(builder.name + " OUT"s, dir.Path());
+                EXPECT_EQ(built.status, 0) << built.output;
+                EXPECT_EQ(built.output.find("ircular"), std::string::npos) << built.output;
+                EXPECT_EQ(built.output.find("cycle"), std::string::npos) << built.output;
+            }
+            EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 0) << "the image made itself out of date";
+            SetTime(dir / "OUT", Built);
+            SetTime(dir / base + "BUILD.LST", Old);
+            SetTime(dir / base + "A.BIN", New);
+            EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 1) << "the listed file did not make OUT out of date";
+            std::filesystem::remove(dir / "OUT");
+            std::filesystem::remove(dir / ".ninja_log");
+        }
+    }
+}
+
 TEST(VlxInfoDepsRules, ListLinesResolveWhereVlxbuildRuns) {
     TempDir dir;
     std::filesystem::create_directory(dir / "sub");
@@ -252,6 +306,11 @@ TEST(VlxInfoDepsRules, TheJoinedLevelFileDependsOnWhatLvlmergeJoins) {
     dir.Write("levels/apack.exe", "");
     deps = RunTool("vlxinfo", {"deps", "--levels", "levels", "levels/LEVELS.TSR"}, dir.Path());
     EXPECT_TRUE(deps.output.starts_with("levels/LEVELS.TSR: levels/apack.exe \\\n")) << deps.output;
+    // lvlmerge never joins its destination: a compressed file that is the target, under any name, is
+    // no prerequisite of it.
+    deps = RunTool("vlxinfo", {"deps", "--levels", "levels", "levels/old.apk"}, dir.Path());
+    EXPECT_EQ(deps.status, 0);
+    EXPECT_EQ(deps.output.find("OLD.APK"), std::string::npos) << deps.output;
 
     RunResult missing = RunProgram("/bin/sh", {"-c", "\"$0\" deps --levels none T 2>&1", ToolPath("vlxinfo")}, dir.Path());
     EXPECT_EQ(missing.status, 2);

@@ -93,9 +93,11 @@ TEST(VlxInfoRoundTrip, TheRebuildRecipeNeverReplacesAnExtractedEntry) {
     ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
     EXPECT_EQ(dir.Read("out/rebuilt-image.vlx"), dir.Read("FIRST.VLX"));
     EXPECT_EQ(dir.Read("out/NEW.VLX"), SeededBytes(100, 1));
-    // A short target is matched ignoring case, so new.vlx would have replaced the entry.
-    ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "new.vlx"}, dir / "out").status, 0);
-    EXPECT_NE(dir.Read("out/NEW.VLX"), SeededBytes(100, 1));
+    // A short target is matched ignoring case, so new.vlx reaches the entry: vlxbuild refuses it.
+    RunResult clash = RunTool("vlxbuild", {"BUILD.LST", "new.vlx"}, dir / "out");
+    EXPECT_EQ(clash.status, 5);
+    EXPECT_TRUE(clash.output.ends_with("Error: \"new.vlx\" is the listed file \"NEW.VLX\".\r\n")) << clash.output;
+    EXPECT_EQ(dir.Read("out/NEW.VLX"), SeededBytes(100, 1));
 }
 
 TEST(VlxInfoRoundTrip, JoinedLevelsUnpackIntoTheLevelFilesTheyCameFrom) {

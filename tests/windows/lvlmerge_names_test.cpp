@@ -26,13 +26,9 @@ namespace fs = std::filesystem;
 // for a moment; empty when the volume makes no short names.
 std::string ShortNameOf(const TempDir& dir, const std::string& longName) {
     dir.Write(longName, "");
-    std::wstring full = fs::path(dir / longName).wstring();
-    wchar_t shortPath[MAX_PATH];
-    DWORD length = GetShortPathNameW(full.c_str(), shortPath, MAX_PATH);
+    std::string name = ShortName(dir / longName);
     fs::remove(dir / longName);
-    if (length == 0 || length >= MAX_PATH) return {};
-    std::string name = fs::path(std::wstring(shortPath, length)).filename().string();
-    return name == longName ? std::string() : name;
+    return name;
 }
 
 // A name not created yet is the file the system would create: without trailing dots and spaces

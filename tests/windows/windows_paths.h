@@ -28,6 +28,15 @@ inline bool ReadOnlyIsEnforced(const std::string& path) {
 inline constexpr const char* ReadOnlyNotEnforced =
     "the read-only attribute is not enforced here (wine run by root): no access denied";
 
+// The short 8.3 name the system gives the existing file; empty when the volume makes none for it.
+inline std::string ShortName(const std::string& path) {
+    wchar_t shortPath[MAX_PATH];
+    DWORD length = GetShortPathNameW(std::filesystem::path(path).wstring().c_str(), shortPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    std::string name = std::filesystem::path(std::wstring(shortPath, length)).filename().string();
+    return name == std::filesystem::path(path).filename().string() ? std::string() : name;
+}
+
 // Every regular file of the directory, by name, with its bytes: what a run left there.
 inline std::map<std::string, std::string> Files(const TempDir& dir) {
     std::map<std::string, std::string> files;
