@@ -120,6 +120,8 @@ endif()
 # text, the README, the license and the examples.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  # Every component: the programs and the C library (vlxtools.dll, its import library, the header).
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/")
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGING_INSTALL_PREFIX "")
 endif()
