@@ -8,6 +8,7 @@
 #include <pybind11/pybind11.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -38,6 +39,14 @@ py::bytes ToBytes(vlxcore::ByteView bytes);
 py::str ToText(std::string_view text);
 // The bytes of a str (surrogateescape) or of a bytes-like object.
 std::string FromText(py::handle text);
+
+// (name, bytes-like) pairs, as build and merge take them: the names copied, the buffers held for
+// as long as the views of them are used.
+struct NamedBuffers {
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<BufferView>> views;
+};
+NamedBuffers ReadPairs(py::iterable pairs);
 
 // Raises the Python exception for a core error: FormatError (at its offset), LimitError,
 // ValueError for an argument or a result too large for its format, MemoryError, OSError.

@@ -37,4 +37,14 @@ std::string FromText(py::handle text) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+NamedBuffers ReadPairs(py::iterable pairs) {
+    NamedBuffers read;
+    for (py::handle pair : pairs) {
+        py::tuple item = py::reinterpret_borrow<py::tuple>(pair);
+        read.names.push_back(FromText(item[0]));
+        read.views.push_back(std::make_unique<BufferView>(item[1]));
+    }
+    return read;
+}
+
 }  // namespace vlxpython

@@ -6,17 +6,10 @@ namespace vlxpython {
 namespace {
 
 py::bytes BuildImage(py::iterable files) {
-    // The views hold every buffer until the build is done; the lines are copied.
-    std::vector<std::unique_ptr<BufferView>> views;
-    std::vector<std::string> lines;
-    for (py::handle pair : files) {
-        py::tuple item = py::reinterpret_borrow<py::tuple>(pair);
-        lines.push_back(FromText(item[0]));
-        views.push_back(std::make_unique<BufferView>(item[1]));
-    }
+    NamedBuffers read = ReadPairs(files);
     std::vector<vlxcore::ListedFile> listed;
-    listed.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) listed.push_back({lines[i], views[i]->Bytes()});
+    listed.reserve(read.names.size());
+    for (std::size_t i = 0; i < read.names.size(); ++i) listed.push_back({read.names[i], read.views[i]->Bytes()});
     return ToBytes(Take(WithoutGil([&] { return vlxcore::BuildImage(listed); })));
 }
 

@@ -27,16 +27,10 @@ py::bytes JoinLevels(py::iterable compressed) {
 }
 
 py::bytes MergeLevels(py::iterable levelFiles, int level) {
-    std::vector<std::unique_ptr<BufferView>> views;
-    std::vector<std::string> names;
-    for (py::handle pair : levelFiles) {
-        py::tuple item = py::reinterpret_borrow<py::tuple>(pair);
-        names.push_back(FromText(item[0]));
-        views.push_back(std::make_unique<BufferView>(item[1]));
-    }
+    NamedBuffers read = ReadPairs(levelFiles);
     std::vector<vlxcore::NamedFile> files;
-    files.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) files.push_back({names[i], views[i]->Bytes()});
+    files.reserve(read.names.size());
+    for (std::size_t i = 0; i < read.names.size(); ++i) files.push_back({read.names[i], read.views[i]->Bytes()});
     return ToBytes(Take(WithoutGil([&] { return vlxcore::MergeLevels(files, level); })));
 }
 
