@@ -6,13 +6,15 @@ from __future__ import annotations
 import array
 import errno
 import pydoc
+import sys
 import threading
+import time
 from pathlib import Path
 
 import pytest
 
 import vlxtools
-from conftest import EXAMPLES
+from conftest import EXAMPLES, SOURCE
 from vlxtools import FormatError, LimitError, apack, image, levels
 
 LEVEL = (b"; First Steps\r\n#####\r\n#@$.#\r\n#####\r\n")
@@ -85,23 +87,34 @@ def test_build_list_takes_files_made_in_memory_in_place_of_files(tmp_path: Path)
     assert built == image.build([("a.bin", b"from disk"), ("sub\\B.BIN", b"made here")])
 
 
-def test_the_codec_releases_the_gil_while_it_works() -> None:
-    # Four threads compress at once; each compression takes its own stream. A thread that held the
-    # GIL would still finish: this checks the results, the speed-up is the bench's to show.
-    data = (EXAMPLES / "GAME.BIN").read_bytes() * 8
-    expected = apack.compress(data, 9)
-    results: list[bytes] = []
-    threads = [threading.Thread(target=lambda: results.append(apack.compress(data, 9))) for _ in range(4)]
-    for thread in threads:
-        thread.start()
-    ticks = 0
-    while any(thread.is_alive() for thread in threads):
-        ticks += 1  # runs only while the compressions have let go of the GIL
-        threads[0].join(0.001)
-    for thread in threads:
-        thread.join()
-    assert results == [expected] * 4
-    assert ticks > 0
+@pytest.mark.parametrize("call", [lambda data: apack.compress(data, 9), apack.decompress], ids=["compress", "decompress"])
+def test_the_codec_releases_the_gil_while_it_works(call) -> None:
+    # With a switch interval far longer than the work, a thread that holds the GIL keeps it until
+    # it waits: this thread then gets no turn until the other is done. It gets turns (each
+    # time.sleep(0) lets the GIL go and takes it again) only while the other works without it.
+    text = (SOURCE / "README.md").read_bytes()
+    data = apack.compress(text * 40, 1) if call is apack.decompress else text
+    inside, done = threading.Event(), threading.Event()
+
+    def work() -> None:
+        inside.set()
+        call(data)
+        done.set()
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(60)
+    try:
+        worker = threading.Thread(target=work)
+        worker.start()
+        inside.wait()
+        turns = 0
+        while not done.is_set():
+            turns += 1
+            time.sleep(0)
+        worker.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert turns > 0
 
 
 def test_entries_and_findings_read_as_a_script_expects() -> None:
