@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <string>
 
+#include "level_names.h"
 #include "level_scanner.h"
-#include "line_rule.h"
 
 namespace vlxformat {
 
-// The longest text of a level file: a title line and MaxLevelRows rows of a short text each.
-inline constexpr std::size_t LevelTextCapacity = (MaxLevelRows + 1) * (ShortTextLimit + 4);
+// The longest text of a level file.
+inline constexpr std::size_t LevelTextCapacity = LevelFileLimit;
 
 // Puts the level's text in text, replacing what it held; a text of LevelTextCapacity allocates nothing.
 void MakeLevelText(const FinishedLevel& level, std::string& text);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "line_rule.h"
+
 namespace vlxformat {
 
 // Room for the digits of any level number and ".lev".
@@ -31,6 +33,15 @@ inline constexpr std::string_view CompressorName = "APACK.EXE";
 // (those of the level files and any other).
 inline constexpr std::string_view LevelPattern = "*.LEV";
 inline constexpr std::string_view PackedPattern = "*.APK";
+
+// A level file as lvlcarve writes it: a title line "; " and the title, when there is one, then 1 to
+// MaxLevelRows rows; every line ends with CR LF and holds at most the text line rule's 255 characters.
+inline constexpr int MaxLevelRows = 18;
+// The longest level file: the title of a pack line of 255 characters less its ";" after "; ", and
+// MaxLevelRows rows of 255, each line with its CR LF (4884 bytes). Whatever unpacks to more is no level.
+inline constexpr std::size_t LevelFileLimit =
+    (2 + (ShortTextLimit - 1) + 2) + static_cast<std::size_t>(MaxLevelRows) * (ShortTextLimit + 2);
+static_assert(LevelFileLimit == 4884);
 
 // The compressed file of a level file: the name with its extension (from the last dot) replaced
 // by ".APK".

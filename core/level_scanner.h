@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace vlxformat {
+#include "level_names.h"
 
-inline constexpr int MaxLevelRows = 18;
+namespace vlxformat {
 
 // The text without its trailing space characters (code 32 only; tabs stay).
 std::string_view TrimTrailingSpaces(std::string_view text);

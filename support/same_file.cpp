@@ -2,6 +2,7 @@
 #include "same_file.h"
 
 #include "binary_file.h"
+#include "platform/error_codes.h"
 #include "platform/open_for_rewrite.h"
 #include "text_file.h"
 namespace support {
@@ -23,10 +24,15 @@ std::optional<FileIdentity> IdentityOf(const TextFile& file) {
     return IdentityOfOpenHandle(file.state != TextFile::State::Closed, file.handle);
 }
 
-std::optional<FileIdentity> IdentityOf(std::string_view name) {
+std::optional<FileIdentity> IdentityOf(std::string_view name, Here here) {
     FileIdentity identity;
-    if (!platform::IdentityOfPath(name, identity)) return std::nullopt;
-    return identity;
+    int code = platform::IdentityOfPath(name, identity);
+    if (code == 0) return identity;
+    if (code != platform::CodeFileNotFound) {
+        SetIoError(code);
+        CheckIo(here);
+    }
+    return std::nullopt;
 }
 
 bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {

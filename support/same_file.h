@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "io_error.h"
 #include "platform/file_identity.h"
 #include "platform/file_io.h"
 
@@ -23,7 +24,9 @@ std::optional<FileIdentity> IdentityOf(const TextFile& file);
 // the name would make (through a dangling link, its target; on Windows, without trailing dots and
 // spaces); none when the name can stand for no file. A name that reaches a file only once that
 // exists (a Windows short name) is a new name until then: a guard checks again before it writes.
-std::optional<FileIdentity> IdentityOf(std::string_view name);
+// A case-blind lookup that fails (a failed read of a directory) leaves the guard unable to tell, and
+// ends the tool by FatalStop, reported at the caller's line.
+std::optional<FileIdentity> IdentityOf(std::string_view name, Here here = Here::current());
 
 // True when both are known and are one file.
 bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b);

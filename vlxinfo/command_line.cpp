@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <span>
 
@@ -173,7 +174,13 @@ int RunVlxInfo(const std::vector<std::string>& words, std::FILE* out, std::FILE*
     Options options;
     Parsed parsed = ParseWords(words, options, io);
     if (parsed.status) return *parsed.status;
-    return parsed.rule->run(options, io);
+    try {
+        return parsed.rule->run(options, io);
+    } catch (const std::bad_alloc&) {
+        // Memory is bounded by the inputs, but a system may give less: one line, as any input that
+        // cannot be read.
+        return io.Finish(io.Error(options.operands.empty() ? "vlxinfo" : options.operands[0], "out of memory"));
+    }
 }
 
 }  // namespace vlxinfo

@@ -62,8 +62,9 @@ int RunDeps(const Options& options, Io& io) {
     std::vector<std::string> prerequisites;
     std::size_t emptyFrom = 1;
     if (options.levels) {
+        std::string failed;
         std::string reason;
-        if (!MergeInputs(options.operands[0], prerequisites, reason)) return io.Error(options.operands[0], reason);
+        if (!MergeInputs(options.operands[0], prerequisites, failed, reason)) return io.Error(ShownName(failed), reason);
         // lvlmerge never joins its destination, also when its name matches *.APK.
         const std::optional<FileIdentity> joined = IdentityOf(options.operands[1]);
         std::erase_if(prerequisites, [&](const std::string& name) { return SameFile(IdentityOf(name), joined); });

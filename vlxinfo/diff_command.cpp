@@ -114,6 +114,10 @@ int DiffImageFiles(OpenedImage& a, OpenedImage& b, const Options& options, Io& i
     std::int64_t bSize = b.source->Size();
     bool same = summary.added + summary.removed + summary.changed == 0 && summary.otherByte < 0;
     std::vector<std::string> lines;
+    if (summary.uncompared > 0) {
+        lines.push_back("~ " + Counted(summary.uncompared, "file", "files") +
+                        " not compared: the bytes overlap those of another file (vlxinfo check names them)");
+    }
     if (summary.otherByte >= 0) lines.push_back(OtherBytesLine(summary.otherByte, aPath, aSize, bPath, bSize));
     lines.push_back(aPath + " (" + Counted(a.header.count, "file", "files") + ", " + std::to_string(aSize) + " bytes) -> " +
                     bPath + " (" + Counted(b.header.count, "file", "files") + ", " + std::to_string(bSize) + " bytes): " +
@@ -121,7 +125,8 @@ int DiffImageFiles(OpenedImage& a, OpenedImage& b, const Options& options, Io& i
                      : summary.otherByte >= 0 ? "the same files, other bytes outside them"
                                               : Changes(summary.added, summary.removed, summary.changed, "file", "files")));
     std::string tail = Member("aBytes", aSize) + Member("bBytes", bSize) + Member("added", summary.added) +
-                       Member("removed", summary.removed) + Member("changed", summary.changed) + ",\"otherByte\":" +
+                       Member("removed", summary.removed) + Member("changed", summary.changed) +
+                       Member("uncompared", summary.uncompared) + ",\"otherByte\":" +
                        (summary.otherByte >= 0 ? std::to_string(summary.otherByte) : "null") +
                        ",\"same\":" + (same ? "true" : "false");
     out.Tail(lines, tail);
@@ -141,7 +146,7 @@ void LevelJson(JsonWriter& json, std::string_view key, const std::optional<Level
     }
     bool ok = level->status == apack::DecodeStatus::Ok;
     json.BeginObject().Key("at").Number(level->at).Key("packedSize").Number(static_cast<std::int64_t>(level->packedSize));
-    json.Key("status").String(ok ? "ok" : apack::DecodeStatusText(level->status));
+    json.Key("status").String(ok ? "ok" : LevelStatusText(level->status));
     json.Key("unpackedSize");
     ok ? json.Number(static_cast<std::int64_t>(level->unpackedSize)) : json.Null();
     json.Key("title");
@@ -173,7 +178,7 @@ std::string LevelLine(const LevelChange& level, const std::string& aPath, const 
                             : a.status != apack::DecodeStatus::Ok                                   ? aPath
                                                                                                     : bPath;
         return line + "other packed bytes (" + std::to_string(a.packedSize) + " -> " + std::to_string(b.packedSize) +
-               "), malformed in " + where + " (" + apack::DecodeStatusText(bad.status) + ")";
+               "), malformed in " + where + " (" + LevelStatusText(bad.status) + ")";
     }
     if (SameLevel(level)) {
         return line + "the same level, packed otherwise (" + std::to_string(a.packedSize) + " -> " +

@@ -18,7 +18,7 @@ struct ExtractPlan {
     std::string path;
     std::string directory;
     OpenedImage image;
-    std::vector<ExtractItem> items;
+    ExtractionPlan items;
     std::vector<bool> chosen;  // by directory position
     bool whole = true;         // no names: only the whole image is given back by a build list
 };
@@ -37,7 +37,7 @@ int PlanExtract(const Options& options, Io& io, ExtractPlan& plan) {
     std::vector<std::string> names(options.operands.begin() + 2, options.operands.end());
     if (int status = ReadImage(plan.path, options, io, plan.image); status >= 0) return status;
     // Planned over every entry, so an entry has the same file name whatever else is extracted.
-    plan.items = PlanExtraction(plan.image.header, plan.image.layout);
+    plan.items = ExtractionPlan(plan.image.header, plan.image.layout);
     std::vector<std::string> unmatched;
     plan.chosen = SelectEntries(plan.image.header, plan.items, names, unmatched);
     for (const std::string& name : unmatched) io.Error(plan.path, "holds no entry named " + ShownName(name) + "; nothing written");
@@ -46,13 +46,22 @@ int PlanExtract(const Options& options, Io& io, ExtractPlan& plan) {
     return -1;
 }
 
+// The plan's indexes of the files to write: the chosen entries whose bytes overlap no other's.
+std::vector<std::uint32_t> ToWrite(const ExtractPlan& plan) {
+    std::vector<std::uint32_t> indexes;
+    for (std::size_t index = 0; index < plan.items.size(); ++index) {
+        if (plan.chosen[plan.items.Position(index)] && !plan.items.Overlaps(index)) {
+            indexes.push_back(static_cast<std::uint32_t>(index));
+        }
+    }
+    return indexes;
+}
+
 // Every file the run will write, the build list first.
 std::vector<std::string> ExtractTargets(const ExtractPlan& plan) {
     std::vector<std::string> targets;
     if (plan.whole) targets.push_back(plan.directory + "/" + std::string(ListName));
-    for (const ExtractItem& item : plan.items) {
-        if (plan.chosen[item.position]) targets.push_back(plan.directory + "/" + item.fileName);
-    }
+    for (std::uint32_t index : ToWrite(plan)) targets.push_back(plan.directory + "/" + plan.items.FileName(index));
     return targets;
 }
 
@@ -74,9 +83,9 @@ int WriteEntry(const ExtractPlan& plan, const ExtractItem& item, bool force, Io&
 // Writes the chosen files in their write order, up to the first that cannot be written. Gives -1 to
 // go on, or the status to end with.
 int WriteEntries(const ExtractPlan& plan, bool force, Io& io, ExtractTally& tally) {
-    for (std::size_t index : WriteOrder(plan.items)) {
-        const ExtractItem& item = plan.items[index];
-        if (!plan.chosen[item.position]) continue;
+    std::vector<std::uint32_t> indexes = ToWrite(plan);
+    for (std::uint32_t order : WriteOrder(indexes.size(), [&](std::size_t i) { return plan.items.FileName(indexes[i]); })) {
+        const ExtractItem item = plan.items[indexes[order]];
         if (int failed = WriteEntry(plan, item, force, io); failed >= 0) return failed;
         ++tally.written;
         if (!item.lengthFits) tally.status = StatusProblems;
@@ -84,11 +93,21 @@ int WriteEntries(const ExtractPlan& plan, bool force, Io& io, ExtractTally& tall
     return -1;
 }
 
-// An entry whose offset lies outside the image has no bytes to write: said, never skipped silently.
+// An entry whose offset lies outside the image has no bytes to write, and one whose bytes overlap an
+// earlier entry's is not written: said, never skipped silently.
 void ReportUnplaced(const ExtractPlan& plan, Io& io, ExtractTally& tally) {
-    const DirectoryTable& entries = plan.image.header.entries;
+    const ImageHeader& header = plan.image.header;
+    const DirectoryTable& entries = header.entries;
+    ForEachOverlap(header, plan.image.layout, [&](std::size_t position, std::size_t earlier) {
+        if (!plan.chosen[position]) return;
+        const DirectoryEntry entry = entries[position];
+        io.Line(Right(std::to_string(entry.index), 5) + "  " + Left(ShownName(vlxformat::TrimmedName(entry.name)), 14) +
+                " not written: its bytes at " + OffsetText(entry.offset) + " overlap those of " + EntryLabel(entries[earlier]));
+        ++tally.unwritten;
+        tally.status = StatusProblems;
+    });
     std::vector<bool> planned(entries.size(), false);
-    for (const ExtractItem& item : plan.items) planned[item.position] = true;
+    for (std::size_t index = 0; index < plan.items.size(); ++index) planned[plan.items.Position(index)] = true;
     for (std::size_t position = 0; position < planned.size(); ++position) {
         if (planned[position] || !plan.chosen[position]) continue;
         const DirectoryEntry& entry = entries[position];
@@ -118,7 +137,10 @@ void ReportRebuild(const ExtractPlan& plan, const ExtractTally& tally, Io& io) {
     std::size_t problems = 0;
     for (const Finding& finding : findings) problems += finding.severity == Severity::Problem;
     std::size_t unrebuilt = tally.unwritten;
-    for (const ExtractItem& item : plan.items) unrebuilt += !item.rebuilds;
+    // An entry not written is counted once, by the lines of ReportUnplaced.
+    for (std::size_t index = 0; index < plan.items.size(); ++index) {
+        unrebuilt += !plan.items.Overlaps(index) && !plan.items[index].rebuilds;
+    }
     std::string summary = Counted(tally.written, "file", "files") + " and " + std::string(ListName) + " written to " + plan.directory;
     // Inside a larger file too, since a length that is not unique counts as an entry not as stored.
     if (problems == 0 && unrebuilt == 0) {

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "image_check.h"
 #include "name_match.h"
@@ -22,7 +22,7 @@ constexpr std::size_t CopyChunk = 65536;
 
 LengthToWrite WrittenLength(const DirectoryEntry& entry, const EntryLength& fitted, std::int64_t available) {
     LengthToWrite written;
-    written.length = std::min(fitted.length.value_or(entry.storedSize), available - entry.offset);
+    written.length = TakenLength(entry, fitted, available);
     written.fits = fitted.length && !fitted.ambiguous && written.length == *fitted.length;
     std::string bytes = std::to_string(written.length);
     if (!fitted.length) {
@@ -35,82 +35,161 @@ LengthToWrite WrittenLength(const DirectoryEntry& entry, const EntryLength& fitt
     return written;
 }
 
-std::vector<ExtractItem> PlanExtraction(const ImageHeader& header, const ImageLayout& layout) {
-    std::vector<ExtractItem> items;
-    // Folded, so names that one system takes for one file ("A" and "a", "A" and "A.") are one name.
-    std::unordered_set<std::string> taken = {SystemFoldedName(ListName)};
-    // The next suffix to try for each name held twice, so the search never starts again at 2.
-    std::unordered_map<std::string, std::int64_t> nextSuffix;
-    for (std::size_t position : layout.offsetOrder) {
-        const DirectoryEntry& entry = header.entries[position];
-        if (entry.offset < 0 || entry.offset > header.available) continue;
-        ExtractItem& item = items.emplace_back();
-        item.position = position;
-        item.offset = entry.offset;
-        std::string stored = vlxformat::TrimmedName(entry.name);
-        SafeName safe = SafeFileName(stored);
-        item.fileName = safe.fileName;
-        if (safe.replaced) item.notes.push_back("its name " + ShownName(stored) + " is written as " + safe.fileName);
-        if (!taken.insert(SystemFoldedName(item.fileName)).second) {
-            std::string base = item.fileName;
-            std::int64_t& n = nextSuffix.try_emplace(SystemFoldedName(base), 2).first->second;
-            while (!taken.insert(SystemFoldedName(item.fileName = base + "~" + std::to_string(n++))).second) {
+namespace {
+
+// The folded names planned so far, each held as the plan index that has it (its text is made again,
+// with the holder's "~" number, only when two hashes agree), with the next number to try after it:
+// 12 bytes a name, open addressing in a table sized once for every name at a load of 4/5.
+class NameTable {
+public:
+    static constexpr std::uint32_t ListHolder = 0xFFFFFFFF;
+    using NameOf = std::function<std::string(std::uint32_t holder)>;
+
+    NameTable(std::size_t names, NameOf nameOf) : slots_(names + names / 4 + 1), nameOf_(std::move(nameOf)) {}
+    // Takes the name for the holder, or gives the slot of the holder that has it already.
+    bool Insert(const std::string& folded, std::uint32_t holder, std::size_t& slot) {
+        std::uint64_t hash = Hash(folded);
+        auto check = static_cast<std::uint32_t>(hash >> 32);
+        for (slot = static_cast<std::size_t>(hash % slots_.size());; slot = (slot + 1) % slots_.size()) {
+            Slot& at = slots_[slot];
+            if (at.holder == Empty) {
+                at = {holder, check, 2};
+                return true;
             }
-            item.notes.push_back("another entry has the name " + base + ", so it is written as " + item.fileName);
+            if (at.check == check && nameOf_(at.holder) == folded) return false;
         }
-        if (!RebuildsAs(item.fileName, entry.name) && !safe.replaced && item.notes.empty()) {
-            item.notes.push_back("a build list line " + ShownName(item.fileName) + " stores another name");
-        }
-        LengthToWrite length = WrittenLength(entry, layout.lengths[position], header.available);
-        item.length = length.length;
-        item.lengthFits = length.fits;
-        if (!length.note.empty()) item.notes.push_back(length.note);
-        item.rebuilds = item.notes.empty();
     }
-    return items;
+    std::uint32_t& NextSuffix(std::size_t slot) { return slots_[slot].next; }
+
+private:
+    static constexpr std::uint32_t Empty = 0xFFFFFFFE;
+    struct Slot {
+        std::uint32_t holder = Empty;
+        std::uint32_t check = 0;  // the upper half of the hash
+        std::uint32_t next = 2;   // the next "~" number for a name held twice
+    };
+    static std::uint64_t Hash(std::string_view text) {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return hash;
+    }
+    std::vector<Slot> slots_;
+    NameOf nameOf_;
+};
+
+std::string Numbered(std::string base, std::uint32_t suffix) { return suffix == 0 ? base : base + "~" + std::to_string(suffix); }
+
+}  // namespace
+
+ExtractionPlan::ExtractionPlan(const ImageHeader& header, const ImageLayout& layout) : header_(&header), layout_(&layout) {
+    // The offset order puts the offsets below 0 first and those past the input last.
+    std::span<const std::uint32_t> order = layout.offsetOrder;
+    auto first = std::ranges::partition_point(order, [&](std::uint32_t p) { return header.entries.Offset(p) < 0; });
+    auto last = std::ranges::partition_point(order, [&](std::uint32_t p) { return header.entries.Offset(p) <= header.available; });
+    positions_ = std::span<const std::uint32_t>(first, last);
+    suffixes_.assign(positions_.size(), 0);
+    const std::string listName = SystemFoldedName(ListName);
+    // Folded, so names that one system takes for one file ("A" and "a", "A" and "A.") are one name.
+    NameTable taken(positions_.size() + 1, [&](std::uint32_t holder) {
+        return holder == NameTable::ListHolder ? listName : FoldedName(holder, suffixes_[holder]);
+    });
+    std::size_t slot = 0;
+    taken.Insert(listName, NameTable::ListHolder, slot);
+    for (std::size_t index = 0; index < positions_.size(); ++index) {
+        auto holder = static_cast<std::uint32_t>(index);
+        std::string base = FoldedName(index, 0);
+        if (taken.Insert(base, holder, slot)) continue;
+        // The next number to try for each name held twice, so the search never starts again at 2.
+        std::size_t baseSlot = slot;
+        do {
+            suffixes_[index] = taken.NextSuffix(baseSlot)++;
+        } while (!taken.Insert(Numbered(base, suffixes_[index]), holder, slot));
+    }
 }
 
-std::vector<std::size_t> WriteOrder(const std::vector<ExtractItem>& items) {
-    std::vector<std::size_t> order;
-    bool longNames = std::ranges::any_of(items, [](const ExtractItem& item) { return !IsShortName(item.fileName); });
-    auto mayBeShortName = [&](const ExtractItem& item) {
-        return longNames && IsShortName(item.fileName) && item.fileName.find('~') != std::string::npos;
-    };
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (mayBeShortName(items[i])) order.push_back(i);
+SafeName ExtractionPlan::BaseName(std::size_t index) const {
+    return SafeFileName(vlxformat::TrimmedName(header_->entries[positions_[index]].name));
+}
+
+std::string ExtractionPlan::FoldedName(std::size_t index, std::uint32_t suffix) const {
+    // The "~" and the digits fold to themselves, and a safe name never ends in a dot or a space.
+    return Numbered(SystemFoldedName(BaseName(index).fileName), suffix);
+}
+
+std::string ExtractionPlan::FileName(std::size_t index) const { return Numbered(BaseName(index).fileName, suffixes_[index]); }
+
+ExtractItem ExtractionPlan::operator[](std::size_t index) const {
+    ExtractItem item;
+    item.position = positions_[index];
+    const DirectoryEntry entry = header_->entries[item.position];
+    item.offset = entry.offset;
+    std::string stored = vlxformat::TrimmedName(entry.name);
+    SafeName safe = SafeFileName(stored);
+    item.fileName = Numbered(safe.fileName, suffixes_[index]);
+    if (safe.replaced) item.notes.push_back("its name " + ShownName(stored) + " is written as " + safe.fileName);
+    if (suffixes_[index] != 0) {
+        item.notes.push_back("another entry has the name " + safe.fileName + ", so it is written as " + item.fileName);
     }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!mayBeShortName(items[i])) order.push_back(i);
+    if (!RebuildsAs(item.fileName, entry.name) && !safe.replaced && item.notes.empty()) {
+        item.notes.push_back("a build list line " + ShownName(item.fileName) + " stores another name");
+    }
+    LengthToWrite length = WrittenLength(entry, layout_->lengths[item.position], header_->available);
+    item.length = length.length;
+    item.lengthFits = length.fits;
+    if (!length.note.empty()) item.notes.push_back(length.note);
+    item.rebuilds = item.notes.empty();
+    return item;
+}
+
+std::vector<std::uint32_t> WriteOrder(std::size_t count, const std::function<std::string(std::size_t)>& fileName) {
+    std::vector<std::uint32_t> order;
+    bool longNames = false;
+    for (std::size_t i = 0; i < count && !longNames; ++i) longNames = !IsShortName(fileName(i));
+    auto mayBeShortName = [&](std::size_t i) {
+        if (!longNames) return false;
+        std::string name = fileName(i);
+        return IsShortName(name) && name.find('~') != std::string::npos;
+    };
+    std::vector<bool> first(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        first[i] = mayBeShortName(i);
+        if (first[i]) order.push_back(static_cast<std::uint32_t>(i));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!first[i]) order.push_back(static_cast<std::uint32_t>(i));
     }
     return order;
 }
 
-std::vector<bool> SelectEntries(const ImageHeader& header, const std::vector<ExtractItem>& items,
-                                const std::vector<std::string>& names, std::vector<std::string>& unmatched) {
+std::vector<bool> SelectEntries(const ImageHeader& header, const ExtractionPlan& plan, const std::vector<std::string>& names,
+                                std::vector<std::string>& unmatched) {
     std::vector<bool> chosen(header.entries.size(), names.empty());
     if (names.empty()) return chosen;
-    std::unordered_map<std::string, std::vector<std::size_t>> byName;
+    // The names asked for, folded, and whether each selected anything: one pass over the stored
+    // names and one over the written names, whatever the count.
+    std::unordered_map<std::string, bool> asked;
+    for (const std::string& name : names) asked.emplace(vlxformat::FoldedName(name), false);
+    auto select = [&](const std::string& name, std::size_t position) {
+        auto found = asked.find(vlxformat::FoldedName(name));
+        if (found == asked.end()) return;
+        found->second = true;
+        chosen[position] = true;
+    };
     for (std::size_t position = 0; position < header.entries.size(); ++position) {
-        byName[vlxformat::FoldedName(vlxformat::TrimmedName(header.entries[position].name))].push_back(position);
+        select(vlxformat::TrimmedName(header.entries[position].name), position);
     }
-    for (const ExtractItem& item : items) {
-        std::vector<std::size_t>& positions = byName[vlxformat::FoldedName(item.fileName)];
-        if (std::ranges::find(positions, item.position) == positions.end()) positions.push_back(item.position);
-    }
+    for (std::size_t index = 0; index < plan.size(); ++index) select(plan.FileName(index), plan.Position(index));
     for (const std::string& name : names) {
-        auto found = byName.find(vlxformat::FoldedName(name));
-        if (found == byName.end() || found->second.empty()) {
-            unmatched.push_back(name);
-            continue;
-        }
-        for (std::size_t position : found->second) chosen[position] = true;
+        if (!asked.at(vlxformat::FoldedName(name))) unmatched.push_back(name);
     }
     return chosen;
 }
 
-std::string ExtractList(const std::vector<ExtractItem>& items) {
+std::string ExtractList(const ExtractionPlan& plan) {
     std::string list;
-    for (const ExtractItem& item : items) list += item.fileName + "\n";
+    for (std::size_t index = 0; index < plan.size(); ++index) {
+        if (!plan.Overlaps(index)) list += plan.FileName(index) + "\n";
+    }
     return list;
 }
 

@@ -27,7 +27,9 @@ namespace {
 constexpr std::size_t ScanChunk = 65536;
 constexpr std::string_view CutOff = ": cut off by an interrupted build";
 
-enum class Kind { NameOrder, ListOrder, SameName, Unaligned, InsideHeader, PastEnd, Lookup, Unstorable, Placement, Gap, Count };
+enum class Kind {
+    NameOrder, ListOrder, SameName, Unaligned, InsideHeader, PastEnd, Lookup, Unstorable, Placement, Overlap, Gap, Count
+};
 
 constexpr KindRule KindRules[] = {
     {Severity::Problem, "entries out of name order"},
@@ -39,6 +41,7 @@ constexpr KindRule KindRules[] = {
     {Severity::Warning, "names a game cannot look up"},
     {Severity::Problem, "names vlxbuild never stores"},
     {Severity::Problem, "entries off the layout rule"},
+    {Severity::Problem, "entries whose bytes overlap another's"},
     {Severity::Problem, "stretches with non-zero bytes between the files"},
 };
 static_assert(std::size(KindRules) == static_cast<std::size_t>(Kind::Count));
@@ -163,6 +166,19 @@ void CheckPlacement(const ImageHeader& header, const ImageLayout& layout, Findin
     }
 }
 
+void CheckOverlaps(const ImageHeader& header, const ImageLayout& layout, Findings& findings) {
+    ForEachOverlap(header, layout, [&](std::size_t position, std::size_t earlier) {
+        findings.Add(Kind::Overlap, [&] {
+            const DirectoryEntry entry = header.entries[position];
+            const DirectoryEntry owner = header.entries[earlier];
+            return EntryLabel(entry) + " at " + OffsetText(entry.offset) + ": its bytes overlap those of " + EntryLabel(owner) +
+                   " at " + OffsetText(owner.offset) + " (" +
+                   std::to_string(TakenLength(owner, layout.lengths[earlier], header.available)) +
+                   " bytes); extract skips it, diff does not compare it";
+        });
+    });
+}
+
 // The stretches between the header and the regions (by the fitted lengths, else the stored sizes).
 void CheckGaps(ByteSource& source, const ImageHeader& header, const ImageLayout& layout, Findings& findings) {
     std::int64_t reached = std::min(header.headerBytes, layout.imageBytes);
@@ -237,6 +253,7 @@ std::vector<Finding> CheckImage(ByteSource& source, bool wholeInput) {
     CheckOffsets(header, wholeInput, findings);
     ImageLayout layout = InferLayout(header, wholeInput);
     CheckPlacement(header, layout, findings);
+    CheckOverlaps(header, layout, findings);
     CheckGaps(source, header, layout, findings);
     return findings.Take();
 }

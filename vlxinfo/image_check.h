@@ -53,9 +53,10 @@ private:
 // "entry 3 (TILES.CHR)"
 std::string EntryLabel(const DirectoryEntry& entry);
 
-// Magic, count, name order of the directory, offsets, the layout rule without overlap, zero bytes
-// outside the regions, the length, and the marks of a build that was cut off. wholeInput: the
-// source is the image alone, so its length is the image's. Reads the data in fixed-size chunks.
+// Magic, count, name order of the directory, offsets, the layout rule, entries whose bytes overlap,
+// zero bytes outside the regions, the length, and the marks of a build that was cut off.
+// wholeInput: the source is the image alone, so its length is the image's. Reads the data in
+// fixed-size chunks.
 std::vector<Finding> CheckImage(ByteSource& source, bool wholeInput);
 
 // The first byte that is not zero in [from, to), or -1; -2 when the source cannot be read.

@@ -24,12 +24,8 @@ std::vector<std::uint32_t> NameOrder(const ImageHeader& header) {
 // lies outside.
 FilePlace Place(const ImageSide& side, std::size_t position) {
     const DirectoryEntry& entry = side.header.entries[position];
-    FilePlace place{entry.index, entry.offset, 0};
-    if (entry.offset >= 0 && entry.offset <= side.header.available) {
-        place.length = std::min<std::int64_t>(side.layout.lengths[position].length.value_or(entry.storedSize),
-                                              side.header.available - entry.offset);
-    }
-    return place;
+    return {entry.index, entry.offset, TakenLength(entry, side.layout.lengths[position], side.header.available),
+            side.layout.overlapping[position]};
 }
 
 void Unread(ImageDiffSummary& summary, int side, const ImageSide& a, const ImageSide& b) {
@@ -61,7 +57,11 @@ ImageDiffSummary DiffImages(ImageSide a, ImageSide b, const std::function<void(c
         file.name = vlxformat::TrimmedName((inA ? a.header.entries[aOrder[i]] : b.header.entries[bOrder[j]]).name);
         i += inA;
         j += inB;
-        if (inA && inB) {
+        if (inA && inB && (file.a->overlaps || file.b->overlaps)) {
+            ++summary.uncompared;
+            if (!file.Moved() && !file.Resized()) continue;
+            ++summary.changed;
+        } else if (inA && inB) {
             if (!CompareBytes(a.source, file.a->offset, b.source, file.b->offset, std::min(file.a->length, file.b->length),
                               file.bytes)) {
                 Unread(summary, file.bytes.unread, a, b);

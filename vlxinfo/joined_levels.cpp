@@ -148,6 +148,13 @@ bool UnpackEntry(ByteSource& source, LevelEntry& entry) {
     return true;
 }
 
+std::string LevelStatusText(apack::DecodeStatus status) {
+    if (status == apack::DecodeStatus::OutputTooLarge) {
+        return "it unpacks to more than " + std::to_string(LevelLimit) + " bytes, more than a level file holds";
+    }
+    return apack::DecodeStatusText(status);
+}
+
 std::string JoinedEndText(const JoinedSummary& summary, std::int64_t fileBytes) {
     switch (summary.end) {
         case JoinedEnd::Complete: return {};

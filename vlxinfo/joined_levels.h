@@ -13,13 +13,15 @@
 #include "byte_source.h"
 #include "decoder.h"
 #include "joined_format.h"
+#include "level_names.h"
 
 namespace vlxinfo {
 
 using vlxformat::JoinedMagic;
-// Level files are a few KiB; an entry that unpacks to more is taken as malformed, which keeps the
-// memory of the reader bounded whatever an entry holds.
-inline constexpr std::size_t LevelLimit = std::size_t{1} << 20;
+// An entry that unpacks to more than a level file can hold is malformed: that bounds the bytes a
+// run unpacks and writes to a small multiple of its input (an entry of 89 bytes can unpack to a
+// megabyte), and the memory of the reader whatever an entry holds.
+inline constexpr std::size_t LevelLimit = vlxformat::LevelFileLimit;
 
 // A board's rows are counted, not kept: a level of a megabyte of line ends would hold a million.
 struct Board {
@@ -73,6 +75,9 @@ JoinedSummary ReadJoined(ByteSource& source, const std::function<void(const Leve
 // Unpacks the entry whose size word lies at at: status, unpacked bytes and board. False when its
 // bytes cannot be read.
 bool UnpackEntry(ByteSource& source, LevelEntry& entry);
+
+// Why an entry is malformed, as a message: the decoder's reason, or that it unpacks past LevelLimit.
+std::string LevelStatusText(apack::DecodeStatus status);
 
 // The problem with the file's end, or empty for a complete file.
 std::string JoinedEndText(const JoinedSummary& summary, std::int64_t fileBytes);

@@ -41,6 +41,29 @@ void LengthTable::Set(std::size_t position, const EntryLength& length) {
     values_[position] = length.length ? *length.length | (length.ambiguous ? AmbiguousBit : 0) : None;
 }
 
+std::int64_t TakenLength(const DirectoryEntry& entry, const EntryLength& fitted, std::int64_t available) {
+    if (entry.offset < 0 || entry.offset > available) return 0;
+    return std::min(fitted.length.value_or(entry.storedSize), available - entry.offset);
+}
+
+void ForEachOverlap(const ImageHeader& header, const ImageLayout& layout,
+                    const std::function<void(std::size_t, std::size_t)>& overlap) {
+    std::int64_t reached = 0;
+    std::size_t owner = 0;
+    for (std::uint32_t position : layout.offsetOrder) {
+        const DirectoryEntry entry = header.entries[position];
+        std::int64_t length = TakenLength(entry, layout.lengths[position], header.available);
+        // An empty entry holds no bytes to read twice.
+        if (length == 0) continue;
+        if (entry.offset < reached) {
+            overlap(position, owner);
+            continue;
+        }
+        reached = entry.offset + length;
+        owner = position;
+    }
+}
+
 ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
     ImageLayout layout;
     layout.wholeInput = wholeInput;
@@ -72,6 +95,9 @@ ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
         }
         layout.lengths.Set(layout.offsetOrder[place], length);
     }
+
+    layout.overlapping.assign(entries.size(), false);
+    ForEachOverlap(header, layout, [&](std::size_t position, std::size_t) { layout.overlapping[position] = true; });
 
     if (wholeInput) {
         layout.imageBytes = header.available;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,11 +37,24 @@ struct ImageLayout {
     // order the layout came from.
     std::vector<std::uint32_t> offsetOrder;  // a directory fits in 2 GiB, so its positions in 32 bits
     LengthTable lengths;
+    // By directory position: the entry's bytes (TakenLength, not none) begin inside those of an entry
+    // before it in offset order, so they would be read twice: extract skips it and diff compares it
+    // not, which bounds what they read by the input (a directory may point every entry at one run).
+    std::vector<bool> overlapping;
     // The image's length: the input's when it is the whole image, else the end of the data (the
     // shortest lengths) padded to a bank.
     std::int64_t imageBytes = 0;
     bool wholeInput = true;  // the input is the image alone (not an image inside a binary)
 };
+
+// The bytes extract, cat and diff take of an entry: the fitted length, else the stored size, never
+// past the input's end; 0 when the offset lies outside the input.
+std::int64_t TakenLength(const DirectoryEntry& entry, const EntryLength& fitted, std::int64_t available);
+
+// Calls overlap(position, earlier) for every entry whose bytes begin inside those of an entry kept
+// before it in offset order (earlier: that entry's position). The entries kept hold disjoint runs.
+void ForEachOverlap(const ImageHeader& header, const ImageLayout& layout,
+                    const std::function<void(std::size_t, std::size_t)>& overlap);
 
 // wholeInput: the input ends where the image ends, so its length bounds the last file from both
 // sides. Otherwise (an image inside a binary) every length that stays inside the input fits.

@@ -51,7 +51,7 @@ public:
         Finish();
         if (level.status != apack::DecodeStatus::Ok) {
             emit_({false, "entry " + std::to_string(level.index) + " at byte " + std::to_string(level.at) + ": " +
-                  apack::DecodeStatusText(level.status) + " (at byte " + std::to_string(level.streamOffset) + " of its " +
+                  LevelStatusText(level.status) + " (at byte " + std::to_string(level.streamOffset) + " of its " +
                   std::to_string(level.packedSize) + " bytes)"});
         }
     }
@@ -86,7 +86,7 @@ void JsonLevel(const LevelEntry& level, bool withBoard, JsonWriter& json) {
     bool ok = IsReadable(level);
     json.BeginObject().Key("index").Number(level.index).Key("at").Number(level.at);
     json.Key("packedSize").Number(static_cast<std::int64_t>(level.packedSize));
-    json.Key("status").String(ok ? "ok" : apack::DecodeStatusText(level.status));
+    json.Key("status").String(ok ? "ok" : LevelStatusText(level.status));
     if (ok) {
         json.Key("unpackedSize").Number(static_cast<std::int64_t>(level.unpacked.size()));
         json.Key("title");

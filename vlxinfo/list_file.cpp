@@ -9,6 +9,8 @@
 #include "line_rule.h"
 #include "platform/case_blind.h"
 #include "platform/c_streams.h"
+#include "platform/error_codes.h"
+#include "stored_names.h"
 #include "utf8_path.h"
 
 namespace vlxinfo {
@@ -17,28 +19,33 @@ namespace {
 
 constexpr char CommentMark = '/';
 
-void Resolve(const std::string& directory, ListedFile& file) {
+// 0, or the code of a failed lookup.
+int Resolve(const std::string& directory, ListedFile& file) {
     // A drive letter or a line past 255 characters names no file; an absolute path ignores the directory.
-    file.resolved = PathFrom(directory, file.line);
-    if (file.resolved.empty()) return;
+    if (int code = PathFrom(directory, file.line, file.resolved)) {
+        file.resolved.clear();
+        return code == platform::CodePathNotFound ? 0 : code;
+    }
+    if (file.resolved.empty()) return 0;
     std::error_code code;
     auto status = std::filesystem::status(Utf8Path(file.resolved), code);
     // vlxbuild takes a directory or a socket as not found.
     if (code || !std::filesystem::exists(status) || std::filesystem::is_directory(status) ||
         std::filesystem::is_socket(status)) {
-        return;
+        return 0;
     }
     if (std::filesystem::is_regular_file(status)) {
         // vlxbuild opens the file to see that it can be read.
         if (std::FILE* opened = platform::OpenStream(Utf8Path(file.resolved), "rb")) {
             std::fclose(opened);
         } else {
-            return;
+            return 0;
         }
         file.size = static_cast<std::int64_t>(std::filesystem::file_size(Utf8Path(file.resolved), code));
-        if (code) return;
+        if (code) return 0;
     }
     file.found = true;
+    return 0;
 }
 
 }  // namespace
@@ -47,10 +54,12 @@ std::string DirectoryPrefix(const std::string& directory) {
     return directory.empty() || directory.back() == '/' ? directory : directory + "/";
 }
 
-std::string PathFrom(const std::string& directory, std::string_view path) {
-    std::string resolved;
-    if (platform::ResolvePath(path, resolved, DirectoryPrefix(directory)) != 0) return {};
-    return resolved;
+int PathFrom(const std::string& directory, std::string_view path, std::string& resolved) {
+    return platform::ResolvePath(path, resolved, DirectoryPrefix(directory));
+}
+
+std::string LookupFailure(int code) {
+    return "the case-blind lookup failed with code " + std::to_string(code) + ", with which vlxbuild stops";
 }
 
 std::vector<ListedFile> ListPathLines(std::string_view text) {
@@ -70,7 +79,11 @@ std::vector<ListedFile> ListPathLines(std::string_view text) {
 bool ReadListedFiles(const std::string& directory, const std::string& list, std::string& listPath,
                      std::vector<ListedFile>& files, std::string& reason) {
     files.clear();
-    listPath = PathFrom(directory, list);
+    if (int failed = PathFrom(directory, list, listPath)) {
+        listPath.clear();
+        reason = failed == platform::CodePathNotFound ? "cannot be opened (no file can have this path)" : LookupFailure(failed);
+        return false;
+    }
     if (listPath.empty()) {
         reason = "cannot be opened (no file can have this path)";
         return false;
@@ -93,7 +106,13 @@ bool ReadListedFiles(const std::string& directory, const std::string& list, std:
     }
     files = ListPathLines(text.str());
     for (ListedFile& file : files) {
-        if (!file.cut) Resolve(directory, file);
+        if (file.cut) continue;
+        // vlxbuild stops at a lookup that fails; what it lists past there is unknown.
+        if (int failed = Resolve(directory, file)) {
+            reason = "lists " + ShownName(file.line) + ", but " + LookupFailure(failed);
+            files.clear();
+            return false;
+        }
     }
     return true;
 }

@@ -27,13 +27,16 @@ std::vector<ListedFile> ListPathLines(std::string_view text);
 std::string DirectoryPrefix(const std::string& directory);
 
 // The path from the current directory of what vlxbuild run in directory (empty: the current one)
-// opens as path; empty when the path cannot name a file (past 255 characters, a drive letter where
-// the system has none).
-std::string PathFrom(const std::string& directory, std::string_view path);
+// opens as path: 0 with resolved set; 3 when the path cannot name a file (past 255 characters, a
+// drive letter where the system has none); or the code of a failed look into a directory on the
+// way (a failed read of it), with which vlxbuild stops.
+int PathFrom(const std::string& directory, std::string_view path, std::string& resolved);
+// The reason for a code of PathFrom other than 0 and 3.
+std::string LookupFailure(int code);
 
 // Reads the list file as vlxbuild run in directory opens it and resolves every path line there;
-// false, with reason set, when it cannot be read. listPath is set to the list's path from the
-// current directory.
+// false, with reason set, when it cannot be read or a lookup fails. listPath is set to the list's path
+// from the current directory.
 bool ReadListedFiles(const std::string& directory, const std::string& list, std::string& listPath,
                      std::vector<ListedFile>& files, std::string& reason);
 

@@ -1,6 +1,7 @@
 // The cat command: one file of an image, as bytes, on standard output.
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "command_io.h"
@@ -19,14 +20,19 @@ constexpr std::size_t ShownEntries = 10;
 
 // "entry 7 (TWICE.BIN~2)", "entries 1 (A.BIN), 8 (a.bin~2)": the indexes and the names extract writes
 // the files under, ten at most and the count of the rest.
-std::string Entries(const ImageHeader& header, const std::vector<ExtractItem>& items,
-                    const std::vector<std::size_t>& itemOf, const std::vector<std::size_t>& positions) {
+std::string Entries(const ImageHeader& header, const ExtractionPlan& plan, const std::vector<std::size_t>& positions) {
     std::string text = positions.size() == 1 ? "entry " : "entries ";
-    for (std::size_t i = 0; i < positions.size() && i < ShownEntries; ++i) {
-        std::size_t position = positions[i];
-        std::size_t item = itemOf[position];
-        text += (i == 0 ? "" : ", ") + std::to_string(header.entries[position].index) +
-                (item < items.size() ? " (" + ShownName(items[item].fileName) + ")" : "");
+    auto count = static_cast<std::ptrdiff_t>(std::min(positions.size(), ShownEntries));
+    std::vector<std::size_t> shown(positions.begin(), positions.begin() + count);
+    // The names they are written under, found in one pass over the plan.
+    std::unordered_map<std::size_t, std::string> written;
+    for (std::size_t index = 0; index < plan.size(); ++index) {
+        if (std::ranges::find(shown, plan.Position(index)) != shown.end()) written[plan.Position(index)] = plan.FileName(index);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        auto name = written.find(shown[i]);
+        text += (i == 0 ? "" : ", ") + std::to_string(header.entries[shown[i]].index) +
+                (name == written.end() ? "" : " (" + ShownName(name->second) + ")");
     }
     if (positions.size() > ShownEntries) text += " and " + std::to_string(positions.size() - ShownEntries) + " more";
     return text;
@@ -39,20 +45,18 @@ std::optional<std::size_t> PickMember(const std::string& path, const std::string
     // A name stored once picks its entry; only otherwise are the names extract writes worked out.
     std::vector<std::size_t> stored = StoredUnder(header, name);
     if (stored.size() == 1) return stored[0];
-    std::vector<ExtractItem> items = PlanExtraction(header, layout);
-    std::vector<std::size_t> itemOf(header.entries.size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) itemOf[items[i].position] = i;
-    std::optional<std::size_t> picked = WrittenUnder(items, name);
+    ExtractionPlan plan(header, layout);
+    std::optional<std::size_t> picked = WrittenUnder(plan, name);
     std::erase(stored, picked.value_or(header.entries.size()));
     if (!picked && stored.empty()) {
         status = io.Error(path, "no file named " + ShownName(name) + " (vlxinfo list shows the names)");
     } else if (!picked) {
         status = io.Error(path, ShownName(name) + " names " + std::to_string(stored.size()) + " files, " +
-                                    Entries(header, items, itemOf, stored) +
+                                    Entries(header, plan, stored) +
                                     "; nothing written (give the name that extract writes one under)");
     } else if (!stored.empty()) {
-        io.Error(path, "warning: " + Entries(header, items, itemOf, stored) + " also stored as " + ShownName(name) +
-                           "; this is " + Entries(header, items, itemOf, {*picked}),
+        io.Error(path, "warning: " + Entries(header, plan, stored) + " also stored as " + ShownName(name) +
+                           "; this is " + Entries(header, plan, {*picked}),
                  StatusOk);
     }
     return picked;

@@ -24,9 +24,9 @@ std::vector<std::size_t> StoredUnder(const ImageHeader& header, std::string_view
     return positions;
 }
 
-std::optional<std::size_t> WrittenUnder(const std::vector<ExtractItem>& items, std::string_view name) {
-    for (const ExtractItem& item : items) {
-        if (SameIgnoringCase(item.fileName, name)) return item.position;
+std::optional<std::size_t> WrittenUnder(const ExtractionPlan& plan, std::string_view name) {
+    for (std::size_t index = 0; index < plan.size(); ++index) {
+        if (SameIgnoringCase(plan.FileName(index), name)) return plan.Position(index);
     }
     return std::nullopt;
 }

@@ -17,8 +17,7 @@ namespace vlxinfo {
 // The entries stored under name, by directory position.
 std::vector<std::size_t> StoredUnder(const ImageHeader& header, std::string_view name);
 
-// The entry extract writes under name (there is one at most), by directory position. items:
-// PlanExtraction's for the image.
-std::optional<std::size_t> WrittenUnder(const std::vector<ExtractItem>& items, std::string_view name);
+// The entry extract writes under name (there is one at most), by directory position.
+std::optional<std::size_t> WrittenUnder(const ExtractionPlan& plan, std::string_view name);
 
 }  // namespace vlxinfo

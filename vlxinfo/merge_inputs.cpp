@@ -16,7 +16,7 @@ using vlxformat::CompressorName;
 using vlxformat::LevelPattern;
 using vlxformat::PackedPattern;
 
-bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, std::string& reason) {
+bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, std::string& failed, std::string& reason) {
     paths.clear();
     std::vector<std::string> levels;
     std::vector<std::string> packed;
@@ -28,16 +28,29 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
             name = entries->path().filename().string();
         } catch (const std::exception&) {
             // A name outside the narrow character set (Windows) could be a level file left unlisted.
+            failed = directory;
             reason = "holds a name that cannot be read as text";
             return false;
         }
         // The search takes regular files, links followed, and leaves hidden ones out.
+        bool level = vlxformat::MatchesPattern(LevelPattern, name);
+        bool compressed = vlxformat::MatchesPattern(PackedPattern, name);
+        if (name.starts_with('.') || (!level && !compressed)) continue;
+        // Only a name that leads to no file (a dangling link) is no file of the search: any other
+        // failure to look at it fails lvlmerge's search, and the rule.
         std::error_code statusCode;
-        if (name.starts_with('.') || !std::filesystem::is_regular_file(entries->status(statusCode))) continue;
-        if (vlxformat::MatchesPattern(LevelPattern, name)) levels.push_back(name);
-        if (vlxformat::MatchesPattern(PackedPattern, name)) packed.push_back(name);
+        std::filesystem::file_status status = entries->status(statusCode);
+        if (statusCode && statusCode != std::errc::no_such_file_or_directory) {
+            failed = DirectoryPrefix(directory) + name;
+            reason = statusCode.message();
+            return false;
+        }
+        if (!std::filesystem::is_regular_file(status)) continue;
+        if (level) levels.push_back(name);
+        if (compressed) packed.push_back(name);
     }
     if (code) {
+        failed = directory;
         reason = code.message();
         return false;
     }
@@ -46,7 +59,13 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
     std::set<std::string> ofLevels;
     for (const std::string& level : levels) ofLevels.insert(vlxformat::FoldedName(vlxformat::CompressedName(level)));
     std::string prefix = DirectoryPrefix(directory);
-    paths.push_back(PathFrom(directory, CompressorName));
+    std::string compressor;
+    if (int lookup = PathFrom(directory, CompressorName, compressor)) {
+        failed = prefix + std::string(CompressorName);
+        reason = LookupFailure(lookup);
+        return false;
+    }
+    paths.push_back(compressor);
     for (const std::string& level : levels) paths.push_back(prefix + level);
     for (const std::string& file : packed) {
         if (!ofLevels.contains(vlxformat::FoldedName(file))) paths.push_back(prefix + file);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vlxinfo on crafted inputs up to 64 MiB: the peak resident memory and the time of every command
-# that reads them, against the bound of 32 MiB plus twice the input; prints one markdown table and
-# ends with status 1 when a run goes over the bound or is killed.
+# that reads them, against the bound of 32 MiB plus twice the input (three times for extract and
+# cat), and the bytes a command writes into a directory against the input; prints one markdown
+# table and ends with status 1 when a run goes over a bound or is killed.
 #
 # Usage: bench/vlxinfo/bounded.sh [--quick] [BIN_DIR]
 #   BIN_DIR  the built programs (default build/bin, built there with cmake when vlxinfo is missing)
@@ -79,6 +80,11 @@ with open(path, "wb") as f:
     elif kind == "overlapping":         # every entry at 16 with 65535 bytes: all overlap
         f.write(b"MFS\0" + struct.pack("<i", count) + (b"\0" * 12 + struct.pack("<iH", 16, 65535)) * count)
         f.truncate(size)
+    elif kind == "one-run":             # every entry on the one run of 65535 bytes of the last file
+        count = max(1, (size - 65536 - 8) // 18)
+        offset = (8 + 18 * count) // 16 * 16 + 16
+        f.write(b"MFS\0" + struct.pack("<i", count) + (b"F" * 12 + struct.pack("<iH", offset, 65535)) * count)
+        f.truncate((offset + 65535 + 16383) // 16384 * 16384)
     elif kind == "random-directory":    # the count fills the file, records at random
         rng = random.Random(22)
         f.write(b"MFS\0" + struct.pack("<i", count) + rng.randbytes(18 * count))
@@ -97,15 +103,20 @@ EOF
 }
 
 failed=0
-echo "| input | bytes | command | peak KiB | bound KiB | seconds | ms per MiB |"
-echo "|---|---:|---|---:|---:|---:|---:|"
-# run INPUT FILE WORDS...: one command, its peak and time.
+echo "| input | bytes | command | peak KiB | bound KiB | seconds | ms per MiB | bytes written |"
+echo "|---|---:|---|---:|---:|---:|---:|---:|"
+# run INPUT FILE WORDS...: one command, its peak and time; the bound counts every input FILE is
+# among the words (both sides of diff), and three times it for extract and cat, whose plan of the
+# names adds up to 19 bytes an entry to the 30 of the directory and the layout.
 run() {
   local input=$1 file=$2
   shift 2
-  local bytes bound start end peak status seconds
+  local bytes bound start end peak status seconds inputs=0 word times=2
   bytes=$(stat -c %s "$file")
-  bound=$(( 32 * 1024 + 2 * bytes / 1024 ))
+  for word in "$@"; do [ "$word" = "$file" ] && inputs=$((inputs + bytes)); done
+  case $1 in extract|cat) times=3 ;; esac
+  bound=$(( 32 * 1024 + times * inputs / 1024 ))
+  rm -rf "$work/out"
   start=$(date +%s.%N)
   status=0
   /usr/bin/time -f %M -o "$work/peak" "$bin/vlxinfo" "$@" >/dev/null 2>&1 || status=$?
@@ -113,9 +124,12 @@ run() {
   peak=$(tail -n 1 "$work/peak")
   seconds=$(python3 -c "print(f'{$end - $start:.2f}')")
   local per=$(python3 -c "print(f'{($end - $start) * 1000 * 1048576 / $bytes:.0f}')")
+  # What a command with a directory wrote there: never more than its input.
+  local written=0
+  [ -d "$work/out" ] && written=$(du -sb --apparent-size "$work/out" | cut -f1)
   local mark=""
-  if [ "$status" -gt 2 ] || [ "$peak" -gt "$bound" ]; then mark=" (over, status $status)"; failed=1; fi
-  echo "| $input | $bytes | vlxinfo ${*/#$work\//} | $peak$mark | $bound | $seconds | $per |"
+  if [ "$status" -gt 2 ] || [ "$peak" -gt "$bound" ] || [ "$written" -gt "$bytes" ]; then mark=" (over, status $status)"; failed=1; fi
+  echo "| $input | $bytes | vlxinfo ${*/#$work\//} | $peak$mark | $bound | $seconds | $per | $written |"
 }
 
 sizes_image="16777216 67108864"
@@ -132,7 +146,16 @@ for kind in zero-directory overlapping random-directory; do
       run "$kind" "$work/in.vlx" $words "$work/in.vlx"
     done
     run "$kind" "$work/in.vlx" check "$work/in.vlx" "$work/one.lst" -C "$work"
+    # One name, planned over every entry (the zero names are all "____________").
+    run "$kind" "$work/in.vlx" cat "$work/in.vlx" "____________~900000"
+    run "$kind" "$work/in.vlx" extract "$work/in.vlx" "$work/out" "____________~900000"
+    run "$kind" "$work/in.vlx" diff "$work/in.vlx" "$work/in.vlx"
   done
+done
+for size in $sizes_bomb; do
+  make_input one-run "$size" "$work/in.vlx"
+  run one-run "$work/in.vlx" extract "$work/in.vlx" "$work/out"
+  run one-run "$work/in.vlx" diff "$work/in.vlx" "$work/in.vlx"
 done
 for kind in title-levels row-levels; do
   for size in $sizes_bomb; do
@@ -140,6 +163,8 @@ for kind in title-levels row-levels; do
     run "$kind" "$work/in.tsr" levels "$work/in.tsr"
     run "$kind" "$work/in.tsr" levels --json "$work/in.tsr"
     run "$kind" "$work/in.tsr" levels --show 1 "$work/in.tsr"
+    run "$kind" "$work/in.tsr" levels "$work/in.tsr" "$work/out"
+    run "$kind" "$work/in.tsr" diff "$work/in.tsr" "$work/in.tsr"
   done
 done
 for kind in zero-levels malformed-levels; do

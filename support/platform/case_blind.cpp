@@ -27,23 +27,34 @@ struct DirectoryIndex {
 // One per thread, so the library may resolve names in several threads at once.
 thread_local DirectoryIndex lastIndex;
 
+// A directory that is not there, or that may not be read, has no index: its names are taken as
+// written, and the open that follows reports a missing one. Any other failure (a device error, no
+// free handle) leaves a case-blind match unknown, and is the lookup's failure.
+bool HasNoIndex(int code) { return code == CodeFileNotFound || code == CodePathNotFound || code == CodeAccessDenied; }
+
 // The index of the directory, listed again when its stamp changed; a stamp already taken is passed.
-const DirectoryIndex* IndexOf(const std::string& directory, const DirectoryStamp* taken = nullptr) {
+// Gives 0 with the index, or none where the directory has none; or the code of a failure.
+int IndexOf(const std::string& directory, const DirectoryIndex*& index, const DirectoryStamp* taken = nullptr) {
+    index = nullptr;
     DirectoryStamp stamp;
     if (taken != nullptr) {
         stamp = *taken;
-    } else if (!StampOfDirectory(directory, stamp)) {
-        return nullptr;
+    } else if (int code = StampOfDirectory(directory, stamp)) {
+        return HasNoIndex(code) ? 0 : code;
     }
-    if (lastIndex.listed && lastIndex.directory == directory && lastIndex.stamp == stamp) return &lastIndex;
+    if (lastIndex.listed && lastIndex.directory == directory && lastIndex.stamp == stamp) {
+        index = &lastIndex;
+        return 0;
+    }
     std::vector<std::string> names;
     lastIndex = DirectoryIndex{};
-    if (!ListDirectory(directory, names)) return nullptr;
+    if (int code = ListDirectory(directory, names)) return HasNoIndex(code) ? 0 : code;
     lastIndex.listed = true;
     lastIndex.directory = directory;
     lastIndex.stamp = stamp;
     for (const std::string& name : names) lastIndex.names.Add(name);
-    return &lastIndex;
+    index = &lastIndex;
+    return 0;
 }
 
 // Who changes the directories while the tool runs: anyone (the stamp is looked at before the index
@@ -51,21 +62,35 @@ const DirectoryIndex* IndexOf(const std::string& directory, const DirectoryStamp
 // creates without a look at the directory).
 enum class Writers { Anyone, ToolAlone };
 
-// The entry a name stands for in its directory, none when the name is to be taken as written. An
-// index of that directory that still holds answers by itself, with one look at the directory's
-// stamp (an exact match is in it too); otherwise a name that exists as written needs no listing.
-std::optional<std::string> MatchInIndex(const std::string& directory, std::string_view name, const std::string& asWritten,
-                                        Writers writers) {
+// The entry a name stands for in its directory, none when the name is to be taken as written; 0, or
+// the code of a failure to look. An index of that directory that still holds answers by itself,
+// with one look at the directory's stamp (an exact match is in it too); otherwise a name that exists
+// as written needs no listing.
+int MatchInIndex(const std::string& directory, std::string_view name, const std::string& asWritten, Writers writers,
+                 std::optional<std::string>& match) {
+    match.reset();
     DirectoryStamp stamp;
     bool stamped = false;
     if (lastIndex.listed && lastIndex.directory == directory) {
-        if (writers == Writers::ToolAlone) return lastIndex.names.Find(name);
-        stamped = StampOfDirectory(directory, stamp);
-        if (stamped && lastIndex.stamp == stamp) return lastIndex.names.Find(name);
+        if (writers == Writers::ToolAlone) {
+            match = lastIndex.names.Find(name);
+            return 0;
+        }
+        int code = StampOfDirectory(directory, stamp);
+        if (code != 0 && !HasNoIndex(code)) return code;
+        stamped = code == 0;
+        if (stamped && lastIndex.stamp == stamp) {
+            match = lastIndex.names.Find(name);
+            return 0;
+        }
     }
-    if (PathExists(asWritten)) return std::nullopt;
-    const DirectoryIndex* index = stamped ? IndexOf(directory, &stamp) : IndexOf(directory);
-    return index != nullptr ? index->names.Find(name) : std::nullopt;
+    bool exists = false;
+    if (int code = PathExists(asWritten, exists)) return code;
+    if (exists) return 0;
+    const DirectoryIndex* index = nullptr;
+    if (int code = stamped ? IndexOf(directory, index, &stamp) : IndexOf(directory, index)) return code;
+    if (index != nullptr) match = index->names.Find(name);
+    return 0;
 }
 
 bool StartsWithDriveLetter(std::string_view path) {
@@ -119,9 +144,9 @@ int Resolve(std::string_view path, std::string& resolved, std::string_view base,
         std::string directory = resolved;
         if (!component.empty() && component != "." && component != "..") {
             std::string candidate = directory + std::string(component);
-            if (std::optional<std::string> match = MatchInIndex(directory, component, candidate, writers)) {
-                candidate = directory + *match;
-            }
+            std::optional<std::string> match;
+            if (int failed = MatchInIndex(directory, component, candidate, writers, match)) return failed;
+            if (match) candidate = directory + *match;
             resolved = candidate;
         } else {
             resolved += component;
@@ -139,7 +164,7 @@ void Note(const std::string& path, Writers writers) {
     if (SystemPathRules().namesFoldCase || !lastIndex.listed || lastIndex.directory != directory) return;
     // With the stamp left as it was, a lookup that looks at the directory lists it again.
     DirectoryStamp stamp;
-    if (writers == Writers::Anyone && !StampOfDirectory(directory, stamp)) return;
+    if (writers == Writers::Anyone && StampOfDirectory(directory, stamp) != 0) return;
     lastIndex.names.Add(path.substr(directory.size()));
     if (writers == Writers::Anyone) lastIndex.stamp = stamp;
 }

@@ -29,8 +29,10 @@ inline constexpr std::size_t MaxPathLength = 255;
 // Turns a path of the tools' kind into the path to open: both slashes separate directories and every
 // component that does not exist as written takes the name of its case-blind match, if there is one.
 // Gives 0 and the resolved path, or the code 3 for a path that cannot exist: one that is longer than
-// MaxPathLength, or starts with a drive letter where the system has no drives. Where the file system
-// itself ignores case, only the separators change.
+// MaxPathLength, or starts with a drive letter where the system has no drives. A look into a directory
+// on the way that fails other than for a missing or unreadable directory or name (a failed read of
+// the directory, EIO) gives that failure's code: the match is unknown, never taken for none. Where
+// the file system itself ignores case, only the separators change.
 // A relative path is taken from base (a directory ending in "/") when one is given, as if that were
 // the current directory; the length rule applies to the path alone.
 int ResolvePath(std::string_view path, std::string& resolved, std::string_view base = {});

@@ -27,7 +27,7 @@ bool IdentityOfResolvedPath(const std::string& resolved, FileIdentity& identity,
     // The file that creating the name would make is known by the name the system would give it.
     std::string name = NameAsCreated(slash == std::string::npos ? resolved : resolved.substr(slash + 1));
     DirectoryStamp stamp;
-    if (name.empty() || !StampOfDirectory(directory, stamp)) return false;
+    if (name.empty() || StampOfDirectory(directory, stamp) != 0) return false;
     identity = stamp.identity;
     identity.newName = vlxformat::FoldedName(name);
     return true;
@@ -35,10 +35,12 @@ bool IdentityOfResolvedPath(const std::string& resolved, FileIdentity& identity,
 
 }  // namespace
 
-bool IdentityOfPath(std::string_view path, FileIdentity& identity) {
+int IdentityOfPath(std::string_view path, FileIdentity& identity) {
     std::string resolved;
-    if (ResolvePath(path, resolved) != 0 || resolved.empty()) return false;
-    return IdentityOfResolvedPath(resolved, identity, LinksFollowed);
+    int code = ResolvePath(path, resolved);
+    if (code == CodePathNotFound || (code == 0 && resolved.empty())) return CodeFileNotFound;
+    if (code != 0) return code;
+    return IdentityOfResolvedPath(resolved, identity, LinksFollowed) ? 0 : CodeFileNotFound;
 }
 
 }  // namespace platform

@@ -26,8 +26,10 @@ struct FileIdentity {
 
 // Of an open file; false when the system cannot tell.
 bool IdentityOfHandle(Handle handle, FileIdentity& identity);
-// Of the file a path names once resolved case-blind, existing or yet to be created; false when it can
-// name none (its directory is missing, or the path cannot exist).
-bool IdentityOfPath(std::string_view path, FileIdentity& identity);
+// Of the file a path names once resolved case-blind, existing or yet to be created: 0; CodeFileNotFound
+// when it can name none (its directory is missing, the path cannot exist) or the system cannot tell;
+// or the code of a case-blind lookup on the way that failed (a failed read of a directory), which
+// leaves unknown what the name stands for.
+int IdentityOfPath(std::string_view path, FileIdentity& identity);
 
 }  // namespace platform

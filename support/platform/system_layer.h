@@ -29,8 +29,10 @@ int OpenResolved(const std::string& path, OpenMode mode, Handle& handle);
 // or the code of another failure.
 int IdentityOfResolved(const std::string& path, FileIdentity& identity);
 
-// True when something (a dangling symbolic link included) has this name.
-bool PathExists(const std::string& path);
+// Whether something (a dangling symbolic link included) has this name: 0 with exists set, or the code
+// of a failure that leaves it unknown (only a name that is not there, or whose directory is not, is
+// known to be missing).
+int PathExists(const std::string& path, bool& exists);
 
 // What tells that a directory's list of names changed: its identity and its modification time.
 struct DirectoryStamp {
@@ -39,13 +41,16 @@ struct DirectoryStamp {
     std::int64_t nanoseconds = 0;
     bool operator==(const DirectoryStamp&) const = default;
 };
-// The directory is a path ending in "/", or empty for the current directory.
-bool StampOfDirectory(const std::string& directory, DirectoryStamp& stamp);
-// Every name of the directory but "." and ".."; false when it cannot be listed.
-bool ListDirectory(const std::string& directory, std::vector<std::string>& names);
+// The directory is a path ending in "/", or empty for the current directory. Gives 0, CodePathNotFound
+// when no directory has that path, or the code of another failure.
+int StampOfDirectory(const std::string& directory, DirectoryStamp& stamp);
+// Every name of the directory but "." and ".."; 0, or the code of the failure to open or to read it.
+int ListDirectory(const std::string& directory, std::vector<std::string>& names);
 
 // The current directory's regular files that match the pattern (MatchesPattern), symbolic links
-// followed, hidden ones left out; in the order the system lists them. Gives 0 or the failure's code.
+// followed, hidden ones left out; in the order the system lists them. Gives 0 or the failure's code:
+// a name that cannot be looked at (other than one that leads to no file, a dangling link) fails the
+// listing, as a failed read of the directory does, rather than passing for no file.
 int ListMatchingFiles(std::string_view pattern, std::vector<std::string>& names);
 
 }  // namespace platform

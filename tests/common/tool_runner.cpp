@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -260,6 +261,27 @@ ChildCommand MakeChildCommand(const std::string& program, const std::vector<std:
 }  // namespace
 
 std::string ToolPath(const std::string& name) { return std::string(SUITE_BIN_DIR) + "/" + name; }
+
+std::string Strace() {
+    static const std::string found = [] {
+        const char* path = std::getenv("PATH");
+        std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+        for (std::string dir; std::getline(dirs, dir, ':');) {
+            std::string candidate = dir + "/strace";
+            if (access(candidate.c_str(), X_OK) != 0) continue;
+            TempDir scratch;
+            if (RunProgram(candidate, {"-o", "/dev/null", "/bin/true"}, scratch.Path()).status == 0) return candidate;
+        }
+        return std::string();
+    }();
+    return found;
+}
+
+std::vector<std::string> FailingCall(const std::string& calls, const std::string& path, const std::string& error,
+                                     const std::string& when) {
+    return {"--quiet=path-resolution", "-P", path, "-e", "trace=" + calls,
+            "-e", "inject=" + calls + ":error=" + error + ":when=" + when};
+}
 
 RunResult RunTool(const std::string& tool, const std::vector<std::string>& words, const std::string& dir,
                   const RunOptions& options) {

@@ -72,3 +72,14 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
 // Joins lines with CR LF after each, as the tools print them.
 std::string CrLf(const std::vector<std::string>& lines);
+
+#ifndef _WIN32
+// strace from the search path, once it has shown that it can trace here (a container may forbid it);
+// empty otherwise.
+std::string Strace();
+// The words for strace that make the calls of these system calls (a name or a class, "%%stat") that
+// name the path, or a descriptor open on it, fail with the error, from the when-th such call on
+// ("1": the first only, "2+": the second and every later one).
+std::vector<std::string> FailingCall(const std::string& calls, const std::string& path, const std::string& error,
+                                     const std::string& when = "1");
+#endif

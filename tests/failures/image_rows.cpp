@@ -80,6 +80,20 @@ std::vector<std::string> OddListLines() {
     return lines;
 }
 
+// A list whose names are in other letter case than the files, in two directories: each lookup of
+// a.bin lists the current directory (when the one of sub/c.bin was listed last).
+void LookupInputs(const TempDir& dir) {
+    dir.Write("A.BIN", "123");
+    mkdir((dir / "sub").c_str(), 0755);
+    dir.Write("sub/C.BIN", "45");
+    dir.Write("lookup.txt", "a.bin\r\nsub/c.bin\r\n");
+}
+const std::vector<std::string> LookupLines = {BuildBanner, "Processing lookup.txt:", "- Adding a.bin to list"};
+// The current directory's reads fail, from the when-th on ("1": the first only).
+std::vector<std::string> DirectoryReadFails(const std::string& error, const std::string& when = "1") {
+    return FailingCall("getdents64", ".", error, when);
+}
+
 void PatchInputs(const TempDir& dir) {
     dir.Write("GAME.BIN", SeededBytes(1000, 3));
     dir.Write("IMG.VLX", SeededBytes(3000, 4));
@@ -126,6 +140,23 @@ std::vector<FailureRow> ImageToolRows() {
         {.name = "vlxbuild_5_image_may_not_be_written", .tool = "vlxbuild", .words = build,
          .setup = Then(BuildInputs, [](const TempDir& dir) { dir.Write("out.vlx", "an older image"); }),
          .options = AsNobody(), .status = 5, .lines = BuildLinesUpToCreating("out.vlx"), .fatal = true},
+        // A directory read that fails (EIO, or EXDEV, which has no code of its own) while a name is
+        // matched ignoring case: never a listed file "not found", never an image without it.
+        {.name = "vlxbuild_162_directory_read_fails_in_a_lookup", .tool = "vlxbuild", .words = {"lookup.txt", "out.vlx"},
+         .setup = LookupInputs, .injected = DirectoryReadFails("EIO"), .status = 162, .lines = LookupLines,
+         .fatal = true, .check = Absent("out.vlx")},
+        {.name = "vlxbuild_199_directory_read_fails_in_a_lookup", .tool = "vlxbuild", .words = {"lookup.txt", "out.vlx"},
+         .setup = LookupInputs, .injected = DirectoryReadFails("EXDEV"), .status = 199, .lines = LookupLines,
+         .fatal = true, .check = Absent("out.vlx")},
+        // The third listing of the current directory: the copy's lookup of a.bin.
+        {.name = "vlxbuild_162_directory_read_fails_in_the_lookup_of_the_copy", .tool = "vlxbuild",
+         .words = {"lookup.txt", "sub/out.vlx"}, .setup = LookupInputs, .injected = DirectoryReadFails("EIO", "5"),
+         .status = 162,
+         .lines = {BuildBanner, "Processing lookup.txt:", "- Adding a.bin to list", "- Adding sub/c.bin to list",
+                   "Pre-processing header:", "- Offset 00000030h: a.bin (3 bytes)",
+                   "- Offset 00000040h: sub/c.bin (2 bytes)", "Sorting files...", "Creating sub/out.vlx...",
+                   "Writing raw data: a.bin"},
+         .fatal = true, .outputs = {"sub/out.vlx"}, .check = CutImage("sub/out.vlx")},
         {.name = "vlxbuild_101_full_device", .tool = "vlxbuild", .words = {"list.txt", "/dev/full"},
          .setup = BuildInputs, .status = 101, .lines = BuildLinesUpToCreating("/dev/full"),
          .fatal = true},
@@ -247,6 +278,9 @@ std::vector<FailureRow> ImageToolRows() {
         {.name = "vlxpatch_5_binary_may_not_be_written", .tool = "vlxpatch", .words = patch,
          .setup = PatchInputs, .options = AsNobody(), .status = 5,
          .lines = {PatchBanner, Target("GAME.BIN", "2000")}, .fatal = true},
+        {.name = "vlxpatch_162_directory_read_fails_in_a_lookup", .tool = "vlxpatch",
+         .words = {"GAME.BIN", "2000", "img.vlx"}, .setup = PatchInputs, .injected = DirectoryReadFails("EIO"),
+         .status = 162, .lines = {PatchBanner, Target("GAME.BIN", "2000")}, .fatal = true},
         {.name = "vlxpatch_101_full_device", .tool = "vlxpatch", .words = {"/dev/full", "100", "IMG.VLX"},
          .setup = PatchInputs, .status = 101,
          .lines = {PatchBanner, Target("/dev/full", "100"), "Padding 100 bytes..."}, .fatal = true},
@@ -324,6 +358,15 @@ std::vector<FailureRow> ImageToolRows() {
         {.name = "headcopy_3_destination_in_missing_directory", .tool = "headcopy",
          .words = {"SRC.BIN", "no/DST.BIN", "5000"}, .setup = HeadInputs, .status = 3,
          .lines = {HeadBanner, "Error: Couldn't create file \"no/DST.BIN\""}},
+        // src.bin is SRC.BIN: a failed read of the directory in the check that tells them apart must
+        // not let the destination be created over the origin once a later read works.
+        {.name = "headcopy_162_directory_read_fails_in_the_lookup_of_the_destination", .tool = "headcopy",
+         .words = {"SRC.BIN", "src.bin", "5000"}, .setup = HeadInputs, .injected = DirectoryReadFails("EIO"),
+         .status = 162, .fatal = true},
+        // dst.bin is DST.BIN, which every read of the directory fails to show: no second file is made.
+        {.name = "headcopy_162_directory_reads_fail_in_the_lookup_of_the_destination", .tool = "headcopy",
+         .words = {"SRC.BIN", "dst.bin", "5000"}, .setup = HeadInputs, .injected = DirectoryReadFails("EIO", "1+"),
+         .status = 162, .fatal = true},
         {.name = "headcopy_4_no_free_handle_for_the_destination", .tool = "headcopy", .words = head,
          .setup = HeadInputs, .options = Options([](RunOptions& o) { o.openFilesLimit = 4; }),
          .status = 3, .lines = {HeadBanner, cannotCreate}},

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -26,21 +25,6 @@ struct NamedSignal {
 };
 const NamedSignal EndingSignals[] = {{SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
-// strace from the search path, once it has shown that it can trace here (a container may forbid it).
-std::string Strace() {
-    static const std::string found = [] {
-        const char* path = std::getenv("PATH");
-        std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-        for (std::string dir; std::getline(dirs, dir, ':');) {
-            std::string candidate = dir + "/strace";
-            if (access(candidate.c_str(), X_OK) != 0) continue;
-            TempDir scratch;
-            if (RunProgram(candidate, {"-o", "/dev/null", "/bin/true"}, scratch.Path()).status == 0) return candidate;
-        }
-        return std::string();
-    }();
-    return found;
-}
 constexpr const char* NoStrace = "strace is not installed or may not trace here: no signal can be placed at a system call";
 
 // The system calls of a run, in order, each with its count among the calls of its name so far.

@@ -95,6 +95,10 @@ std::vector<FailureRow> LevelToolRows() {
         {.name = "lvlcarve_4_no_free_handle", .tool = "lvlcarve", .words = carve, .setup = PackInputs,
          .options = Options([](RunOptions& o) { o.openFilesLimit = 4; }), .status = 4, .fatal = true,
          .check = Absent("00000001.lev")},
+        // The lookup of a level file's name (00000001.LEV might be there) cannot read the directory.
+        {.name = "lvlcarve_162_directory_read_fails_in_the_lookup_of_a_level_file", .tool = "lvlcarve",
+         .words = carve, .setup = PackInputs, .injected = FailingCall("getdents64", ".", "EIO"), .status = 162,
+         .fatal = true, .check = Absent("00000001.lev")},
         {.name = "lvlcarve_5_pack_is_a_directory", .tool = "lvlcarve", .words = {"packdir"},
          .setup = PackInputs, .status = 5, .fatal = true},
         {.name = "lvlcarve_5_level_file_may_not_be_written", .tool = "lvlcarve", .words = carve,
@@ -153,6 +157,20 @@ std::vector<FailureRow> LevelToolRows() {
              },
          .options = Options([](RunOptions& o) { o.openFilesLimit = 4; }), .status = 4, .fatal = true,
          .outputs = {"JOINED.BIN"}, .check = Shorter("JOINED.BIN", Joined.size(), Joined)},
+        // A name of a search that cannot be looked at (a device error; EOVERFLOW has no code of its
+        // own) fails the search, rather than leaving a level out of the joined file.
+        {.name = "lvlmerge_162_level_file_cannot_be_looked_at", .tool = "lvlmerge", .words = join,
+         .setup = JoinDefault, .injected = FailingCall("%%stat", "B.LEV", "EIO"), .status = 162, .fatal = true,
+         .check = Absent("A.APK")},
+        {.name = "lvlmerge_199_level_file_cannot_be_looked_at", .tool = "lvlmerge", .words = join,
+         .setup = JoinDefault, .injected = FailingCall("%%stat", "B.LEV", "EOVERFLOW"), .status = 199,
+         .fatal = true, .check = Absent("A.APK")},
+        // C.APK is no level's, and is joined as the last level.
+        {.name = "lvlmerge_162_compressed_file_cannot_be_looked_at", .tool = "lvlmerge", .words = join,
+         .setup = Then(JoinDefault, [](const TempDir& dir) { dir.Write("C.APK", "Pcc"); }),
+         .injected = FailingCall("%%stat", "C.APK", "EIO"), .status = 162, .lines = PhaseOne, .fatal = true,
+         .outputs = {"A.APK", "B.APK", "JOINED.BIN"},
+         .check = Shorter("JOINED.BIN", Joined.size() + 5, Joined.substr(0, Joined.size() - 4) + "\3\0Pcc")},
         {.name = "lvlmerge_5_destination_is_a_directory", .tool = "lvlmerge", .words = {"joined"},
          .setup = JoinDefault, .status = 5, .lines = PhaseOne, .fatal = true, .outputs = Packed},
         {.name = "lvlmerge_5_destination_may_not_be_written", .tool = "lvlmerge", .words = join,

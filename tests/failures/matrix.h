@@ -20,6 +20,9 @@ struct FailureRow {
     std::vector<std::string> words = {};
     std::function<void(const TempDir&)> setup = {};                 // inputs, before the run
     std::function<void(const TempDir&, RunOptions&)> options = {};  // how the failure is made
+    // strace's words that inject a failed system call (FailingCall): the tool runs under strace, and
+    // the row skips with a reason where strace cannot trace.
+    std::vector<std::string> injected = {};
     int status = 0;
     // Console: these lines, then the fatal report when fatal is set; with outputPrefix the lines
     // need only begin the output (an interrupted run, or one that stops at a point not known ahead).

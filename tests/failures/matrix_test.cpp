@@ -39,7 +39,17 @@ TEST_P(FailureMatrix, EndsAsTheFailureModelSays) {
 #endif
     std::map<std::string, std::string> before = Snapshot(dir);
 
-    RunResult run = RunTool(row.tool, row.words, dir.Path(), options);
+    RunResult run;
+    if (row.injected.empty()) {
+        run = RunTool(row.tool, row.words, dir.Path(), options);
+    } else {
+        if (Strace().empty()) GTEST_SKIP() << "strace is not installed or may not trace here: no failure can be injected";
+        std::vector<std::string> words = {"-o", "/dev/null"};
+        words.insert(words.end(), row.injected.begin(), row.injected.end());
+        words.push_back(ToolPath(row.tool));
+        words.insert(words.end(), row.words.begin(), row.words.end());
+        run = RunProgram(Strace(), words, dir.Path(), options);
+    }
     if (!options.readOnlyDir.empty() && run.status == NoReadOnlyMountStatus) {
         GTEST_SKIP() << "no private mount namespace here, so no read-only file system can be made";
     }

@@ -33,7 +33,9 @@ void ReadAsImage(vlxinfo::ByteSource& source, bool whole) {
     std::size_t lines = 0;
     vlxinfo::WriteTextMap(map, [&](const std::string&) { ++lines; });
     Require(lines == static_cast<std::size_t>(map.banks) + 2 + map.regions.size());
-    for (const vlxinfo::ExtractItem& item : vlxinfo::PlanExtraction(header, layout)) {
+    vlxinfo::ExtractionPlan plan(header, layout);
+    for (std::size_t index = 0; index < plan.size(); ++index) {
+        const vlxinfo::ExtractItem item = plan[index];
         const std::string& name = item.fileName;
         Require(!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos);
         Require(item.length >= 0 && item.offset + item.length <= header.available);

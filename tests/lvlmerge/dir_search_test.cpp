@@ -79,6 +79,24 @@ TEST(DirectorySearch, GivesTheMatchingRegularFilesInNameOrder) {
     EXPECT_EQ(status, SearchNoMoreFiles);
 }
 
+// A dangling link is no file; a name that cannot be looked at for another reason (here a link that
+// leads back to itself, ELOOP: code 3) fails the search rather than passing for no file.
+TEST(DirectorySearch, ANameThatCannotBeLookedAtFailsTheSearch) {
+    TempDir dir;
+    dir.Write("A.LEV", "a");
+    dir.Write("Z.APK", "z");
+    ASSERT_EQ(symlink("LOOP.LEV", (dir / "LOOP.LEV").c_str()), 0);
+    InDirectory inside(dir.Path());
+    ASSERT_TRUE(inside.Entered());
+    DirectorySearch search;
+    EXPECT_EQ(search.First("*.LEV"), 3);
+    EXPECT_EQ(search.Name(), "");
+    EXPECT_EQ(search.Next(), SearchNoMoreFiles);
+    // Only a name of the pattern is looked at.
+    ASSERT_EQ(search.First("*.APK"), 0);
+    EXPECT_EQ(search.Name(), "Z.APK");
+}
+
 TEST(DirectorySearch, ANewFirstRequestStartsOver) {
     TempDir dir;
     dir.Write("ONE.LEV", "1");

@@ -1,11 +1,13 @@
-// Hostile inputs that once took memory by the gigabyte: every command runs in a child whose address
-// space is capped at 48 MiB plus twice its input, and ends as on any input, with a short report.
+// Hostile inputs that once took memory or disk by the gigabyte: every command runs in a child whose
+// address space is capped at 48 MiB plus twice its input, and ends as on any input, with a short
+// report; what it writes into a directory stays within its input.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "encoder.h"
+#include "image_layout.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
 #include "vlxinfo_test_support.h"
@@ -40,9 +42,29 @@ void WriteFullCount(const std::string& path, std::int64_t size) {
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
 }
 
+// An image of count entries that all point at one run of 65535 bytes: the last file's, which the
+// layout rule fits.
+void WriteOneRun(const std::string& path, std::uint32_t count) {
+    std::int64_t offset = (vlxformat::HeaderSize(count) / 16 + 1) * 16;
+    std::string image = "MFS\0"s + Le32(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        image += std::string(12, 'F') + Le32(static_cast<std::uint32_t>(offset)) + Le16(65535);
+    }
+    image.resize(static_cast<std::size_t>(vlxformat::PaddedLength(offset + 65535)), '\0');
+    WriteFileBytes(path, image);
+}
+
+std::uintmax_t BytesIn(const std::string& directory) {
+    std::uintmax_t bytes = 0;
+    if (!std::filesystem::exists(directory)) return 0;
+    for (const auto& file : std::filesystem::directory_iterator(directory)) bytes += file.file_size();
+    return bytes;
+}
+
 struct BoundCase {
     const char* what;
-    std::vector<std::string> words;  // the input is "IN", a build list of one file "LIST"
+    // The input is "IN", a build list of one file "LIST", a directory written to "OUT".
+    std::vector<std::string> words;
     int status;
     std::size_t maxLines;  // standard output stays a page (0: any length)
 };
@@ -58,15 +80,27 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
         std::vector<BoundCase> cases;
     };
     const std::vector<Input> inputs = {
+        // More than a level file holds: malformed, not unpacked past the largest level.
         {"30 titles of a megabyte", [&](const std::string& p) { WriteFileBytes(p, Joined(title, 30)); },
-         {{"table", {"levels", "IN"}, 0, 0}, {"json", {"levels", "IN", "--json"}, 0, 0}}},
+         {{"table", {"levels", "IN"}, 1, 0},
+          {"json", {"levels", "IN", "--json"}, 1, 0},
+          {"level files", {"levels", "IN", "OUT"}, 1, 0},
+          {"diff", {"diff", "IN", "IN"}, 0, 0}}},
         {"10 boards of a million rows", [&](const std::string& p) { WriteFileBytes(p, Joined(lineEnds, 10)); },
-         {{"table", {"levels", "IN"}, 0, 0}, {"board", {"levels", "IN", "--show", "10"}, 0, 0}}},
+         {{"table", {"levels", "IN"}, 1, 0}, {"board", {"levels", "IN", "--show", "10"}, 2, 0}}},
+        {"2,001 entries on one run of 64 KiB", [](const std::string& p) { WriteOneRun(p, 2001); },
+         {{"extract", {"extract", "IN", "OUT"}, 1, 0},
+          {"extract one name", {"extract", "IN", "OUT", "FFFFFFFFFFFF~7"}, 1, 0},
+          {"diff", {"diff", "IN", "IN"}, 0, 0},
+          {"check", {"check", "IN"}, 1, 60}}},
         {"a count that fills 16 MiB", [](const std::string& p) { WriteFullCount(p, 16L << 20); },
          {{"check", {"check", "IN"}, 1, 60},
           {"check against a list", {"check", "IN", "LIST"}, 1, 80},
           {"list json", {"list", "IN", "--json"}, 0, 0},
-          {"map", {"map", "IN"}, 0, 0}}},
+          {"map", {"map", "IN"}, 0, 0},
+          // Every entry has the one name, so these are written under "~" numbers planned over all.
+          {"extract one name", {"extract", "IN", "OUT", "____________~900000"}, 1, 0},
+          {"cat one name", {"cat", "IN", "____________~900000"}, 1, 0}}},
         {"a count that fills 32 MiB", [](const std::string& p) { WriteFullCount(p, 32L << 20); },
          {{"list", {"list", "IN"}, 0, 0}}},
     };
@@ -82,15 +116,35 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
             SCOPED_TRACE(std::string(input.name) + ": " + row.what);
             std::vector<std::string> words = row.words;
             for (std::string& word : words) {
-                if (word == "IN" || word == "LIST") word = dir / word;
+                if (word == "IN" || word == "LIST" || word == "OUT") word = dir / word;
             }
+            std::filesystem::remove_all(dir / "OUT");
             RunResult run = RunTool("vlxinfo", words, dir.Path(), capped);
             EXPECT_EQ(run.signal, 0);
             EXPECT_EQ(run.status, row.status);
+            EXPECT_LE(BytesIn(dir / "OUT"), std::filesystem::file_size(dir / "IN"));
             if (row.maxLines > 0) {
                 EXPECT_LE(Lines(dir.Read("out.txt")).size(), row.maxLines);
             }
         }
+    }
+}
+
+// Below what an input needs, the memory the system refuses is one line and status 2, not an abort.
+TEST(VlxInfoBounds, MemoryTheSystemRefusesIsOneLineAndStatusTwo) {
+    if (Sanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the cap allows";
+    TempDir dir;
+    WriteFullCount(dir / "IN", 32L << 20);
+    RunOptions capped;
+    capped.addressSpaceLimit = 30L << 20;
+    // Standard error is what is looked at: the shell puts it on the captured output.
+    for (const char* command : {"check", "list"}) {
+        SCOPED_TRACE(command);
+        RunResult run = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" IN 2>&1 >/dev/null", ToolPath("vlxinfo"), command},
+                                   dir.Path(), capped);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.output, "vlxinfo: IN: out of memory\n");
     }
 }
 

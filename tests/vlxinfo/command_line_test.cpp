@@ -377,6 +377,39 @@ TEST(VlxInfoCommands, ReportsMalformedAndCutLevelsWithStatusOne) {
     EXPECT_EQ(Lines(cut.out).back(), dir / "CUT.TSR" + ": no end marker after entry 0 (the file ends at byte 4): cut off");
 }
 
+// The largest level lvlcarve writes (a title line of 255 characters, 18 rows past 255) is a level;
+// one byte more is malformed, so a run unpacks and writes no more than a level a size word.
+TEST(VlxInfoCommands, AnEntryThatUnpacksPastTheLargestLevelIsMalformed) {
+    TempDir dir;
+    std::string pack = ";" + std::string(300, 'T') + "\r\n";
+    for (int row = 0; row < 18; ++row) pack += std::string(300, '#') + "\r\n";
+    dir.Write("PACK.TXT", pack);
+    ASSERT_EQ(RunTool("lvlcarve", {"PACK.TXT"}, dir.Path()).status, 0);
+    std::string largest = dir.Read("00000001.lev");
+    EXPECT_EQ(largest.size(), 4884u);
+    auto joined = [](const std::string& level) {
+        std::vector<std::uint8_t> packed = apack::Compress({reinterpret_cast<const std::uint8_t*>(level.data()), level.size()});
+        return "TSRL" + Le16(static_cast<std::uint16_t>(packed.size())) + std::string(packed.begin(), packed.end()) +
+               std::string(4, '\0');
+    };
+    dir.Write("LARGEST.TSR", joined(largest));
+    ToolRun fits = RunInProcess({"levels", dir / "LARGEST.TSR", dir / "fits"});
+    EXPECT_EQ(fits.status, 0) << fits.out;
+    EXPECT_EQ(dir.Read("fits/00000001.lev"), largest);
+
+    dir.Write("LARGER.TSR", joined(largest + "#"));
+    ToolRun over = RunInProcess({"levels", dir / "LARGER.TSR", dir / "over"});
+    EXPECT_EQ(over.status, 1);
+    std::vector<std::string> lines = Lines(over.out);
+    ASSERT_EQ(lines.size(), 5u) << over.out;
+    EXPECT_TRUE(lines[2].ends_with("-  (malformed)")) << lines[2];
+    EXPECT_TRUE(lines[3].starts_with(dir / "LARGER.TSR" + ": entry 1 at byte 4: it unpacks to more than 4884 bytes, more "
+                                                          "than a level file holds (at byte "))
+        << lines[3];
+    EXPECT_EQ(lines[4], "0 level files written to " + dir / "over");
+    EXPECT_EQ(Names(dir / "over"), std::vector<std::string>{});
+}
+
 // More findings than are kept for the lines after the table: they are worked out again, the same
 // lines in the same order.
 TEST(VlxInfoCommands, ReportsEveryFindingOfManyMalformedLevels) {

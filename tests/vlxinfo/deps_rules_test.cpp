@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "stored_names.h"
@@ -315,9 +317,66 @@ TEST(VlxInfoDepsRules, TheJoinedLevelFileDependsOnWhatLvlmergeJoins) {
     RunResult missing = RunProgram("/bin/sh", {"-c", "\"$0\" deps --levels none T 2>&1", ToolPath("vlxinfo")}, dir.Path());
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.output, "vlxinfo: none: No such file or directory\n");
+    // A dangling link is no file of the search; a link that leads back to itself fails it, as it
+    // fails lvlmerge's.
+    std::filesystem::create_symlink("LOOP.LEV", dir / "levels/LOOP.LEV");
+    RunResult loop = Shell("'" + ToolPath("vlxinfo") + "' deps --levels levels T", dir.Path());
+    EXPECT_EQ(loop.status, 2);
+    EXPECT_EQ(loop.output, "vlxinfo: levels/LOOP.LEV: " + std::string(std::strerror(ELOOP)) + "\n");
     ToolRun both = RunInProcess({"deps", "--levels", "levels", "T", "-C", "levels"});
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(Lines(both.err)[0], "vlxinfo: -C does not go with --levels (DIR is where lvlmerge runs)");
+}
+
+// What vlxinfo deps run under strace with a failure injected prints on both streams. The leak check
+// of a sanitized build cannot run under a tracer, and is left off there.
+RunResult DepsWithFailure(const std::vector<std::string>& injected, const std::vector<std::string>& words,
+                          const std::string& dir) {
+    std::string line = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + Strace() + "' -o /dev/null";
+    for (const std::string& word : injected) line += " '" + word + "'";
+    line += " '" + ToolPath("vlxinfo") + "' deps";
+    for (const std::string& word : words) line += " '" + word + "'";
+    return Shell(line, dir);
+}
+
+// A look that fails other than for a missing name (a device error) leaves the rule unknown, as it
+// stops lvlmerge or vlxbuild: no rule, status 2, a line that names the file; only a file of the
+// search counts.
+TEST(VlxInfoDepsRules, ALookThatFailsWritesNoRule) {
+    if (Strace().empty()) GTEST_SKIP() << "strace is not installed or may not trace here: no failure can be injected";
+    TempDir dir;
+    std::filesystem::create_directories(dir / "levels");
+    for (const char* name : {"levels/A.LEV", "levels/C.APK", "levels/NOTES.TXT", "A.BIN"}) dir.Write(name, "x");
+    dir.Write("BUILD.LST", "a.bin\r\n");
+    const std::vector<std::string> levels = {"--levels", "levels", "levels/J.TSR"};
+    const std::vector<std::string> list = {"BUILD.LST", "DATA.VLX"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> injected;
+        std::vector<std::string> words;
+        int status;
+        std::string output;  // the whole output, or the start of the rule
+    };
+    const Case cases[] = {
+        {"a compressed file's look", FailingCall("%%stat", "levels/C.APK", "EIO"), levels, 2,
+         "vlxinfo: levels/C.APK: Input/output error\n"},
+        {"a level file's look", FailingCall("%%stat", "levels/A.LEV", "EOVERFLOW"), levels, 2,
+         "vlxinfo: levels/A.LEV: " + std::string(std::strerror(EOVERFLOW)) + "\n"},
+        {"the look at a file of no search", FailingCall("%%stat", "levels/NOTES.TXT", "EIO"), levels, 0,
+         "levels/J.TSR: levels/APACK.EXE \\\n  levels/A.LEV \\\n  levels/C.APK\n"},
+        {"the directory read of a listed file's lookup", FailingCall("getdents64", ".", "EIO"), list, 2,
+         "vlxinfo: BUILD.LST: lists a.bin, but the case-blind lookup failed with code 162, with which vlxbuild stops\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        RunResult run = DepsWithFailure(row.injected, row.words, dir.Path());
+        EXPECT_EQ(run.status, row.status);
+        if (row.status == 0) {
+            EXPECT_TRUE(run.output.starts_with(row.output)) << run.output;
+        } else {
+            EXPECT_EQ(run.output, row.output);
+        }
+    }
 }
 
 TEST(VlxInfoDepsRules, TheRuleFileIsReplacedOnlyByAWholeRule) {

@@ -112,14 +112,12 @@ TEST(VlxInfoExtractNames, EveryEntryBecomesARegularFileUnderANameEverySystemKeep
 
 TEST(VlxInfoExtractNames, NamesThatMayBeShortNamesAreWrittenBeforeTheLongNames) {
     auto order = [](const std::vector<std::string>& names) {
-        std::vector<vlxinfo::ExtractItem> items;
-        for (const std::string& name : names) items.emplace_back().fileName = name;
-        return vlxinfo::WriteOrder(items);
+        return vlxinfo::WriteOrder(names.size(), [&](std::size_t i) { return names[i]; });
     };
     // "TILES.CHR~2" is no 8.3 name, so Windows gives it a short name such as TILE~4I4.CHR.
-    EXPECT_EQ(order({"TILES.CHR", "TILES.CHR~2", "TILE~4I4.CHR", "A~1"}), (std::vector<std::size_t>{2, 3, 0, 1}));
-    EXPECT_EQ(order({"A~2", "A", "B.BIN"}), (std::vector<std::size_t>{0, 1, 2}));
-    EXPECT_EQ(order({"A+B", "A~1.TXT", "a~1.txt", "LONGNAME~1"}), (std::vector<std::size_t>{1, 2, 0, 3}));
+    EXPECT_EQ(order({"TILES.CHR", "TILES.CHR~2", "TILE~4I4.CHR", "A~1"}), (std::vector<std::uint32_t>{2, 3, 0, 1}));
+    EXPECT_EQ(order({"A~2", "A", "B.BIN"}), (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(order({"A+B", "A~1.TXT", "a~1.txt", "LONGNAME~1"}), (std::vector<std::uint32_t>{1, 2, 0, 3}));
 }
 
 TEST(VlxInfoExtractNames, OnlyTheNamedEntriesAreWrittenWithoutABuildList) {

@@ -108,6 +108,9 @@ TEST(VlxInfoCheck, GivesTheProblemLineOfEveryMalformedImage) {
          problem("entry count -1 is negative")},
         {"overlapping regions", with([](std::string& i) { PutEntryField(i, 1, 16, Le16(30)); }),
          problem("regions overlap: entry 2 (B.BIN) at 00000040h (30 bytes or more) runs into entry 1 (A.BIN) at 00000050h")},
+        {"entries that share their bytes", with([](std::string& i) { PutEntryField(i, 0, 12, Le32(0x40)); }),
+         problem("entry 2 (B.BIN) at 00000040h: its bytes overlap those of entry 1 (A.BIN) at 00000040h (20 bytes); extract "
+                 "skips it, diff does not compare it")},
         {"non-zero gap between files", with([](std::string& i) { i[75] = 1; }),
          problem("non-zero byte at 0000004Bh between entry 2 (B.BIN) and entry 1 (A.BIN)")},
         {"non-zero gap after the header", with([](std::string& i) { i[63] = 7; }),
@@ -207,8 +210,11 @@ TEST(VlxInfoCheck, CountsTheFindingsOfAKindPastTheFirstTen) {
     EXPECT_EQ(inside, 10);
     EXPECT_NE(std::ranges::find(findings, Finding{Severity::Problem, "and 20 more entries whose offset lies inside the header", 20}),
               findings.end());
-    // and the files' bytes, now outside every region
-    EXPECT_EQ(findings.size(), 12u);
+    // and the files' bytes, now outside every region; and every entry but the first, whose byte at 0
+    // is that of the first
+    EXPECT_NE(std::ranges::find(findings, Finding{Severity::Problem, "and 19 more entries whose bytes overlap another's", 19}),
+              findings.end());
+    EXPECT_EQ(findings.size(), 23u);
 }
 
 TEST(VlxInfoCheck, WarnsOfNamesAGameFindsOnlyOnce) {

@@ -268,7 +268,7 @@ TEST(VlxInfoJson, DiffGivesEveryChangeWithBothSides) {
     EXPECT_EQ(run.status, 1) << run.err;
     ASSERT_TRUE(run.out.ends_with("}\n"));
     Json diff = Parse(run.out);
-    EXPECT_EQ(diff.keys(), 11u);
+    EXPECT_EQ(diff.keys(), 12u);
     EXPECT_EQ(diff["kind"].text(), U"images");
     EXPECT_EQ(diff["a"].text(), Wide(dir / "A.VLX"));
     EXPECT_EQ(diff["b"].text(), Wide(dir / "B.VLX"));
@@ -276,6 +276,7 @@ TEST(VlxInfoJson, DiffGivesEveryChangeWithBothSides) {
     EXPECT_EQ(diff["added"].number(), 1);
     EXPECT_EQ(diff["removed"].number(), 1);
     EXPECT_EQ(diff["changed"].number(), 1);
+    EXPECT_EQ(diff["uncompared"].number(), 0);
     EXPECT_TRUE(diff["otherByte"].isNull());
     EXPECT_EQ(std::get<bool>(diff["same"].value), false);
     // In the order of the names: GONE, KEEP, NEW.

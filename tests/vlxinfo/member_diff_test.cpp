@@ -13,6 +13,9 @@
 #include "byte_source.h"
 #include "decoder.h"
 #include "encoder.h"
+#include "image_diff.h"
+#include "image_reader.h"
+#include "layout_inference.h"
 #include "pipe_feeder.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
@@ -267,6 +270,9 @@ TEST(VlxInfoDiff, SaysWhatChangedBetweenTwoImages) {
     changedByte[1].bytes[5] ^= 0x40;
     std::string padded = MakeImage(base);
     padded[16000] = 1;
+    // C.BIN moved into the bytes of A.BIN.
+    std::string inside = MakeImage(base);
+    inside.replace(8 + 18 * 2 + 12, 4, Le32(0x50));
     struct Case {
         std::string name;
         std::string image;
@@ -307,6 +313,12 @@ TEST(VlxInfoDiff, SaysWhatChangedBetweenTwoImages) {
          1,
          {"~ B.BIN at 000000B0h: 1 byte differs, the first at byte 5",
           "3 files, 16384 bytes): 0 files added, 0 removed, 1 changed"}},
+        {"overlapping",
+         inside,
+         1,
+         {"~ C.BIN: moved 000000E0h -> 00000050h",
+          "~ 1 file not compared: the bytes overlap those of another file (vlxinfo check names them)",
+          "3 files, 16384 bytes): 0 files added, 0 removed, 1 changed"}},
         {"other bytes",
          padded,
          1,
@@ -336,6 +348,46 @@ TEST(VlxInfoDiff, SaysWhatChangedBetweenTwoImages) {
     EXPECT_EQ(twice.status, 1);
     EXPECT_EQ(Lines(twice.out).front(), "~ X.BIN at 00000040h: 1 byte differs, the first at byte 0");
     EXPECT_EQ(Lines(twice.out).size(), 2u);
+}
+
+// Entries that all point at one run of bytes: each byte of an input is read for one file at most, and
+// once more for the comparison of the whole inputs.
+TEST(VlxInfoDiff, ReadsTheBytesOfOverlappingFilesOnce) {
+    class CountingSource : public vlxinfo::ByteSource {
+    public:
+        explicit CountingSource(const std::string& bytes)
+            : inner_({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}) {}
+        std::int64_t Size() const override { return inner_.Size(); }
+        bool Read(std::int64_t offset, std::span<std::uint8_t> out) override {
+            read += static_cast<std::int64_t>(out.size());
+            return inner_.Read(offset, out);
+        }
+        std::int64_t read = 0;
+
+    private:
+        vlxinfo::MemorySource inner_;
+    };
+    constexpr std::uint32_t Count = 2001;
+    std::string image = "MFS\0"s + Le32(Count);
+    for (std::uint32_t i = 0; i < Count; ++i) image += "F" + std::to_string(10000 + i) + "  .BIN" + Le32(36032) + Le16(65535);
+    image.resize(7 * 16384, '\0');
+    CountingSource a(image);
+    CountingSource b(image);
+    vlxinfo::ImageHeader aHeader;
+    vlxinfo::ImageHeader bHeader;
+    ASSERT_EQ(vlxinfo::ReadImageHeader(a, aHeader), vlxinfo::HeaderStatus::Ok);
+    ASSERT_EQ(vlxinfo::ReadImageHeader(b, bHeader), vlxinfo::HeaderStatus::Ok);
+    vlxinfo::ImageLayout aLayout = vlxinfo::InferLayout(aHeader, true);
+    vlxinfo::ImageLayout bLayout = vlxinfo::InferLayout(bHeader, true);
+    a.read = b.read = 0;
+    int changes = 0;
+    vlxinfo::ImageDiffSummary summary =
+        vlxinfo::DiffImages({a, aHeader, aLayout}, {b, bHeader, bLayout}, [&](const vlxinfo::FileChange&) { ++changes; });
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(summary.uncompared, Count - 1);
+    EXPECT_EQ(summary.otherByte, -1);
+    EXPECT_LE(a.read, 2 * a.Size());
+    EXPECT_LE(b.read, 2 * b.Size());
 }
 
 TEST(VlxInfoDiff, SaysWhatChangedBetweenTwoJoinedFiles) {

@@ -1,6 +1,7 @@
 // Win32 directory listings and path rules, for the directory search and the case-blind resolution.
 #include <windows.h>
 
+#include "platform/error_codes.h"
 #include "name_match.h"
 #include "platform/system_layer.h"
 #include "platform/win32/error_codes.h"
@@ -14,18 +15,31 @@ constexpr DWORD LeftOut = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FIL
 
 std::wstring PatternIn(const std::string& directory) { return WideText(directory) + L"*"; }
 
-// A symbolic link is followed: it counts as a regular file when what it names opens as a file.
-bool LinkNamesFile(const std::wstring& name) {
+bool LeadsNowhere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// A symbolic link is followed: it counts as a regular file when what it names opens as a file. Gives
+// 0 with isFile set, or the code of a failure other than a dangling link's.
+int LinkNamesFile(const std::wstring& name, bool& isFile) {
+    isFile = false;
     HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return LeadsNowhere(error) ? 0 : CodeFromWin32Error(error);
+    }
     BY_HANDLE_FILE_INFORMATION info;
-    bool isFile = GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & LeftOut) == 0;
+    int code = 0;
+    if (GetFileInformationByHandle(file, &info)) {
+        isFile = (info.dwFileAttributes & LeftOut) == 0;
+    } else {
+        code = CodeFromWin32Error(GetLastError());
+    }
     ::CloseHandle(file);
-    return isFile;
+    return code;
 }
 
-// Walks the entries of a search; gives 0 at the normal end or the failure's code.
+// Walks the entries of a search; gives 0 at the normal end or the failure's code. A visit that gives
+// a code ends the walk with it.
 template <class Visit>
 int ForEachEntry(const std::wstring& pattern, Visit visit) {
     WIN32_FIND_DATAW entry;
@@ -36,7 +50,11 @@ int ForEachEntry(const std::wstring& pattern, Visit visit) {
     }
     do {
         std::wstring_view name = entry.cFileName;
-        if (name != L"." && name != L"..") visit(entry);
+        if (name == L"." || name == L"..") continue;
+        if (int failed = visit(entry)) {
+            FindClose(find);
+            return failed;
+        }
     } while (FindNextFileW(find, &entry));
     DWORD error = GetLastError();
     FindClose(find);
@@ -50,17 +68,27 @@ const PathRules& SystemPathRules() {
     return rules;
 }
 
-bool PathExists(const std::string& path) { return GetFileAttributesW(WideText(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+int PathExists(const std::string& path, bool& exists) {
+    exists = GetFileAttributesW(WideText(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (exists) return 0;
+    DWORD error = GetLastError();
+    return LeadsNowhere(error) ? 0 : CodeFromWin32Error(error);
+}
 
-bool StampOfDirectory(const std::string& directory, DirectoryStamp& stamp) {
+int StampOfDirectory(const std::string& directory, DirectoryStamp& stamp) {
     HANDLE dir = CreateFileW(directory.empty() ? L"." : WideText(directory).c_str(), 0,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (dir == INVALID_HANDLE_VALUE) return false;
+    if (dir == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return LeadsNowhere(error) ? CodePathNotFound : CodeFromWin32Error(error);
+    }
     BY_HANDLE_FILE_INFORMATION info;
-    bool taken = GetFileInformationByHandle(dir, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    bool read = GetFileInformationByHandle(dir, &info) != 0;
+    DWORD error = read ? 0 : GetLastError();
     ::CloseHandle(dir);
-    if (!taken) return false;
+    if (!read) return CodeFromWin32Error(error);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return CodePathNotFound;
     stamp.identity = {info.dwVolumeSerialNumber,
                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, {}};
     // The last write time comes in 100-nanosecond steps.
@@ -68,14 +96,15 @@ bool StampOfDirectory(const std::string& directory, DirectoryStamp& stamp) {
                           info.ftLastWriteTime.dwLowDateTime;
     stamp.seconds = static_cast<std::int64_t>(ticks / 10000000);
     stamp.nanoseconds = static_cast<std::int64_t>(ticks % 10000000) * 100;
-    return true;
+    return 0;
 }
 
-bool ListDirectory(const std::string& directory, std::vector<std::string>& names) {
+int ListDirectory(const std::string& directory, std::vector<std::string>& names) {
     names.clear();
     return ForEachEntry(PatternIn(directory), [&](const WIN32_FIND_DATAW& entry) {
-               names.push_back(Utf8Text(entry.cFileName));
-           }) == 0;
+        names.push_back(Utf8Text(entry.cFileName));
+        return 0;
+    });
 }
 
 int ListMatchingFiles(std::string_view pattern, std::vector<std::string>& names) {
@@ -83,11 +112,16 @@ int ListMatchingFiles(std::string_view pattern, std::vector<std::string>& names)
     // The system's own match of "*.LEV" would also take "x.level" (through its short name), so every
     // name is listed and the pattern matched here, by the rule both systems share.
     return ForEachEntry(L"*", [&](const WIN32_FIND_DATAW& entry) {
-        if ((entry.dwFileAttributes & LeftOut) != 0) return;
+        if ((entry.dwFileAttributes & LeftOut) != 0) return 0;
         std::string name = Utf8Text(entry.cFileName);
-        if (!vlxformat::MatchesPattern(pattern, name)) return;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !LinkNamesFile(entry.cFileName)) return;
+        if (!vlxformat::MatchesPattern(pattern, name)) return 0;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            bool isFile = false;
+            if (int failed = LinkNamesFile(entry.cFileName, isFile)) return failed;
+            if (!isFile) return 0;
+        }
         names.push_back(std::move(name));
+        return 0;
     });
 }
 
