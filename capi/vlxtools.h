@@ -121,6 +121,7 @@ typedef struct vlx_image_entry {
     uint32_t stored_size;  /* the length modulo 65536, as stored */
     int64_t length;        /* the length the layout gives; -1 when none fits */
     int ambiguous;         /* 1 when more than one length fits (length is the shortest) */
+    int overlaps;          /* 1 when its bytes begin inside an earlier entry's (check's problem) */
     const uint8_t *data;   /* the bytes `vlxinfo extract` takes, inside the image object: the length,
                               else the stored size, cut at the input's end; NULL when there are none */
     size_t size;           /* their count */
@@ -200,7 +201,8 @@ VLX_API void vlx_joined_free(vlx_joined *joined);
 VLX_API size_t vlx_joined_count(const vlx_joined *joined);
 VLX_API int vlx_joined_entry_at(const vlx_joined *joined, size_t index, vlx_joined_entry *entry, vlx_error *error);
 /* Every entry decoded, as levels numbered from 1 (name ""): VLX_ERROR_FORMAT, at the stream's offset
- * in the file, for the first entry that is no stream or unpacks to more than 1 MiB. */
+ * in the file, for the first entry that is no stream or unpacks to more than a level file holds
+ * (4884 bytes, as in `vlxinfo levels`). */
 VLX_API int vlx_joined_levels(const vlx_joined *joined, vlx_levels **levels, vlx_error *error);
 
 #ifdef __cplusplus

@@ -94,6 +94,12 @@ struct ImageEntry {
     std::uint16_t storedSize = 0;  // the length modulo 65536, as stored
     std::int64_t length = -1;  // the length the layout gives; -1 when none fits
     bool ambiguous = false;    // more than one length fits (length is the shortest)
+    // The bytes `vlxinfo extract` takes: the length, else the stored size, from the offset, cut at
+    // the input's end; 0 for an offset outside the input. Image::Data gives them.
+    std::int64_t dataLength = 0;
+    // Its bytes begin inside those of an entry before it in offset order (a problem for check;
+    // extract skips it): a directory may point every entry at one run.
+    bool overlaps = false;
 };
 
 enum class Severity { Problem, Warning };
@@ -114,8 +120,7 @@ struct Image {
     // padded to a bank (the image proper is bytes[0, imageLength) then).
     std::int64_t imageLength = 0;
 
-    // The bytes `vlxinfo extract` takes of an entry: its length, else its stored size, from its
-    // offset, cut at the input's end; empty for an offset outside the input. A view into bytes.
+    // The entry's dataLength bytes from its offset: a view into bytes.
     ByteView Data(const ImageEntry& entry) const;
 };
 
@@ -181,8 +186,9 @@ struct NamedFile {
 // lvlmerge's name order. Argument for a name lvlmerge would not take or two that clash.
 Result<Bytes> MergeLevels(std::span<const NamedFile> levelFiles, int level = DefaultLevel);
 
-// Level files are a few KiB; an entry that unpacks to more is taken as malformed.
-inline constexpr std::size_t LevelLimit = std::size_t{1} << 20;
+// The longest level file (a title line and 18 rows of 255 characters); an entry of a joined file
+// that unpacks to more is malformed.
+inline constexpr std::size_t LevelLimit = 4884;
 
 struct JoinedEntry {
     int index = 0;             // from 1
@@ -206,7 +212,7 @@ struct DecodedLevel {
 // the magic, an entry or before the end marker.
 Result<JoinedFile> ReadJoinedFile(ByteView input);
 // The entry decoded: Format (at the entry's stream offset within the file) for a stream that is not
-// one or unpacks to more than LevelLimit.
+// one or unpacks to more than LevelLimit; Argument for an entry that is not one of the file's.
 Result<DecodedLevel> DecodeLevel(const JoinedFile& file, const JoinedEntry& entry);
 
 }  // namespace vlxcore

@@ -10,6 +10,8 @@
 
 namespace vlxinfo {
 
+using namespace vlxformat;
+
 namespace {
 
 constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

@@ -12,6 +12,8 @@
 
 namespace vlxinfo {
 
+using namespace vlxformat;
+
 inline constexpr int CellsPerBank = 64;
 inline constexpr std::int64_t CellBytes = 256;
 inline constexpr char HeaderMark = '#';

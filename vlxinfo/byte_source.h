@@ -9,42 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_access.h"
+
 namespace vlxinfo {
 
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // The bytes the source holds.
-    virtual std::int64_t Size() const = 0;
-    // Fills out from offset; false when the bytes are not all there or cannot be read (Failure says why).
-    virtual bool Read(std::int64_t offset, std::span<std::uint8_t> out) = 0;
-    virtual std::string Failure() const { return {}; }
-};
-
-class MemorySource : public ByteSource {
-public:
-    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
-    bool Read(std::int64_t offset, std::span<std::uint8_t> out) override;
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
-
-// The bytes of a source from a start offset on, as a source of its own: an image inside a binary.
-class SourceWindow : public ByteSource {
-public:
-    SourceWindow(ByteSource& whole, std::int64_t start) : whole_(whole), start_(start) {}
-    std::int64_t Size() const override { return start_ < whole_.Size() ? whole_.Size() - start_ : 0; }
-    bool Read(std::int64_t offset, std::span<std::uint8_t> out) override {
-        return whole_.Read(start_ + offset, out);
-    }
-    std::string Failure() const override { return whole_.Failure(); }
-
-private:
-    ByteSource& whole_;
-    std::int64_t start_;
-};
+using namespace vlxformat;
 
 // The operand that names standard input.
 inline constexpr std::string_view StandardInputName = "-";
@@ -74,17 +43,5 @@ private:
     std::int64_t size_ = 0;
     std::string failure_;
 };
-
-// Where two runs of bytes differ: how many of their bytes differ and the first that does.
-struct ByteComparison {
-    std::int64_t differentBytes = 0;
-    std::int64_t firstDifferent = -1;  // -1 when none does
-    int unread = 0;                    // when the comparison failed: 1 a could not be read, 2 b
-};
-
-// Compares length bytes of a from aAt with those of b from bAt, a chunk at a time; false when either
-// cannot be read (the source's Failure says why).
-bool CompareBytes(ByteSource& a, std::int64_t aAt, ByteSource& b, std::int64_t bAt, std::int64_t length,
-                  ByteComparison& result);
 
 }  // namespace vlxinfo

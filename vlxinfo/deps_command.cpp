@@ -13,6 +13,8 @@
 
 namespace vlxinfo {
 
+using namespace vlxformat;
+
 namespace {
 
 // Writes the rule whole, through ReplacedFile (a new file of a fresh name beside the target, renamed

@@ -15,6 +15,7 @@
 
 namespace vlxinfo {
 using namespace support;
+using namespace vlxformat;
 namespace {
 
 constexpr char CommentMark = '/';

@@ -7,6 +7,8 @@
 
 namespace vlxinfo {
 
+using namespace vlxformat;
+
 namespace {
 
 // Where ninja's depfile reader ends a name, whatever precedes the character.

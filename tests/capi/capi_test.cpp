@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "temp_dir.h"
 #include "test_bytes.h"
 #include "vlxtools.h"
 
@@ -169,6 +171,49 @@ TEST(CApiThreads, GiveEveryThreadTheSameBytes) {
     }
     for (std::thread& thread : threads) thread.join();
     for (int count : same) EXPECT_EQ(count, 3);
+}
+
+// Build lists in directories of their own, read in many threads at once: names are matched ignoring
+// case in each, and every thread gets its own image and its own missing lines.
+TEST(CApiThreads, BuildFromListsInDirectoriesOfTheirOwn) {
+    constexpr std::size_t Count = 6;
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    for (std::size_t i = 0; i < Count; ++i) {
+        auto& dir = *dirs.emplace_back(std::make_unique<TempDir>());
+        dir.Write("Tiles.CHR", SeededBytes(1000 + i * 5000, static_cast<unsigned>(i)));
+        dir.Write("BUILD.LST", "TILES.CHR\r\nGONE" + std::to_string(i) + ".DAT\r\n");
+    }
+    std::vector<std::string> images(Count);
+    std::vector<std::string> missing(Count);
+    std::vector<int> statuses(Count, -1);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < Count; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 20; ++round) {
+                vlx_bytes image;
+                vlx_bytes notFound;
+                vlx_error error;
+                statuses[i] = vlx_image_build_list("build.lst", dirs[i]->Path().c_str(), &image, &notFound, &error);
+                if (statuses[i] != VLX_OK) return;
+                images[i] = Text(image.data, image.size);
+                missing[i] = Text(notFound.data, notFound.size);
+                vlx_bytes_free(&image);
+                vlx_bytes_free(&notFound);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < Count; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(statuses[i], VLX_OK);
+        EXPECT_EQ(missing[i], "GONE" + std::to_string(i) + ".DAT\n");
+        std::string tiles = SeededBytes(1000 + i * 5000, static_cast<unsigned>(i));
+        vlx_file file = {"TILES.CHR", Data(tiles), tiles.size()};
+        vlx_bytes alone;
+        ASSERT_EQ(vlx_image_build(&file, 1, &alone, nullptr), VLX_OK);
+        EXPECT_TRUE(Text(alone.data, alone.size) == images[i]);
+        vlx_bytes_free(&alone);
+    }
 }
 
 TEST(CApiTexts, NameEveryStatus) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,137 @@ TEST(CoreAgainstPrograms, MergesAndJoinsAsLvlmerge) {
         ++joined;
     }
     std::cout << "[ compared ] " << joined << " joined files with lvlmerge's\n";
+}
+
+// The lines `vlxinfo check` prints for the findings, without its closing count.
+std::vector<std::string> CheckLines(const std::string& file, const std::vector<vlxcore::Finding>& findings) {
+    std::vector<std::string> lines;
+    for (const vlxcore::Finding& finding : findings) {
+        lines.push_back(file + ": " + (finding.severity == vlxcore::Severity::Warning ? "warning: " : "") + finding.text);
+    }
+    return lines;
+}
+
+std::vector<std::string> ConsoleLines(const std::string& output) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(output.substr(at, end - at));
+    }
+    return lines;
+}
+
+// Images as vlxbuild writes them, and crafted ones that check has much to say about.
+std::vector<std::pair<std::string, std::string>> ImagesToRead() {
+    std::vector<std::pair<std::string, std::string>> images;
+    for (const ImageCase& row : ImageCases()) {
+        std::vector<vlxcore::ListedFile> listed;
+        for (const ListedCase& file : row.files) listed.push_back({file.line, View(file.bytes)});
+        vlxcore::Result<Bytes> built = vlxcore::BuildImage(listed);
+        if (built) images.emplace_back(row.name, AsText(*built));
+    }
+    auto record = [](const std::string& name, std::uint32_t offset, std::uint16_t size) {
+        return name + std::string(12 - name.size(), ' ') + Le32(offset) + Le16(size);
+    };
+    std::string header = std::string("MFS\0", 4) + Le32(3);
+    images.emplace_back("offsets and sizes out of place", header + record("B.DAT", 0x7FFFFFF0u, 65535) +
+                                                              record("A.dat", 0xFFFFFFF0u, 9) + record("C.DAT", 64, 300) +
+                                                              SeededBytes(500, 4));
+    std::string one = std::string("MFS\0", 4) + Le32(40);
+    for (int i = 0; i < 40; ++i) one += record("SAME.DAT", 736, 5000);
+    images.emplace_back("every entry on one run", one + SeededBytes(20000, 5));
+    images.emplace_back("cut off by an interrupted build", std::string(4, '\0') + Le32(1) + record("A.DAT", 32, 7) + "abc");
+    images.emplace_back("noise", "MFS" + std::string(1, '\0') + Le32(2) + SeededBytes(300, 6));
+    return images;
+}
+
+TEST(CoreAgainstPrograms, ReadsAndChecksImagesAsVlxinfo) {
+    const std::regex file(R"re(\{"index":(\d+),"name":"[^"]*","offset":(-?\d+),"bank":[^,]*,"bankOffset":[^,]*,"storedSize":(\d+),"length":(null|\d+),"lengthAmbiguous":(true|false)\})re");
+    int compared = 0;
+    for (const auto& [name, bytes] : ImagesToRead()) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        dir.Write("IMAGE.VLX", bytes);
+        // Inside a binary too: the image at $2000 of a file that goes on past it.
+        std::string binary = SeededBytes(0x2000, 7) + bytes + SeededBytes(100, 8);
+        dir.Write("GAME.BIN", binary);
+        for (bool inside : {false, true}) {
+            std::string path = inside ? "GAME.BIN" : "IMAGE.VLX";
+            std::vector<std::string> words = {"check", path};
+            if (inside) words.insert(words.end(), {"--offset", "$2000"});
+            RunResult check = RunTool("vlxinfo", words, dir.Path());
+            std::vector<std::string> lines = ConsoleLines(check.output);
+            ASSERT_FALSE(lines.empty());
+            lines.pop_back();  // the count, or "ok"
+            std::string input = inside ? binary : bytes;
+            std::vector<vlxcore::Finding> findings = vlxcore::CheckImage(View(input), inside ? 0x2000 : 0);
+            EXPECT_EQ(CheckLines(path, findings), lines);
+            EXPECT_EQ(check.status == 0, std::ranges::none_of(findings, [](const vlxcore::Finding& f) {
+                          return f.severity == vlxcore::Severity::Problem;
+                      }));
+
+            words[0] = "list";
+            words.push_back("--json");
+            RunResult list = RunTool("vlxinfo", words, dir.Path());
+            vlxcore::Result<vlxcore::Image> image = vlxcore::ReadImage(View(input), inside ? 0x2000 : 0);
+            ASSERT_EQ(list.status == 0, image.ok()) << list.output;
+            if (!image) continue;
+            EXPECT_EQ(CheckLines(path, vlxcore::CheckImage(*image)), lines);
+            std::size_t index = 0;
+            for (std::sregex_iterator at(list.output.begin(), list.output.end(), file), end; at != end; ++at, ++index) {
+                ASSERT_LT(index, image->entries.size());
+                const vlxcore::ImageEntry& entry = image->entries[index];
+                EXPECT_EQ((*at)[1], std::to_string(entry.index));
+                EXPECT_EQ((*at)[2], std::to_string(entry.offset));
+                EXPECT_EQ((*at)[3], std::to_string(entry.storedSize));
+                EXPECT_EQ((*at)[4], entry.length < 0 ? "null" : std::to_string(entry.length));
+                EXPECT_EQ((*at)[5], entry.ambiguous ? "true" : "false");
+            }
+            EXPECT_EQ(index, image->entries.size());
+            ++compared;
+        }
+    }
+    std::cout << "[ compared ] " << compared << " images with vlxinfo check and list\n";
+}
+
+TEST(CoreAgainstPrograms, DecodesJoinedFilesAsVlxinfoLevels) {
+    const std::regex level(R"re(\{"index":(\d+),"at":(\d+),"packedSize":(\d+),"status":"([^"]*)"(,"unpackedSize":(\d+),"title":(null|"[^"]*"),"rows":(\d+),"columns":(\d+))?)re");
+    std::vector<std::string> joinedFiles;
+    for (const PackCase& row : PackCases()) {
+        vlxcore::CarvedPack carved = vlxcore::CarveLevelPack(View(row.pack));
+        std::vector<vlxcore::NamedFile> files;
+        for (const vlxcore::LevelFile& file : carved.levels) files.push_back({file.name, file.bytes});
+        joinedFiles.push_back(AsText(*vlxcore::MergeLevels(files)));
+    }
+    // A level that is no stream, and one that unpacks past the longest level file.
+    std::string noStream = "\x55\x55";
+    std::string bomb = AsText(*vlxcore::Compress(Bytes(20000, '#'), 1));
+    joinedFiles.push_back("TSRL" + Le16(2) + noStream + Le16(static_cast<std::uint16_t>(bomb.size())) + bomb + std::string(4, '\0'));
+    int compared = 0;
+    for (const std::string& bytes : joinedFiles) {
+        TempDir dir;
+        dir.Write("L.TSR", bytes);
+        RunResult run = RunTool("vlxinfo", {"levels", "L.TSR", "--json"}, dir.Path());
+        vlxcore::Result<vlxcore::JoinedFile> file = vlxcore::ReadJoinedFile(View(bytes));
+        ASSERT_TRUE(file);
+        std::size_t index = 0;
+        for (std::sregex_iterator at(run.output.begin(), run.output.end(), level), end; at != end; ++at, ++index) {
+            ASSERT_LT(index, file->entries.size());
+            const vlxcore::JoinedEntry& entry = file->entries[index];
+            EXPECT_EQ((*at)[2], std::to_string(entry.at));
+            EXPECT_EQ((*at)[3], std::to_string(entry.size));
+            vlxcore::Result<vlxcore::DecodedLevel> decoded = vlxcore::DecodeLevel(*file, entry);
+            EXPECT_EQ((*at)[4] == "ok", decoded.ok()) << (*at)[4];
+            if (decoded && (*at)[5].matched) {
+                EXPECT_EQ((*at)[6], std::to_string(decoded->bytes.size()));
+                EXPECT_EQ((*at)[7], decoded->hasTitle ? "\"" + decoded->title + "\"" : "null");
+                EXPECT_EQ((*at)[8], std::to_string(decoded->rows));
+                EXPECT_EQ((*at)[9], std::to_string(decoded->columns));
+            }
+            ++compared;
+        }
+        EXPECT_EQ(index, file->entries.size());
+    }
+    std::cout << "[ compared ] " << compared << " levels with vlxinfo levels\n";
 }
 
 }  // namespace

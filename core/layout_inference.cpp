@@ -5,7 +5,7 @@
 
 #include "image_layout.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 namespace {
 
@@ -113,4 +113,4 @@ ImageLayout InferLayout(const ImageHeader& header, bool wholeInput) {
     return layout;
 }
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "byte_source.h"
+#include "byte_access.h"
 #include "joined_levels.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 struct LevelFacts {
     std::int64_t at = 0;  // the place of its size word in the file
@@ -48,4 +48,4 @@ struct JoinedDiffSummary {
 // B's sizes are held (2 bytes a level) to walk both in step.
 JoinedDiffSummary DiffJoined(ByteSource& a, ByteSource& b, const std::function<void(const LevelChange&)>& change);
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

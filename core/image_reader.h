@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
+#include "byte_access.h"
 #include "image_format.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 enum class MagicKind { Valid, Zero, Other };
 
@@ -86,4 +86,4 @@ std::string MagicText(const std::array<std::uint8_t, 4>& magic);
 // An offset as vlxbuild prints it: eight upper-case hexadecimal digits and "h".
 std::string OffsetText(std::int64_t offset);
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

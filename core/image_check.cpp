@@ -10,7 +10,7 @@
 #include "packed_name.h"
 #include "stored_names.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 std::vector<Finding> CountedFindings::Take() {
     for (std::size_t kind = 0; kind < seen_.size(); ++kind) {
@@ -258,4 +258,4 @@ std::vector<Finding> CheckImage(ByteSource& source, bool wholeInput) {
     return findings.Take();
 }
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

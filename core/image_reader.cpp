@@ -5,7 +5,7 @@
 
 #include "hex_text.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 namespace {
 
 using vlxformat::DirectoryEntrySize;
@@ -83,4 +83,4 @@ std::string MagicText(const std::array<std::uint8_t, 4>& magic) {
 
 std::string OffsetText(std::int64_t offset) { return vlxformat::HexLong(static_cast<std::int32_t>(offset)) + "h"; }
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

@@ -7,7 +7,7 @@
 
 #include "stored_names.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 namespace {
 
@@ -89,4 +89,4 @@ ImageDiffSummary DiffImages(ImageSide a, ImageSide b, const std::function<void(c
     return summary;
 }
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
+#include "byte_access.h"
 #include "image_reader.h"
 #include "layout_inference.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 enum class Severity { Problem, Warning };
 
@@ -62,4 +62,4 @@ std::vector<Finding> CheckImage(ByteSource& source, bool wholeInput);
 // The first byte that is not zero in [from, to), or -1; -2 when the source cannot be read.
 std::int64_t FirstNonZero(ByteSource& source, std::int64_t from, std::int64_t to);
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

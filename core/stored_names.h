@@ -7,7 +7,7 @@
 
 #include "packed_name.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 // The name for a line of text: printable ASCII as it is, every other byte as \xNN.
 std::string ShownName(std::string_view name);
@@ -39,4 +39,4 @@ bool IsShortName(std::string_view name);
 // True when a build list line holding fileName makes vlxbuild store exactly this name.
 bool RebuildsAs(std::string_view fileName, const vlxformat::PackedName& name);
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

@@ -5,7 +5,7 @@
 
 #include "image_reader.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 namespace {
 
@@ -178,4 +178,4 @@ std::string JoinedEndText(const JoinedSummary& summary, std::int64_t fileBytes) 
     return {};
 }
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

@@ -11,7 +11,7 @@
 
 #include "image_reader.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 struct EntryLength {
     std::optional<std::int64_t> length;  // the shortest length that fits; none when none does
@@ -60,4 +60,4 @@ void ForEachOverlap(const ImageHeader& header, const ImageLayout& layout,
 // sides. Otherwise (an image inside a binary) every length that stays inside the input fits.
 ImageLayout InferLayout(const ImageHeader& header, bool wholeInput);
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

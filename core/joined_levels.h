@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_source.h"
+#include "byte_access.h"
 #include "decoder.h"
 #include "joined_format.h"
 #include "level_names.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 using vlxformat::JoinedMagic;
 // An entry that unpacks to more than a level file can hold is malformed: that bounds the bytes a
@@ -82,4 +82,4 @@ std::string LevelStatusText(apack::DecodeStatus status);
 // The problem with the file's end, or empty for a complete file.
 std::string JoinedEndText(const JoinedSummary& summary, std::int64_t fileBytes);
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "byte_source.h"
+#include "byte_access.h"
 #include "image_reader.h"
 #include "layout_inference.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 
 struct ImageSide {
     ByteSource& source;
@@ -55,4 +55,4 @@ struct ImageDiffSummary {
 // entries and linear in the bytes, memory 4 bytes an entry and a chunk of each side.
 ImageDiffSummary DiffImages(ImageSide a, ImageSide b, const std::function<void(const FileChange&)>& change);
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace vlxinfo {
+namespace vlxformat {
 
 namespace {
 
@@ -161,4 +161,4 @@ JoinedDiffSummary DiffJoined(ByteSource& a, ByteSource& b, const std::function<v
     return JoinedDiff(a, b, change).Run();
 }
 
-}  // namespace vlxinfo
+}  // namespace vlxformat

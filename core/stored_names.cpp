@@ -6,7 +6,7 @@
 #include "hex_text.h"
 #include "name_match.h"
 
-namespace vlxinfo {
+namespace vlxformat {
 namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -102,4 +102,4 @@ bool IsShortName(std::string_view name) {
 
 bool RebuildsAs(std::string_view fileName, const vlxformat::PackedName& name) { return vlxformat::MakePackedName(fileName) == name; }
 
-}  // namespace vlxinfo
+}  // namespace vlxformat
