@@ -102,7 +102,7 @@ BOUNDED = textwrap.dedent("""
         if kind == "stream":
             apack.decompress(stream)
         else:
-            levels.JoinedFile.from_bytes(levels.join([stream] * 200)).levels(max_length=8 << 20)
+            levels.JoinedFile.from_bytes(levels.join([stream] * 4000)).levels(max_length=4 << 20)
     except LimitError:
         print("LimitError")
     except FormatError as error:
@@ -126,7 +126,8 @@ def test_a_small_stream_past_the_default_limit_raises_within_bounded_memory() ->
 
 
 def test_levels_of_many_small_bombs_stop_at_the_total_limit() -> None:
-    # Each entry unpacks to nearly LEVEL_LIMIT; two hundred of them would be 200 MiB.
+    # Each entry of a few bytes unpacks to the longest level a joined file may hold; four thousand
+    # of them would be 19 MiB, and a file of 64 MiB of them 45 GB.
     bomb = apack.compress(b"#" * (levels.LEVEL_LIMIT - 16), 9)
-    assert len(bomb) <= levels.MAX_ENTRY
-    assert _bounded(bomb, "levels", 96 << 20) == "LimitError"
+    assert len(bomb) < 40
+    assert _bounded(bomb, "levels", 48 << 20) == "LimitError"

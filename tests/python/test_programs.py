@@ -63,7 +63,7 @@ def test_build_gives_the_image_vlxbuild_writes(case: str, tmp_path: Path) -> Non
     read = image.Image.from_bytes(expected)
     assert read.to_bytes() == expected
     assert sorted(entry.data for entry in read.entries) == sorted(data for _, data in pairs)
-    assert read.check() == []
+    _assert_check_as_vlxinfo(tmp_path, "OUT.VLX", read)
     listed = json.loads(run("vlxinfo", "list", "OUT.VLX", "--json", cwd=tmp_path))
     assert [(e.index, e.name, e.offset, e.stored_size, e.length) for e in read.entries] == \
         [(e["index"], e["name"], e["offset"], e["storedSize"], e["length"]) for e in listed["files"]]
@@ -103,12 +103,17 @@ def test_check_gives_the_findings_of_vlxinfo_check(cut: str, tmp_path: Path) -> 
     elif cut == "cut in the directory end":
         data = data[:8 + 4 * 18 + 100]
     (tmp_path / "IMG.VLX").write_bytes(bytes(data))
-    done = subprocess.run([str(program("vlxinfo")), "check", "IMG.VLX"], cwd=tmp_path, capture_output=True)
+    _assert_check_as_vlxinfo(tmp_path, "IMG.VLX", image.Image.from_bytes(data))
+
+
+def _assert_check_as_vlxinfo(work: Path, name: str, read: image.Image) -> None:
+    """vlxinfo prints each finding after the file's name, then its verdict; it ends 0 when every
+    finding is a warning."""
+    done = subprocess.run([str(program("vlxinfo")), "check", name], cwd=work, capture_output=True)
     lines = done.stdout.decode().splitlines()
-    findings = image.Image.from_bytes(data).check()
-    # vlxinfo prints each finding after the file's name, then its verdict.
-    assert [f"IMG.VLX: {finding}" for finding in findings] == lines[:-1]
-    assert (done.returncode == 0) == (findings == [] or all(f.severity == "warning" for f in findings))
+    findings = read.check()
+    assert [f"{name}: {finding}" for finding in findings] == lines[:-1]
+    assert (done.returncode == 0) == all(finding.severity == "warning" for finding in findings)
 
 
 def test_an_image_inside_the_game_binary_reads_back_as_the_image(tmp_path: Path) -> None:

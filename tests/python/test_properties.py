@@ -34,7 +34,8 @@ def test_build_then_read_gives_every_file(pairs: list[tuple[str, bytes]]) -> Non
     assert read.to_bytes() == built and len(built) % 16384 == 0
     assert sorted(entry.data for entry in read.entries) == sorted(data for _, data in pairs)
     assert all(entry.length == len(entry.data) and not entry.ambiguous for entry in read.entries)
-    assert read.check() == []
+    # Names with "/" and names given twice get warnings; nothing is a problem.
+    assert all(finding.severity == "warning" for finding in read.check())
 
 
 @config
