@@ -64,13 +64,22 @@ PEAK = """
 import pickle, resource, subprocess, sys
 side, work, apack, path = sys.argv[1:5]
 inputs = pickle.load(open(path, "rb"))
+
+def status(field):
+    with open("/proc/self/status") as lines:
+        return next(int(line.split()[1]) for line in lines if line.startswith(field + ":"))
+
 if side == "python":
     from vlxtools import apack as codec
     call = codec.compress if work == "compress" else codec.decompress
-    rest = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    # The peak counts from here (writing 5 to clear_refs resets it): the interpreter, the package
+    # and the inputs at rest, then the work.
+    with open("/proc/self/clear_refs", "w") as clear:
+        clear.write("5")
+    rest = status("VmRSS")
     for data in inputs:
         call(data)
-    print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, rest)
+    print(status("VmHWM"), rest)
 else:
     options = ["-6", "-c", "-"] if work == "compress" else ["-d", "-c", "-"]
     for data in inputs:
