@@ -14,7 +14,6 @@ BUILD_DIR is a build configured with -DSUITE_PYTHON=ON (its bin/apack and python
 import argparse
 import os
 import random
-import resource
 import statistics
 import subprocess
 import sys

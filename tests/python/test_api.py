@@ -4,6 +4,7 @@ their offsets, files through OSError, the GIL released while the codec works, th
 from __future__ import annotations
 
 import array
+import doctest
 import errno
 import pydoc
 import sys
@@ -14,7 +15,7 @@ from pathlib import Path
 import pytest
 
 import vlxtools
-from conftest import EXAMPLES, SOURCE
+from conftest import SOURCE
 from vlxtools import FormatError, LimitError, apack, image, levels
 
 LEVEL = (b"; First Steps\r\n#####\r\n#@$.#\r\n#####\r\n")
@@ -145,3 +146,9 @@ def test_the_package_carries_its_type_hints() -> None:
     package = Path(vlxtools.__file__).parent
     assert (package / "py.typed").is_file() and (package / "_native.pyi").is_file()
     assert apack.compress.__annotations__["return"] in (bytes, "bytes")
+
+
+def test_the_examples_in_the_documentation_run() -> None:
+    for module in (apack, image, levels):
+        failed, tried = doctest.testmod(module)
+        assert (failed, tried > 0) == (0, True), module.__name__
