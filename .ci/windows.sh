@@ -27,10 +27,16 @@ cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DSUITE_WER
 cmake --build build-win -j"$jobs"
 ctest --test-dir build-win --output-on-failure -j"$jobs"
 
+# Every wine run below uses the test prefix, which the configure step made safe: its port entries are
+# checked again before each (cmake/WinePorts.cmake), and the stage fails if one may reach a real port.
+prefix=$PWD/build-win/wine-prefix
+ports_checked() { cmake -DSUITE_WINE_PREFIX="$prefix" -P cmake/WinePorts.cmake; }
+
 echo "== the demo pipeline, Linux programs and Windows programs under wine"
 [ -x build/bin/lvlmerge ] || { cmake -S . -B build && cmake --build build -j"$jobs"; }
 examples/demo.sh build/bin build-win/demo-linux > build-win/demo-linux.log
-WINEPREFIX=$PWD/build-win/wine-prefix WINEDEBUG=-all DEMO_RUNNER=$wine DEMO_EXE=.exe \
+ports_checked
+WINEPREFIX=$prefix WINEDEBUG=-all DEMO_RUNNER=$wine DEMO_EXE=.exe \
   examples/demo.sh build-win/bin build-win/demo-windows > build-win/demo-windows.log
 # The compressor copied in as APACK.EXE is each system's own program; every other file must match.
 diff -r -x APACK.EXE build-win/demo-linux build-win/demo-windows
@@ -72,7 +78,7 @@ for text in $texts; do
     echo "FAILED: $text in the zip is not plain ASCII with CR LF ends" >&2; exit 1
   fi
 done
-prefix=$PWD/build-win/wine-prefix
+ports_checked
 (cd "$top" && WINEPREFIX=$prefix WINEDEBUG=-all "$wine" cmd /c type README.txt) > build-win/type-readme.txt
 cmp <(tr -d '\r' < "$top/README.txt") <(tr -d '\r' < build-win/type-readme.txt)
 (cd "$top/examples" && WINEPREFIX=$prefix WINEDEBUG=-all "$wine" cmd /c demo.bat) > build-win/demo-bat.log

@@ -34,9 +34,12 @@ std::size_t DeviceNameLength(std::string_view name) {
 
 std::string ShownName(std::string_view name) {
     std::string shown;
-    for (char ch : name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char ch = name[i];
         auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
+        // A backslash is itself unless an x follows, where it would read as the start of an escape.
+        bool escapeLike = ch == '\\' && i + 1 < name.size() && name[i + 1] == 'x';
+        if (c >= 0x20 && c < 0x7F && !escapeLike) {
             shown += ch;
         } else {
             shown += "\\x" + vlxformat::HexByte(c);

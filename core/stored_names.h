@@ -9,7 +9,9 @@
 
 namespace vlxformat {
 
-// The name for a line of text: printable ASCII as it is, every other byte as \xNN.
+// The name for a line of text: printable ASCII as it is, every other byte as \xNN, and a backslash
+// as \x5C where an x follows it (elsewhere it cannot be taken for an escape), so a reader can tell
+// every byte back and no byte moves a terminal's cursor.
 std::string ShownName(std::string_view name);
 
 // Why a game cannot look the name up ("/", ":", "\" or control bytes in it), or empty when it can.
@@ -27,7 +29,7 @@ struct SafeName {
 // LPT9, in any case, alone or before a dot) gets "_" after it: "NUL.TXT" is "NUL_.TXT".
 SafeName SafeFileName(std::string_view name);
 
-// The name as the file systems compare names: ASCII letters in upper case (platform::FoldedName),
+// The name as the file systems compare names: ASCII letters in upper case (FoldedName),
 // trailing dots and spaces dropped (Windows drops them when it opens a name). Names with one fold are
 // one file somewhere.
 std::string SystemFoldedName(std::string_view name);

@@ -6,19 +6,20 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "decoder.h"
 #include "encoder.h"
-#include "file_io.h"
 #include "parser.h"
 #include "options.h"
+#include "own_files.h"
 #include "own_tool.h"
-#include "platform/standard_handles.h"
 #include "progress.h"
 
 #ifndef APACK_VERSION
@@ -128,7 +129,7 @@ Command ParseWords(int argc, const char* const* argv) {
 int Print(const char* text, unsigned closedHandles) {
     WriteText(stdout, text);
     bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (written && (closedHandles & platform::StandardOutputClosed) == 0) return StatusOk;
+    if (written && (closedHandles & StandardOutputClosed) == 0) return StatusOk;
     return Fail(StatusOutputFailed, "cannot write", "standard output", written ? "it was closed" : "write failed");
 }
 
@@ -155,18 +156,18 @@ int CheckEnds(const Command& command, const std::string& inputPath, const std::s
     bool compress = command.mode == Mode::Compress;
     bool toOutput = command.mode != Mode::Test && outputPath == StandardStreamName;
     bool fromInput = inputPath == StandardStreamName;
-    if (toOutput && (closedHandles & platform::StandardOutputClosed) != 0) {
+    if (toOutput && (closedHandles & StandardOutputClosed) != 0) {
         return Fail(StatusOutputFailed, "cannot write", outputShown, "it was closed");
     }
-    if (fromInput && (closedHandles & platform::StandardInputClosed) != 0) {
+    if (fromInput && (closedHandles & StandardInputClosed) != 0) {
         return Fail(StatusInputFailed, "cannot read", inputShown, "it was closed");
     }
     // Compressed data on a terminal is of no use to anyone, and a terminal waiting for it looks like a hang.
-    if (!command.force && compress && toOutput && platform::IsTerminal(platform::StandardStream::Output)) {
+    if (!command.force && compress && toOutput && IsTerminal(StandardStream::Output)) {
         WriteText(stderr, "apack: compressed data not written to a terminal (-f writes it, -c names standard output)\n");
         return StatusUsage;
     }
-    if (!command.force && !compress && fromInput && platform::IsTerminal(platform::StandardStream::Input)) {
+    if (!command.force && !compress && fromInput && IsTerminal(StandardStream::Input)) {
         WriteText(stderr, "apack: compressed data not read from a terminal (-f reads it)\n");
         return StatusUsage;
     }
@@ -201,6 +202,19 @@ int Transform(const Command& command, const std::vector<std::uint8_t>& input, co
     return StatusOk;
 }
 
+// Writes the output whole: standard output as it goes, a file through ReplacedFile. A file made from
+// a file gets its permissions, with write permission for its owner, so that the next run can replace
+// it on every system.
+bool WriteOutput(const std::string& outputPath, std::span<const std::uint8_t> output,
+                 std::optional<std::filesystem::perms> mode, std::string& failure) {
+    if (outputPath == StandardStreamName) return WriteStandardOutput(output, failure);
+    if (mode) *mode |= std::filesystem::perms::owner_write;
+    ReplacedFile file("apack");
+    bool written = file.Open(outputPath, mode) && file.Write(output) && file.Commit();
+    if (!written) failure = file.Failure();
+    return written;
+}
+
 int Convert(const Command& command, const std::string& inputPath, const std::string& outputPath, unsigned closedHandles) {
     double start = Seconds();
     std::string inputShown = Shown(inputPath, "standard input");
@@ -211,20 +225,21 @@ int Convert(const Command& command, const std::string& inputPath, const std::str
     bool compress = command.mode == Mode::Compress;
     // The second before a progress line shows counts from the start, as a slow input is part of the wait.
     std::optional<ProgressLine> progress;
-    if (compress && !command.quiet && platform::IsTerminal(platform::StandardStream::Error)) {
+    if (compress && !command.quiet && IsTerminal(StandardStream::Error)) {
         progress.emplace(Seconds, [](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), stderr);
             std::fflush(stderr);
         });
     }
     std::vector<std::uint8_t> input;
-    FileResult read = ReadWholeFile(inputPath, compress ? SizeLimit : StreamLimit, input);
-    if (!read.ok) return Fail(StatusInputFailed, "cannot read", inputShown, read.reason);
+    std::string failure;
+    if (!ReadWholeInput(inputPath, compress ? SizeLimit : StreamLimit, input, failure)) {
+        return Fail(StatusInputFailed, "cannot read", inputShown, failure);
+    }
     std::vector<std::uint8_t> output;
     if (int failed = Transform(command, input, inputShown, progress, output); failed != StatusOk) return failed;
-    if (command.mode != Mode::Test) {
-        FileResult written = ReplaceFile(outputPath, output, PermissionsOf(inputPath));
-        if (!written.ok) return Fail(StatusOutputFailed, "cannot write", outputShown, written.reason);
+    if (command.mode != Mode::Test && !WriteOutput(outputPath, output, PermissionsOf(inputPath), failure)) {
+        return Fail(StatusOutputFailed, "cannot write", outputShown, failure);
     }
     if (command.verbose) Report(command, inputShown, outputShown, input.size(), output.size(), Seconds() - start);
     return StatusOk;

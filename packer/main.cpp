@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
     support::OwnToolStart start = support::StartOwnTool(argc, argv);
     std::vector<const char*> arguments = start.Pointers();
-    return apack::RunApack(static_cast<int>(arguments.size()), arguments.data(), platform::ClosedBits(start.missing));
+    return apack::RunApack(static_cast<int>(arguments.size()), arguments.data(), support::ClosedBits(start.missing));
 }

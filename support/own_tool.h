@@ -11,6 +11,12 @@
 
 namespace support {
 
+using platform::ClosedBits;
+using platform::IsTerminal;
+using platform::StandardInputClosed;
+using platform::StandardOutputClosed;
+using platform::StandardStream;
+
 struct OwnToolStart {
     std::vector<std::string> arguments;  // as UTF-8, the program's name first
     platform::MissingHandles missing;    // the standard handles it was started without

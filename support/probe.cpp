@@ -4,15 +4,12 @@
 #include "binary_file.h"
 #include "platform/error_codes.h"
 namespace support {
-namespace {
 
-// A device without a driver (152) cannot be read as a file either, like a directory (5).
 bool SaysTheFileIsUnusable(int code) {
+    // A device without a driver (152) cannot be read as a file either, like a directory (5).
     return code == platform::CodeFileNotFound || code == platform::CodePathNotFound ||
            code == platform::CodeAccessDenied || code == platform::CodeDriveNotReady;
 }
-
-}  // namespace
 
 bool ProbeFile(std::string_view path, Here here) {
     BinaryFile file;

@@ -14,5 +14,7 @@ namespace support {
 // handle, a device error) ends the tool by FatalStop: the probe cannot tell, and calling the file
 // missing would be wrong.
 bool ProbeFile(std::string_view path, Here here = Here::current());
+// True for the failure codes of an open that say the path names no usable file (the probe's false).
+bool SaysTheFileIsUnusable(int code);
 
 }  // namespace support

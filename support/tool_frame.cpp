@@ -64,6 +64,10 @@ void AppendHexWord(FatalReport& report, std::uint16_t value) {
 }  // namespace
 
 void StartTool(int argc, const char* const* argv) {
+    // First of all, before the tool's first system call: from here an ending signal ends the tool
+    // with 255 (or stays ignored), and exhausted memory with 203.
+    platform::InstallToolHandlers(EndByInterrupt);
+    std::set_new_handler(EndByExhaustedMemory);
     SetArgWords(platform::CommandTail(argc, argv));
     platform::MissingHandles missing;
     int filled = platform::FillStandardHandles(missing);
@@ -79,8 +83,6 @@ void StartTool(int argc, const char* const* argv) {
     StandardOutput().console = true;
     (void)TakeIoError();
     if (filled != 0) FatalStop(filled);
-    platform::InstallToolHandlers(EndByInterrupt);
-    std::set_new_handler(EndByExhaustedMemory);
 }
 
 void EndTool(int status) {

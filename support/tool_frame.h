@@ -13,8 +13,8 @@ namespace support {
 inline constexpr int UsageStatus = 1;
 inline constexpr int InterruptStatus = 255;
 
-// The start sequence: argument words, console streams, no pending failure, the tool's own handling
-// of keyboard interrupts, and exhausted memory ending the tool with 203.
+// The start sequence: the tool's own handling of keyboard interrupts and exhausted memory ending the
+// tool with 203 (before anything else), then argument words, console streams, no pending failure.
 void StartTool(int argc, const char* const* argv);
 // The end sequence, then the status goes to the system.
 [[noreturn]] void EndTool(int status);

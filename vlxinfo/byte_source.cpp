@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <string>
 
-#include "platform/c_streams.h"
-#include "utf8_path.h"
+#include "own_files.h"
 
 namespace vlxinfo {
-using namespace support;
 namespace {
 
 constexpr std::size_t StreamChunk = std::size_t{1} << 20;
@@ -22,26 +20,20 @@ FileSource::~FileSource() {
 }
 
 bool FileSource::Open(const std::string& path) {
-    if (path == StandardInputName) return Take(stdin);
-    std::error_code code;
-    if (std::filesystem::is_directory(Utf8Path(path), code)) {
-        failure_ = std::strerror(EISDIR);
+    support::InputFile input;
+    if (!input.Open(path)) {
+        failure_ = input.Failure();
         return false;
     }
-    errno = 0;
-    file_ = platform::OpenStream(Utf8Path(path), "rb");
-    if (file_ == nullptr) {
-        failure_ = std::strerror(errno != 0 ? errno : ENOENT);
-        return false;
-    }
-    if (std::fseek(file_, 0, SEEK_END) != 0 || (size_ = std::ftell(file_)) < 0) {
-        failure_ = "cannot take its size (not a regular file?)";
-        return false;
-    }
-    return true;
+    identity_ = input.Identity();
+    if (input.IsStandardInput()) return Take(stdin);
+    size_ = input.SizeAtOpen();
+    file_ = input.Release();
+    if (file_ == nullptr) failure_ = input.Failure();
+    return file_ != nullptr;
 }
 
-bool FileSource::Take(std::FILE* stream) {
+bool FileSource::Take(std::FILE* stream, std::int64_t limit) {
     chunks_.clear();
     size_ = 0;
     for (;;) {
@@ -55,6 +47,11 @@ bool FileSource::Take(std::FILE* stream) {
         std::size_t got = std::fread(chunk.data() + held, 1, StreamChunk - held, stream);
         chunk.resize(held + got);
         size_ += static_cast<std::int64_t>(got);
+        if (size_ > limit) {
+            chunks_.clear();
+            failure_ = "holds more than " + std::to_string(limit) + " bytes, more than any image can";
+            return false;
+        }
         // fread stops short only at the end or on an error.
         if (held + got < StreamChunk) {
             if (std::ferror(stream)) {

@@ -25,15 +25,16 @@ int Io::Usage(std::string_view reason) {
     return StatusFailed;
 }
 
-bool NamesAreFree(const std::vector<std::string>& targets, const std::string& input, bool replace, Io& io) {
+bool NamesAreFree(const std::vector<std::string>& targets, const std::optional<support::FileIdentity>& input, bool replace,
+                  Io& io) {
     bool free = true;
     for (const std::string& target : targets) {
         std::error_code code;
         if (!std::filesystem::exists(std::filesystem::symlink_status(Utf8Path(target), code))) continue;
-        if (std::filesystem::equivalent(Utf8Path(target), Utf8Path(input), code)) {
+        if (support::IsTheInput(target, input)) {
             io.Error(target, "is the input itself; nothing written");
             free = false;
-        } else if (std::filesystem::is_directory(std::filesystem::symlink_status(target, code))) {
+        } else if (std::filesystem::is_directory(std::filesystem::symlink_status(Utf8Path(target), code))) {
             // Not even --force removes a directory.
             io.Error(target, "is a directory, where a file would go; nothing written");
             free = false;

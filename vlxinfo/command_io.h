@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "own_files.h"
 #include "own_tool.h"
 
 namespace vlxinfo {
@@ -82,9 +83,11 @@ std::string Left(std::string text, std::size_t width);
 std::string Counted(std::int64_t count, std::string_view one, std::string_view many);
 
 // Tries every output name before anything is written, so a refusal leaves the directory as it was:
-// a name that is the input itself (under any name or link) or a directory is always refused, one
-// that exists unless replace is set. Names each refused one and gives false when there is any.
-bool NamesAreFree(const std::vector<std::string>& targets, const std::string& input, bool replace, Io& io);
+// a name that is the input itself (under any name or link; standard input's file too) or a directory
+// is always refused, one that exists unless replace is set. Names each refused one and gives false
+// when there is any.
+bool NamesAreFree(const std::vector<std::string>& targets, const std::optional<support::FileIdentity>& input, bool replace,
+                  Io& io);
 
 // Makes the directory and its parents where missing; names it and gives false when it is no directory then.
 bool MakeDirectory(const std::string& directory, Io& io);

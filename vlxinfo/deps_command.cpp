@@ -6,7 +6,7 @@
 #include "list_file.h"
 #include "make_rules.h"
 #include "merge_inputs.h"
-#include "output_file.h"
+#include "own_files.h"
 #include "same_file.h"
 #include "stored_names.h"
 #include "utf8_path.h"
@@ -18,15 +18,9 @@ using namespace vlxformat;
 namespace {
 
 // Writes the rule whole, through ReplacedFile (a new file of a fresh name beside the target, renamed
-// over it once complete, so a failed run leaves the old rule as it was). A make rule file is only
-// ever a regular file: anything else at the target is refused rather than written in place.
+// over it once complete, so a failed run leaves the old rule as it was).
 int WriteWhole(const std::string& target, const std::string& text, Io& io) {
-    std::error_code code;
-    auto status = std::filesystem::symlink_status(Utf8Path(target), code);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        return io.Error(target, "is not a regular file; nothing written");
-    }
-    ReplacedFile file;
+    support::ReplacedFile file("vlxinfo");
     if (!file.Open(target) || !file.Write(text) || !file.Commit()) return io.Error(target, file.Failure());
     return StatusOk;
 }
@@ -83,10 +77,13 @@ int RunDeps(const Options& options, Io& io) {
         return io.Error(ShownName(options.operands[1]), "no rule written");
     }
     if (options.output) {
-        // The rule never takes the place of a file it names (the build list given as the output).
+        // The rule never takes the place of a file it names: its target (the image) or an input (the
+        // build list given as the output).
+        if (support::SameRegularFile(options.operands[1], *options.output)) {
+            return io.Error(*options.output, "is " + ShownName(options.operands[1]) + ", the target of the rule; nothing written");
+        }
         for (const std::string& input : prerequisites) {
-            std::error_code code;
-            if (std::filesystem::equivalent(*options.output, input, code)) {
+            if (support::SameRegularFile(input, *options.output)) {
                 return io.Error(*options.output, "is " + ShownName(input) + ", an input of the rule; nothing written");
             }
         }

@@ -68,7 +68,7 @@ std::vector<std::string> ExtractTargets(const ExtractPlan& plan) {
 // Writes one file and its line. Gives -1 to go on, or the status to end with.
 int WriteEntry(const ExtractPlan& plan, const ExtractItem& item, bool force, Io& io) {
     std::string target = plan.directory + "/" + item.fileName;
-    NewFile file;
+    support::NewFile file;
     std::string failure;
     if (!file.Create(target, force)) return io.Error(target, file.Failure());
     if (!CopyOut(*plan.image.source, item.offset, item.length, file, failure)) return io.Error(plan.path, failure);
@@ -122,7 +122,7 @@ void ReportUnplaced(const ExtractPlan& plan, Io& io, ExtractTally& tally) {
 int WriteBuildList(const ExtractPlan& plan, bool force, Io& io) {
     std::string list = ExtractList(plan.items);
     std::string listPath = plan.directory + "/" + std::string(ListName);
-    NewFile listFile;
+    support::NewFile listFile;
     if (!listFile.Create(listPath, force) ||
         !listFile.Write({reinterpret_cast<const std::uint8_t*>(list.data()), list.size()}) || !listFile.Close()) {
         return io.Error(listPath, listFile.Failure());
@@ -158,7 +158,7 @@ int RunExtract(const Options& options, Io& io) {
     ExtractPlan plan;
     if (int status = PlanExtract(options, io, plan); status >= 0) return status;
     if (!MakeDirectory(plan.directory, io)) return StatusFailed;
-    if (!NamesAreFree(ExtractTargets(plan), plan.path, options.force, io)) return io.Finish(StatusFailed);
+    if (!NamesAreFree(ExtractTargets(plan), plan.image.file.Identity(), options.force, io)) return io.Finish(StatusFailed);
     ExtractTally tally;
     if (int failed = WriteEntries(plan, options.force, io, tally); failed >= 0) return io.Finish(failed);
     ReportUnplaced(plan, io, tally);

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "image_check.h"
-#include "name_match.h"
+#include "name_rules.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
@@ -168,9 +168,9 @@ std::vector<bool> SelectEntries(const ImageHeader& header, const ExtractionPlan&
     // The names asked for, folded, and whether each selected anything: one pass over the stored
     // names and one over the written names, whatever the count.
     std::unordered_map<std::string, bool> asked;
-    for (const std::string& name : names) asked.emplace(vlxformat::FoldedName(name), false);
+    for (const std::string& name : names) asked.emplace(support::FoldedName(name), false);
     auto select = [&](const std::string& name, std::size_t position) {
-        auto found = asked.find(vlxformat::FoldedName(name));
+        auto found = asked.find(support::FoldedName(name));
         if (found == asked.end()) return;
         found->second = true;
         chosen[position] = true;
@@ -180,7 +180,7 @@ std::vector<bool> SelectEntries(const ImageHeader& header, const ExtractionPlan&
     }
     for (std::size_t index = 0; index < plan.size(); ++index) select(plan.FileName(index), plan.Position(index));
     for (const std::string& name : names) {
-        if (!asked.at(vlxformat::FoldedName(name))) unmatched.push_back(name);
+        if (!asked.at(support::FoldedName(name))) unmatched.push_back(name);
     }
     return chosen;
 }
@@ -193,7 +193,7 @@ std::string ExtractList(const ExtractionPlan& plan) {
     return list;
 }
 
-bool CopyOut(ByteSource& source, std::int64_t offset, std::int64_t length, NewFile& file, std::string& failure) {
+bool CopyOut(ByteSource& source, std::int64_t offset, std::int64_t length, support::NewFile& file, std::string& failure) {
     std::vector<std::uint8_t> chunk(CopyChunk);
     for (std::int64_t at = 0; at < length;) {
         auto count = static_cast<std::size_t>(std::min<std::int64_t>(CopyChunk, length - at));

@@ -11,7 +11,7 @@
 #include "byte_source.h"
 #include "image_reader.h"
 #include "layout_inference.h"
-#include "output_file.h"
+#include "own_files.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
@@ -82,6 +82,6 @@ std::vector<bool> SelectEntries(const ImageHeader& header, const ExtractionPlan&
 std::string ExtractList(const ExtractionPlan& plan);
 
 // Copies length bytes from the source's offset into the file, in fixed-size chunks.
-bool CopyOut(ByteSource& source, std::int64_t offset, std::int64_t length, NewFile& file, std::string& failure);
+bool CopyOut(ByteSource& source, std::int64_t offset, std::int64_t length, support::NewFile& file, std::string& failure);
 
 }  // namespace vlxinfo

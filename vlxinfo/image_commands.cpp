@@ -14,7 +14,7 @@
 #include "list_compare.h"
 #include "list_file.h"
 #include "opened_image.h"
-#include "output_file.h"
+#include "own_files.h"
 #include "stored_names.h"
 #include "utf8_path.h"
 
@@ -71,7 +71,7 @@ namespace {
 
 // Writes the SVG over its target (see ReplacedFile: a file is replaced only once the map is whole).
 int WriteSvg(const BankMap& map, const std::string& title, const std::string& target, Io& io) {
-    ReplacedFile file;
+    ReplacedFile file("vlxinfo");
     if (!file.Open(target)) return io.Error(target, file.Failure());
     bool written = true;
     WriteSvgMap(map, title, [&](const std::string& line) { written = written && file.Write(line + "\n"); });
@@ -166,7 +166,7 @@ int RunMap(const Options& options, Io& io) {
     if (int status = ReadImage(path, options, io, image); status >= 0) return status;
     BankMap map = MakeBankMap(image.header, image.layout);
     if (options.svg) {
-        if (!NamesAreFree({*options.svg}, path, true, io)) return io.Finish(StatusFailed);
+        if (!NamesAreFree({*options.svg}, image.file.Identity(), true, io)) return io.Finish(StatusFailed);
         std::string title = Utf8Name(Utf8Path(path).filename());
         return io.Finish(WriteSvg(map, title, *options.svg, io));
     }

@@ -196,7 +196,7 @@ int WalkSizes(const Options& options, Io& io, LevelsInput& input) {
     input.summary = ReadJoined(
         input.file,
         [&](const LevelEntry& level) {
-            if (input.directory && !NamesAreFree({*input.directory + "/" + LevelName(level.index)}, input.path, options.force, io)) {
+            if (input.directory && !NamesAreFree({*input.directory + "/" + LevelName(level.index)}, input.file.Identity(), options.force, io)) {
                 free = false;
             }
             if (IsShown(options, level)) input.shown = level;

@@ -7,9 +7,8 @@
 #include <sstream>
 
 #include "line_rule.h"
-#include "platform/case_blind.h"
-#include "platform/c_streams.h"
-#include "platform/error_codes.h"
+#include "name_rules.h"
+#include "own_files.h"
 #include "stored_names.h"
 #include "utf8_path.h"
 
@@ -25,7 +24,7 @@ int Resolve(const std::string& directory, ListedFile& file) {
     // A drive letter or a line past 255 characters names no file; an absolute path ignores the directory.
     if (int code = PathFrom(directory, file.line, file.resolved)) {
         file.resolved.clear();
-        return code == platform::CodePathNotFound ? 0 : code;
+        return code == CodePathNotFound ? 0 : code;
     }
     if (file.resolved.empty()) return 0;
     std::error_code code;
@@ -37,11 +36,8 @@ int Resolve(const std::string& directory, ListedFile& file) {
     }
     if (std::filesystem::is_regular_file(status)) {
         // vlxbuild opens the file to see that it can be read.
-        if (std::FILE* opened = platform::OpenStream(Utf8Path(file.resolved), "rb")) {
-            std::fclose(opened);
-        } else {
-            return 0;
-        }
+        InputFile opened;
+        if (!opened.Open(file.resolved)) return 0;
         file.size = static_cast<std::int64_t>(std::filesystem::file_size(Utf8Path(file.resolved), code));
         if (code) return 0;
     }
@@ -56,7 +52,7 @@ std::string DirectoryPrefix(const std::string& directory) {
 }
 
 int PathFrom(const std::string& directory, std::string_view path, std::string& resolved) {
-    return platform::ResolvePath(path, resolved, DirectoryPrefix(directory));
+    return ResolvePath(path, resolved, DirectoryPrefix(directory));
 }
 
 std::string LookupFailure(int code) {
@@ -82,7 +78,7 @@ bool ReadListedFiles(const std::string& directory, const std::string& list, std:
     files.clear();
     if (int failed = PathFrom(directory, list, listPath)) {
         listPath.clear();
-        reason = failed == platform::CodePathNotFound ? "cannot be opened (no file can have this path)" : LookupFailure(failed);
+        reason = failed == CodePathNotFound ? "cannot be opened (no file can have this path)" : LookupFailure(failed);
         return false;
     }
     if (listPath.empty()) {

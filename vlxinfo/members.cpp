@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "name_match.h"
+#include "name_rules.h"
 #include "stored_names.h"
 
 namespace vlxinfo {
@@ -11,7 +11,7 @@ namespace vlxinfo {
 namespace {
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return vlxformat::FoldUpper(x) == vlxformat::FoldUpper(y); });
+    return std::ranges::equal(a, b, [](char x, char y) { return support::FoldUpper(x) == support::FoldUpper(y); });
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 #include "level_names.h"
 #include "list_file.h"
-#include "name_match.h"
+#include "name_rules.h"
+#include "utf8_path.h"
 
 namespace vlxinfo {
 
@@ -21,20 +22,20 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
     std::vector<std::string> levels;
     std::vector<std::string> packed;
     std::error_code code;
-    std::filesystem::directory_iterator entries(directory.empty() ? "." : directory, code);
+    std::filesystem::directory_iterator entries(support::Utf8Path(directory.empty() ? "." : directory), code);
     for (; !code && entries != std::filesystem::directory_iterator(); entries.increment(code)) {
         std::string name;
         try {
-            name = entries->path().filename().string();
+            name = support::Utf8Name(entries->path().filename());
         } catch (const std::exception&) {
-            // A name outside the narrow character set (Windows) could be a level file left unlisted.
+            // A name that is no text (Windows: a lone surrogate) could be a level file left unlisted.
             failed = directory;
             reason = "holds a name that cannot be read as text";
             return false;
         }
         // The search takes regular files, links followed, and leaves hidden ones out.
-        bool level = vlxformat::MatchesPattern(LevelPattern, name);
-        bool compressed = vlxformat::MatchesPattern(PackedPattern, name);
+        bool level = support::MatchesPattern(LevelPattern, name);
+        bool compressed = support::MatchesPattern(PackedPattern, name);
         if (name.starts_with('.') || (!level && !compressed)) continue;
         // Only a name that leads to no file (a dangling link) is no file of the search: any other
         // failure to look at it fails lvlmerge's search, and the rule.
@@ -54,10 +55,10 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
         reason = code.message();
         return false;
     }
-    std::ranges::sort(levels, vlxformat::ComesBefore);
-    std::ranges::sort(packed, vlxformat::ComesBefore);
+    std::ranges::sort(levels, support::ComesBefore);
+    std::ranges::sort(packed, support::ComesBefore);
     std::set<std::string> ofLevels;
-    for (const std::string& level : levels) ofLevels.insert(vlxformat::FoldedName(vlxformat::CompressedName(level)));
+    for (const std::string& level : levels) ofLevels.insert(support::FoldedName(vlxformat::CompressedName(level)));
     std::string prefix = DirectoryPrefix(directory);
     std::string compressor;
     if (int lookup = PathFrom(directory, CompressorName, compressor)) {
@@ -68,7 +69,7 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
     paths.push_back(compressor);
     for (const std::string& level : levels) paths.push_back(prefix + level);
     for (const std::string& file : packed) {
-        if (!ofLevels.contains(vlxformat::FoldedName(file))) paths.push_back(prefix + file);
+        if (!ofLevels.contains(support::FoldedName(file))) paths.push_back(prefix + file);
     }
     return true;
 }

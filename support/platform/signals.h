@@ -6,7 +6,8 @@ namespace platform {
 using InterruptAction = void (*)();
 
 // SIGINT, SIGQUIT, SIGTERM and SIGHUP run the action (which must end the process and be
-// async-signal-safe); SIGTERM or SIGHUP that the tool was started ignoring (nohup) stay ignored.
+// async-signal-safe); any of them that the tool was started ignoring (nohup, a background job of a
+// shell without job control) stays ignored, also by a program the tool starts.
 // SIGPIPE and SIGXFSZ are ignored, so a closed pipe or a file size limit shows up as a failed write.
 void InstallToolHandlers(InterruptAction action);
 // The tool has written its last text and chosen its status: from here the ending signals are held

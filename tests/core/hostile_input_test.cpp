@@ -38,6 +38,16 @@ void* operator new(std::size_t size) {
     std::free(block);
 }
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+// The forms that do not throw (the standard library's temporary buffers take them), through the same
+// count: a sanitizer's own versions would give blocks without the size in front.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept { operator delete(memory); }
 
 namespace {
 
@@ -142,7 +152,8 @@ TEST(HostileJoinedFiles, DecodeNoLevelPastTheLimit) {
     ASSERT_LT(bomb->size(), 2000u);
     vlxcore::Result<Bytes> good = vlxcore::Compress(AsBytes("; T\r\n###\r\n"), 6);
     ASSERT_TRUE(good);
-    std::vector<vlxcore::ByteView> entries = {*good, *bomb, Bytes{0x55, 0x55}};
+    const Bytes noStream = {0x55, 0x55};
+    std::vector<vlxcore::ByteView> entries = {*good, *bomb, noStream};
     vlxcore::Result<Bytes> joined = vlxcore::JoinLevels(entries);
     ASSERT_TRUE(joined);
     vlxcore::Result<vlxcore::JoinedFile> file = vlxcore::ReadJoinedFile(*joined);

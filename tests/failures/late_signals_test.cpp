@@ -1,7 +1,9 @@
-// Ending signals at the edges of a run, placed at one system call by strace's fault injection: while
+// Ending signals at the edges of a run, placed at system calls by strace's fault injection: while
 // the joiner starts or reaps its compressor (when it no longer or not yet lets the signal end it at
 // once), and in a tool's last instants, after its last text. Every one of them ends the tool with
-// 255, or lets it end with the status it had chosen; none ends it by the signal.
+// 255, or lets it end with the status it had chosen; none ends it by the signal. At the start, the
+// handlers come before anything else the tool does, and a signal it was started ignoring stays
+// ignored to its end.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,14 +56,104 @@ RunResult RunInjected(const std::string& tool, const std::vector<std::string>& w
     return RunProgram(Strace(), all, dir.Path());
 }
 
-// The joiner's inputs: two levels and a compressor that puts a "P" before a level's bytes.
-void JoinInputs(const TempDir& dir) {
+// The system calls of a traced run of the program in dir; the trace is kept apart, so that the
+// traced run sees the very directory the others see.
+std::vector<Call> TraceOf(const std::string& program, const std::vector<std::string>& words, const TempDir& dir,
+                          int status) {
+    TempDir trace;
+    std::vector<std::string> all = {"-o", trace / "trace.txt", program};
+    all.insert(all.end(), words.begin(), words.end());
+    EXPECT_EQ(RunProgram(Strace(), all, dir.Path()).status, status);
+    return CallsOf(trace.Read("trace.txt"));
+}
+
+// The joiner's inputs: two levels and a compressor that puts a "P" before a level's bytes (after
+// what it does first).
+void JoinInputs(const TempDir& dir, const std::string& first = "") {
     dir.Write("A.LEV", "aaa");
     dir.Write("B.LEV", "bbbb");
-    dir.Write("APACK.EXE", "#!/bin/sh\n{ printf P; cat \"$1\"; } > \"$2\"\n");
+    dir.Write("APACK.EXE", "#!/bin/sh\n" + first + "{ printf P; cat \"$1\"; } > \"$2\"\n");
     ASSERT_EQ(chmod((dir / "APACK.EXE").c_str(), 0755), 0);
 }
 const std::string PhaseOne = CrLf({"A.LEV A.APK", "B.LEV B.APK"});
+const std::string Joined = std::string("TSRL") + '\4' + '\0' + "Paaa" + '\5' + '\0' + "Pbbbb" + std::string(4, '\0');
+// A run of a tool and what it gives when complete.
+struct Case {
+    const char* name;
+    std::string tool;
+    std::vector<std::string> words;
+    std::string output;   // the complete run's console text
+    std::string written;  // the file it writes ("": none checked)
+    std::string bytes;    // and what that holds
+};
+
+const std::string FrameProbe = std::string(SUITE_TEST_DIR) + "/frame_probe";
+const char* const DosEraTools[] = {"vlxbuild", "vlxpatch", "headcopy", "lvlcarve", "lvlmerge"};
+
+// The calls before the handlers are those of loading the program, which a probe that ends before
+// its start makes as well (a signal there ends the process by the signal, as any program's).
+TEST(StartSignals, AToolSetsItsHandlersBeforeAnythingElse) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime starts before the program with calls of its own, which differ from one "
+                    "program to another";
+#endif
+    if (Strace().empty()) GTEST_SKIP() << NoStrace;
+    TempDir dir;
+    std::vector<Call> loading = TraceOf(FrameProbe, {"bare"}, dir, 0);
+    ASSERT_FALSE(loading.empty());
+    ASSERT_EQ(loading.back().name, "exit_group");
+    loading.pop_back();
+    for (const char* tool : DosEraTools) {
+        SCOPED_TRACE(tool);
+        std::vector<Call> calls = TraceOf(ToolPath(tool), {}, dir, 1);
+        ASSERT_GT(calls.size(), loading.size());
+        std::size_t same = 0;
+        while (same < loading.size() && calls[same].name == loading[same].name) ++same;
+        EXPECT_EQ(same, loading.size()) << "call " << same << " is " << calls[same].name << " where loading makes "
+                                        << loading[same].name;
+        EXPECT_EQ(calls[loading.size()].name, "rt_sigaction") << "the first call of the tool's own";
+    }
+}
+
+// Started ignoring SIGINT and SIGQUIT (what a shell without job control gives `tool &`), a tool keeps
+// ignoring them to its end, and so does the compressor it starts: with the signal placed at every
+// system call of the tool, and raised by the compressor in itself, the run is the complete one.
+TEST(StartSignals, AKeyboardSignalIgnoredAtTheStartStaysIgnored) {
+    if (Strace().empty()) GTEST_SKIP() << NoStrace;
+    const std::string carved = "; First\r\n#####\r\n";
+    const Case cases[] = {
+        {"a copy", "headcopy", {"SRC", "DST", "10"}, "", "DST", "0123456789"},
+        {"a pack carved", "lvlcarve", {"pack.txt"}, "", "00000001.lev", carved},
+        {"a build", "vlxbuild", {"list.txt", "out.vlx"},
+         CrLf({"VLXBUILD v1.0 by Norvane", "Processing list.txt:", "- Adding SRC to list", "Pre-processing header:",
+               "- Offset 00000020h: SRC (16 bytes)", "Sorting files...", "Creating out.vlx...", "Writing raw data: SRC",
+               "Done."}),
+         "", ""},
+        {"a join", "lvlmerge", {"JOINED.BIN"}, PhaseOne, "JOINED.BIN", Joined},
+    };
+    for (const Case& row : cases) {
+        for (const NamedSignal& signal : {EndingSignals[0], EndingSignals[1]}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + signal.name);
+            TempDir dir;
+            dir.Write("SRC", "0123456789abcdef");
+            dir.Write("list.txt", "SRC\r\n");
+            dir.Write("pack.txt", carved + "\r\n");
+            ASSERT_NO_FATAL_FAILURE(JoinInputs(dir, "kill -INT $$; kill -QUIT $$\n"));
+            std::vector<std::string> words = {"-o", "/dev/null", "-e", std::string("inject=all:signal=") + signal.name + ":when=1+",
+                                              ToolPath(row.tool)};
+            words.insert(words.end(), row.words.begin(), row.words.end());
+            RunOptions background;
+            background.ignoredSignals = {SIGINT, SIGQUIT};
+            RunResult run = RunProgram(Strace(), words, dir.Path(), background);
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.output, row.output);
+            if (!row.written.empty()) {
+                EXPECT_EQ(dir.Read(row.written), row.bytes);
+            }
+        }
+    }
+}
 
 TEST(LateSignals, ASignalWhileTheJoinerStartsOrReapsItsCompressorEndsItWith255) {
     if (Strace().empty()) GTEST_SKIP() << NoStrace;
@@ -99,18 +191,9 @@ TEST(LateSignals, ASignalWhileTheJoinerStartsOrReapsItsCompressorEndsItWith255) 
 
 TEST(LateSignals, ASignalInTheLastInstantsLeavesTheToolItsStatus) {
     if (Strace().empty()) GTEST_SKIP() << NoStrace;
-    struct Case {
-        const char* name;
-        std::string tool;
-        std::vector<std::string> words;
-        std::string output;      // the complete run's console text
-        std::string written;     // the file it writes
-        std::string bytes;       // and what that holds
-    };
-    const std::string joined = std::string("TSRL") + '\4' + '\0' + "Paaa" + '\5' + '\0' + "Pbbbb" + std::string(4, '\0');
     const Case cases[] = {
         {"a copy that prints nothing", "headcopy", {"SRC", "DST", "10"}, "", "DST", "0123456789"},
-        {"a join after its compressors", "lvlmerge", {"JOINED.BIN"}, PhaseOne, "JOINED.BIN", joined},
+        {"a join after its compressors", "lvlmerge", {"JOINED.BIN"}, PhaseOne, "JOINED.BIN", Joined},
     };
     // The calls from the last console text to the end cover the whole end sequence.
     constexpr std::size_t LastCalls = 8;
@@ -120,14 +203,9 @@ TEST(LateSignals, ASignalInTheLastInstantsLeavesTheToolItsStatus) {
             dir.Write("SRC", "0123456789abcdef");
             JoinInputs(dir);
         };
-        // The trace is kept apart, so that the traced run sees the very directory the others see.
         TempDir traced;
-        TempDir trace;
         ASSERT_NO_FATAL_FAILURE(makeInputs(traced));
-        std::vector<std::string> words = {"-o", trace / "trace.txt", ToolPath(row.tool)};
-        words.insert(words.end(), row.words.begin(), row.words.end());
-        ASSERT_EQ(RunProgram(Strace(), words, traced.Path()).status, 0);
-        std::vector<Call> calls = CallsOf(trace.Read("trace.txt"));
+        std::vector<Call> calls = TraceOf(ToolPath(row.tool), row.words, traced, 0);
         ASSERT_FALSE(calls.empty());
         ASSERT_EQ(calls.back().name, "exit_group");
         calls.pop_back();

@@ -361,3 +361,23 @@ TEST(LvlMerge, EveryEntryOfTheRealCompressorDecodesToItsLevel) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// A level cut while the real compressor reads it (the shrink shim, which the compressor inherits):
+// apack refuses it, so the joined file never holds a truncated level.
+TEST(LvlMerge, ALevelCutWhileTheCompressorReadsItStopsTheJoin) {
+    TempDir dir;
+    std::filesystem::copy_file(ToolPath("apack"), dir / "APACK.EXE");
+    ASSERT_EQ(chmod((dir / "APACK.EXE").c_str(), 0755), 0);
+    dir.Write("00000001.lev", BigRoom());
+    RunOptions options;
+    options.shrinkFile = "00000001.lev";
+    options.shrinkTo = 20;
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path(), options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Error: APACK.EXE failed on 00000001.lev (exit status 2)"), std::string::npos) << run.output;
+    EXPECT_FALSE(dir.Has(Joined));
+}
+
+}  // namespace

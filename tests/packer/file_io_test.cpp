@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "file_io.h"
+#include "own_files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -34,8 +34,8 @@ TEST(ApackFiles, TellsOneFileUnderTwoNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
-        EXPECT_EQ(apack::SameRegularFile(level, c.second), c.same);
-        EXPECT_EQ(apack::SameRegularFile(c.second, level), c.same);
+        EXPECT_EQ(support::SameRegularFile(level, c.second), c.same);
+        EXPECT_EQ(support::SameRegularFile(c.second, level), c.same);
     }
 }
 
@@ -43,17 +43,20 @@ TEST(ApackFiles, GivesAnOutputThePermissionsOfItsInput) {
     TempDir dir;
     dir.Write("in.lev", "#####");
     fs::permissions(dir / "in.lev", fs::perms::owner_read);
-    std::optional<fs::perms> mode = apack::PermissionsOf(dir / "in.lev");
+    std::optional<fs::perms> mode = support::PermissionsOf(dir / "in.lev");
     ASSERT_TRUE(mode.has_value());
     EXPECT_EQ(*mode & fs::perms::owner_write, fs::perms::none);
-    EXPECT_FALSE(apack::PermissionsOf("-").has_value());
-    EXPECT_FALSE(apack::PermissionsOf(dir.Path()).has_value());
+    EXPECT_FALSE(support::PermissionsOf("-").has_value());
+    EXPECT_FALSE(support::PermissionsOf(dir.Path()).has_value());
     // The output keeps write permission for its owner, so that the next run can replace it.
     std::vector<std::uint8_t> bytes = {1, 2, 3};
-    ASSERT_TRUE(apack::ReplaceFile(dir / "out.apk", bytes, mode).ok);
-    fs::perms written = fs::status(dir / "out.apk").permissions();
-    EXPECT_NE(written & fs::perms::owner_write, fs::perms::none);
-    ASSERT_TRUE(apack::ReplaceFile(dir / "out.apk", bytes, mode).ok);
+    for (int run = 0; run < 2; ++run) {
+        support::ReplacedFile out("apack");
+        ASSERT_TRUE(out.Open(dir / "out.apk", *mode | fs::perms::owner_write) && out.Write(bytes) && out.Commit())
+            << out.Failure();
+        fs::perms written = fs::status(dir / "out.apk").permissions();
+        EXPECT_NE(written & fs::perms::owner_write, fs::perms::none);
+    }
     fs::permissions(dir / "in.lev", fs::perms::owner_all);
 }
 

@@ -89,13 +89,26 @@ TEST(Interrupt, EndsAToolBlockedInAnOpenWith255AndNoReport) {
     }
 }
 
-// A tool started under nohup keeps ignoring the hangup (and only what it was started ignoring).
+// A tool started under nohup keeps ignoring the hangup, one started in the background by a shell
+// without job control the keyboard's signals (and only what it was started ignoring). The probe
+// prints SIGINT, SIGQUIT, SIGTERM and SIGHUP in this order.
 TEST(Interrupt, ASignalIgnoredAtTheStartStaysIgnored) {
-    TempDir dir;
-    EXPECT_EQ(RunProgram(Probe, {"handlers"}, dir.Path()).output, CrLf({"caught", "caught"}));
-    RunOptions nohup;
-    nohup.ignoredSignals = {SIGHUP};
-    EXPECT_EQ(RunProgram(Probe, {"handlers"}, dir.Path(), nohup).output, CrLf({"caught", "ignored"}));
+    struct Case {
+        std::vector<int> ignored;
+        std::vector<std::string> handling;
+    };
+    const Case cases[] = {
+        {{}, {"caught", "caught", "caught", "caught"}},
+        {{SIGHUP}, {"caught", "caught", "caught", "ignored"}},
+        {{SIGINT, SIGQUIT}, {"ignored", "ignored", "caught", "caught"}},
+        {{SIGQUIT, SIGTERM}, {"caught", "ignored", "ignored", "caught"}},
+    };
+    for (const Case& row : cases) {
+        TempDir dir;
+        RunOptions options;
+        options.ignoredSignals = row.ignored;
+        EXPECT_EQ(RunProgram(Probe, {"handlers"}, dir.Path(), options).output, CrLf(row.handling));
+    }
 }
 
 // One request far too big, and many small ones until the address space is used up: both end with 203,

@@ -5,13 +5,15 @@
 //   frame_probe memory <n>     asks for one block of 2 to the power n bytes
 //   frame_probe blocks <n>     asks for blocks of n bytes until there is no memory left
 //   frame_probe handle <name>  creates the file and writes the number of its handle into it
-//   frame_probe handlers       prints how SIGTERM and SIGHUP are handled after the start
+//   frame_probe handlers       prints how SIGINT, SIGQUIT, SIGTERM and SIGHUP are handled after the start
+//   frame_probe bare           ends before the start: what loading the program does, for comparison
 #include <signal.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "args.h"
@@ -51,7 +53,7 @@ int RunProbe() {
         }
         Close(file);
     } else if (command == "handlers") {
-        for (int signal : {SIGTERM, SIGHUP}) {
+        for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
             struct sigaction action {};
             sigaction(signal, nullptr, &action);
             ConsoleLine({action.sa_handler == SIG_IGN ? "ignored" : "caught"});
@@ -84,6 +86,7 @@ int RunProbe() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "bare") return 0;
     StartTool(argc, argv);
     EndTool(RunProbe());
 }

@@ -149,3 +149,30 @@ TEST(VlxInfoBounds, MemoryTheSystemRefusesIsOneLineAndStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard input is held in memory whole, so it is read only up to the largest image there can be
+// (the bound is a parameter here, to be seen passed without gigabytes).
+TEST(VlxInfoBounds, StandardInputPastTheLargestImageIsRefused) {
+    EXPECT_EQ(vlxinfo::StreamLimit, std::int64_t{1} << 31);
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    std::string bytes = SeededBytes(3 << 20, 5);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), stream), bytes.size());
+    for (std::int64_t limit : {std::int64_t{3} << 20, (std::int64_t{3} << 20) - 1, std::int64_t{1} << 20}) {
+        SCOPED_TRACE(limit);
+        std::rewind(stream);
+        vlxinfo::FileSource source;
+        bool taken = source.Take(stream, limit);
+        EXPECT_EQ(taken, limit >= static_cast<std::int64_t>(bytes.size()));
+        if (taken) {
+            EXPECT_EQ(source.Size(), static_cast<std::int64_t>(bytes.size()));
+        } else {
+            EXPECT_EQ(source.Failure(), "holds more than " + std::to_string(limit) + " bytes, more than any image can");
+        }
+    }
+    std::fclose(stream);
+}
+
+}  // namespace

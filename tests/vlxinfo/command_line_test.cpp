@@ -248,7 +248,7 @@ TEST(VlxInfoCommands, CheckAgainstAListSaysHowEachEntryDiffers) {
         {"other offset", [&] { dir.Write("data/art/pal.bin", "palette, longer now"); },
          "other offset: vlxbuild puts TILES.CHR at 00000060h, entry 3 (TILES.CHR) lies at 00000050h"},
         {"not in the image", [&] { dir.Write("data/BUILD.LST", "art\\PAL.BIN\r\nTILES.CHR\r\nINTRO.TXT\r\nart\\pal.bin\r\n"); },
-         "not in the image: art\\x5Cpal.bin (PAL.BIN)"},
+         "not in the image: art\\pal.bin (PAL.BIN)"},
         {"not in the list", [&] { dir.Write("data/BUILD.LST", "art\\PAL.BIN\r\nTILES.CHR\r\n"); },
          "not in the list: entry 1 (INTRO.TXT)"},
         {"cut image", [&] { std::filesystem::resize_file(dir / "D.VLX", 256); },

@@ -418,7 +418,7 @@ TEST(VlxInfoDepsRules, TheRuleFileIsReplacedOnlyByAWholeRule) {
     RunResult directory = RunProgram("/bin/sh", {"-c", "\"$0\" deps BUILD.LST OUT -o DIR.d 2>&1", ToolPath("vlxinfo")},
                                      dir.Path());
     EXPECT_EQ(directory.status, 2);
-    EXPECT_EQ(directory.output, "vlxinfo: DIR.d: is not a regular file; nothing written\n");
+    EXPECT_EQ(directory.output, "vlxinfo: DIR.d: Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.d"));
 }
 

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "extraction.h"
-#include "output_file.h"
+#include "own_files.h"
 #include "platform/c_streams.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
@@ -185,14 +185,14 @@ TEST(VlxInfoExtractFiles, ANewFileIsCreatedOnlyWhereNothingIs) {
         errno = 0;
         EXPECT_EQ(platform::OpenStream(dir / taken, "wbx"), nullptr);
         EXPECT_EQ(errno, EEXIST);
-        vlxinfo::NewFile file;
+        support::NewFile file;
         EXPECT_FALSE(file.Create(dir / taken, false));
         EXPECT_EQ(file.Failure(), "exists (--force replaces it)");
     }
     EXPECT_EQ(dir.Read("old"), "kept");
     EXPECT_FALSE(PathExists(dir / "target"));
     // Replacing removes the link itself, never what it names.
-    vlxinfo::NewFile file;
+    support::NewFile file;
     ASSERT_TRUE(file.Create(dir / "dangling", true)) << file.Failure();
     ASSERT_TRUE(file.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("new"), 3)));
     ASSERT_TRUE(file.Close()) << file.Failure();
@@ -297,8 +297,8 @@ TEST_F(SvgTargets, AFileIsReplacedWholeAndNoOtherFileIsTakenOrRemoved) {
     EXPECT_EQ(Names(dir_.Path()),
               (std::vector<std::string>{"D.VLX", "in.svg", "in.svg.vlxinfo-tmp", "map.svg", "map.svg.vlxinfo-tmp"}));
 
-    // A link (as /dev/stdout is) is written through in place and kept, the file it names keeping
-    // its inode; a dangling link is replaced itself, never followed.
+    // Through a link to a file, the file it names is replaced whole beside itself and the link kept;
+    // a dangling link is replaced itself, never followed.
     fs::create_symlink("map.svg", dir_ / "link.svg");
     fs::create_symlink(dir_ / "nowhere/x.svg", dir_ / "dangling.svg");
     dir_.Write("map.svg", "old map");
@@ -309,7 +309,7 @@ TEST_F(SvgTargets, AFileIsReplacedWholeAndNoOtherFileIsTakenOrRemoved) {
     EXPECT_TRUE(dir_.Read("map.svg").starts_with("<svg "));
     struct stat after {};
     ASSERT_EQ(::stat((dir_ / "map.svg").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(Map(dir_ / "dangling.svg").status, 0);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "dangling.svg")));
     EXPECT_FALSE(PathExists(dir_ / "nowhere"));

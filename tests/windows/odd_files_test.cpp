@@ -16,6 +16,7 @@
 #include "platform/win32/text.h"
 #include "temp_dir.h"
 #include "tool_runner.h"
+#include "windows_paths.h"
 
 namespace {
 
@@ -62,23 +63,18 @@ bool HostLines(const std::string& program, const std::string& arguments, std::si
 }
 
 // Wine maps COM and LPT names to the machine's serial and parallel ports unless its prefix points
-// them elsewhere. Before a row names a device, the prefix's dosdevices links are read with the host's
-// readlink: every COM1 to COM9 and LPT1 to LPT9 must lead to /dev/null. Gives why not, or "".
+// them elsewhere. Before a row names a device, the prefix's port entries are checked by the build's
+// own check (cmake/WinePorts.cmake, run by the host's cmake): every com and lpt entry, not only the
+// nine named ones, for wine gives a port of the machine the next free number. Gives why not, or "".
 std::string WhyPortsAreNotSafe() {
     const std::string prefix = SUITE_WINE_PREFIX;
-    const std::string readlink = SUITE_HOST_READLINK;
-    if (prefix.empty() || readlink.empty()) return "no wine prefix or host readlink is known to this build";
-    std::string arguments;
-    std::string expected;
-    for (const char* kind : {"com", "lpt"}) {
-        for (int number = 1; number <= 9; ++number) {
-            arguments += " " + prefix + "/dosdevices/" + kind + std::to_string(number);
-            expected += "/dev/null\n";
-        }
-    }
+    const std::string cmake = SUITE_HOST_CMAKE;
+    if (prefix.empty() || cmake.empty()) return "no wine prefix or host cmake is known to this build";
+    std::string arguments = "-DSUITE_WINE_PREFIX=" + prefix + " -P " + SUITE_SOURCE_DIR + "/cmake/WinePorts.cmake";
     std::string output;
-    if (!HostLines(readlink, arguments, 18, output)) return "the host's readlink cannot be run (not under wine?)";
-    if (output != expected) return "the wine prefix maps a COM or LPT name to a real port:\n" + output;
+    if (!HostLines(cmake, arguments, 1, output)) return "the host's cmake cannot be run (not under wine?)";
+    std::string safe = "-- the wine prefix " + prefix + " names no port of the machine";
+    if (!output.starts_with(safe + "\n")) return "the wine prefix may reach a port of the machine:\n" + output;
     return "";
 }
 
@@ -190,6 +186,61 @@ TEST(WindowsOddFiles, ADeviceAsAnInputFailsAsAFileThatIsNotThere) {
         }
         EXPECT_EQ(Snapshot(dir), before) << "a file was written or changed";
     }
+}
+
+// apack and vlxinfo take the same rule: a device name is no input, refused before it is opened (the
+// port was read, and apack ended 0 with an output made from nothing).
+TEST(WindowsOddFiles, ADeviceIsNoInputOfTheToolsOfOurOwn) {
+    SKIP_UNLESS_PORTS_ARE_SAFE();
+    struct Case {
+        std::string tool;
+        std::vector<std::string> words;
+        std::string device;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"apack", {"COM1.APK", "x"}, "'COM1.APK'", 2},
+        {"apack", {"AUX", "x"}, "'AUX'", 2},
+        {"apack", {"LPT1.txt", "x"}, "'LPT1.txt'", 2},
+        {"apack", {"-d", "com2.apk", "x"}, "'com2.apk'", 2},
+        {"vlxinfo", {"list", "COM1.APK"}, "COM1.APK", 2},
+        {"vlxinfo", {"levels", "COM1.APK"}, "COM1.APK", 2},
+        {"vlxinfo", {"diff", "COM1.APK", "GAME.BIN"}, "COM1.APK", 2},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.tool + " " + row.words.front() + " " + row.words.back());
+        TempDir dir;
+        dir.Write("GAME.BIN", std::string(1000, 'g'));
+        auto before = Snapshot(dir);
+        RunResult run = RunTool(row.tool, row.words, dir.Path());
+        EXPECT_EQ(run.status, row.status);
+        std::string said = row.tool == "apack" ? "apack: cannot read " + row.device + ": not a regular file\r\n"
+                                               : "vlxinfo: " + row.device + ": not a regular file\r\n";
+        EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
+        EXPECT_EQ(Snapshot(dir), before) << "a file was written or changed";
+    }
+}
+
+// A file on disk named through the device space (\\.\Z:\dir\a.bin) is that file, as an input as
+// well as an output, to the five tools and to those of our own.
+TEST(WindowsOddFiles, ADriveThroughTheDeviceSpaceNamesTheFileOnIt) {
+    TempDir dir;
+    dir.Write("GAME.BIN", std::string(1000, 'g'));
+    dir.Write("SRC.BIN", "0123456789abcdef");
+    dir.Write("IMG.VLX", "vlx");
+    const std::string space = "\\\\.\\" + Backslashed(fs::absolute(dir.Path()).string()) + "\\";
+    ASSERT_EQ(space.substr(5, 2), ":\\") << space;
+    RunResult copy = RunTool("headcopy", {space + "SRC.BIN", space + "DST.BIN", "10"}, dir.Path());
+    EXPECT_EQ(copy.status, 0) << copy.output;
+    EXPECT_EQ(dir.Read("DST.BIN"), "0123456789");
+    RunResult patch = RunTool("vlxpatch", {"GAME.BIN", "100", space + "IMG.VLX"}, dir.Path());
+    EXPECT_EQ(patch.output, CrLf({PatchBanner, "Adding VLX to GAME.BIN at offset 100:",
+                                  "Applying VLX file: " + space + "IMG.VLX ...", "Done."}));
+    EXPECT_EQ(patch.status, 0);
+    EXPECT_EQ(dir.Read("GAME.BIN").substr(100, 3), "vlx");
+    RunResult pack = RunTool("apack", {space + "SRC.BIN", space + "SRC.APK"}, dir.Path());
+    EXPECT_EQ(pack.status, 0) << pack.output;
+    EXPECT_TRUE(dir.Has("SRC.APK"));
 }
 
 // A device that opens as an output but cannot do what a file does: its failure has a code of the

@@ -19,5 +19,7 @@ inline sigset_t EndingSignalSet() {
 // process (0: none yet, or no longer), and the first ending signal that came is kept.
 void PassEndRequestsTo(int child);
 int PendingEndRequest();
+// The signal was ignored when the tool started, and the tool keeps it so.
+bool IgnoredAtStart(int signal);
 
 }  // namespace platform

@@ -19,14 +19,19 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// The child must not inherit the tool's ignored or caught signals: it runs under the defaults.
+// The child must not inherit what the tool itself ignores or catches: it runs under the defaults,
+// except for a keyboard interrupt that the tool was started ignoring, which the child ignores too
+// (a caught one is reset by the start anyway, and an ignored SIGTERM or SIGHUP is inherited).
 struct SpawnSettings {
     posix_spawnattr_t attributes;
     SpawnSettings() {
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
         sigemptyset(&defaults);
-        for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) sigaddset(&defaults, signal);
+        for (int signal : {SIGPIPE, SIGXFSZ}) sigaddset(&defaults, signal);
+        for (int signal : {SIGINT, SIGQUIT}) {
+            if (!IgnoredAtStart(signal)) sigaddset(&defaults, signal);
+        }
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         sigset_t none;
         sigemptyset(&none);

@@ -12,7 +12,8 @@ namespace {
 
 InterruptAction interruptAction = nullptr;
 bool exchanged = false;
-// Requests to end that were ignored when the tool started (nohup) stay ignored.
+// Ending signals that were ignored when the tool started stay ignored: SIGTERM and SIGHUP under
+// nohup, SIGINT and SIGQUIT for a job that a shell without job control starts with `&`.
 bool ignoredAtStart[NSIG] = {};
 // While a child program runs: its process, and the first ending signal that came meanwhile.
 volatile sig_atomic_t childProcess = 0;
@@ -50,7 +51,7 @@ void Set(int signal, void (*handler)(int)) {
 void InstallToolHandlers(InterruptAction action) {
     interruptAction = action;
     exchanged = false;
-    for (int signal : {SIGTERM, SIGHUP}) {
+    for (int signal : EndingSignals) {
         struct sigaction before {};
         sigaction(signal, nullptr, &before);
         ignoredAtStart[signal] = before.sa_handler == SIG_IGN;
@@ -78,6 +79,8 @@ void ExchangeHandlers() {
 }
 
 void PassEndRequestsTo(int child) { childProcess = child; }
+
+bool IgnoredAtStart(int signal) { return ignoredAtStart[signal]; }
 
 int PendingEndRequest() { return endRequest; }
 

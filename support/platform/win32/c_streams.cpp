@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/c_streams.h"
+#include "platform/win32/device_names.h"
 
 namespace platform {
 
@@ -50,22 +52,40 @@ std::FILE* CreateNew(const std::filesystem::path& path) {
     // A device name (NUL, COM1, CON, ...) in any directory opens the device, and CREATE_NEW does
     // not refuse it: the name is taken.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
+        ::CloseHandle(handle);
         errno = EEXIST;
         return nullptr;
     }
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(handle);
-        errno = EIO;
-        return nullptr;
-    }
-    std::FILE* file = _fdopen(fd, "wb");
-    if (file == nullptr) _close(fd);
-    return file;
+    return StreamOfHandle(Handle{reinterpret_cast<std::intptr_t>(handle)}, "wb");
 }
 
 }  // namespace
+
+bool NamesASpecialFile(const std::filesystem::path& path) { return KindOfName(path.wstring()) != NameKind::File; }
+
+// A file's access is its directory's: the new file inherits the same ACL as any other made there.
+std::FILE* CreatePrivateStream(const std::filesystem::path& path) { return CreateNew(path); }
+
+bool SetLastingMode(std::FILE*, const std::filesystem::path& path, std::optional<std::filesystem::perms> mode) {
+    if (!mode) return true;
+    std::error_code code;
+    std::filesystem::permissions(path, *mode, code);
+    return !code;
+}
+
+std::FILE* StreamOfHandle(Handle handle, const char* mode) {
+    std::string_view wanted = mode;
+    int flags = (wanted.starts_with('r') ? _O_RDONLY : _O_WRONLY) | _O_BINARY;
+    int fd = _open_osfhandle(handle.value, flags);
+    if (fd < 0) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle.value));
+        errno = EIO;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, mode);
+    if (file == nullptr) _close(fd);
+    return file;
+}
 
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     std::string_view wanted = mode;
@@ -81,7 +101,7 @@ PathKind KindOf(const std::filesystem::path& path) {
     HANDLE handle = Look(path);
     if (handle == INVALID_HANDLE_VALUE) return PathKind::Missing;
     DWORD type = GetFileType(handle);
-    CloseHandle(handle);
+    ::CloseHandle(handle);
     if (type == FILE_TYPE_DISK) return PathKind::File;
     if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return PathKind::Stream;
     return PathKind::Other;

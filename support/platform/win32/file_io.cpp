@@ -10,6 +10,7 @@
 #include "platform/error_codes.h"
 #include "platform/file_identity.h"
 #include "platform/system_layer.h"
+#include "platform/win32/device_names.h"
 #include "platform/win32/error_codes.h"
 #include "platform/win32/interrupts.h"
 #include "platform/win32/text.h"
@@ -24,21 +25,6 @@ int LastErrorCode() { return CodeFromWin32Error(GetLastError()); }
 
 // A single transfer moves at most this much, so a count above 4 GiB is split too.
 constexpr std::size_t TransferLimit = 1u << 30;
-
-// What the system itself makes of a name: a reserved device name (CON, CONIN$, AUX, COM1, NUL.TXT, a
-// name with trailing dots or spaces) resolves into the device namespace, \\.\NAME, as a pipe's name
-// \\.\pipe\... does.
-enum class NameKind { File, NullDevice, OtherDevice };
-
-NameKind KindOfName(const std::wstring& path) {
-    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (length == 0) return NameKind::File;  // the open reports what is wrong with it
-    std::wstring full(length, L'\0');
-    full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
-    constexpr std::wstring_view DeviceSpace = L"\\\\.\\";
-    if (!full.starts_with(DeviceSpace)) return NameKind::File;
-    return _wcsicmp(full.c_str() + DeviceSpace.size(), L"NUL") == 0 ? NameKind::NullDevice : NameKind::OtherDevice;
-}
 
 // Only a file on disk or the null device (an empty input, as the old tools read NUL) is a file to
 // read: a console would wait for the keyboard, a serial or parallel port or a pipe for its other end.
