@@ -34,7 +34,7 @@ py::tuple BuildImageList(py::bytes listPath, py::bytes directory, py::dict made)
 }
 
 // (magic, image length, entries): each entry (index, name, packed name, offset, stored size,
-// length, ambiguous, start of its bytes in data, their count).
+// length, ambiguous, overlaps, start of its bytes in data, their count).
 py::tuple ReadImage(py::handle data, std::size_t offset) {
     BufferView input(data);
     vlxcore::Image image = Take(WithoutGil([&] { return vlxcore::ReadImage(input.Bytes(), offset); }));
@@ -44,7 +44,7 @@ py::tuple ReadImage(py::handle data, std::size_t offset) {
         std::size_t start = bytes.empty() ? offset : offset + static_cast<std::size_t>(bytes.data() - image.bytes.data());
         entries.append(py::make_tuple(entry.index, ToText(entry.name),
             py::bytes(reinterpret_cast<const char*>(entry.packedName.data()), entry.packedName.size()),
-            entry.offset, entry.storedSize, entry.length, entry.ambiguous, start, bytes.size()));
+            entry.offset, entry.storedSize, entry.length, entry.ambiguous, entry.overlaps, start, bytes.size()));
     }
     return py::make_tuple(static_cast<int>(image.magic), image.imageLength, entries);
 }

@@ -93,15 +93,16 @@ class Entry:
     12 bytes as stored, ``offset`` where its bytes start (from the image's start), ``stored_size``
     the size as stored (the length modulo 65536), ``length`` the length the layout gives (None
     when no length fits), ``ambiguous`` True when more than one length fits (length is then the
-    shortest), ``index`` its place in the directory from 1, and ``data`` its bytes.
+    shortest), ``overlaps`` True when its bytes begin inside those of an entry before it in offset
+    order (check() names it), ``index`` its place in the directory from 1, and ``data`` its bytes.
     """
 
-    __slots__ = ("index", "name", "packed_name", "offset", "stored_size", "length", "ambiguous",
+    __slots__ = ("index", "name", "packed_name", "offset", "stored_size", "length", "ambiguous", "overlaps",
                  "_source", "_start", "_size")
 
     def __init__(self, source: bytes, fields: tuple) -> None:
         (self.index, self.name, self.packed_name, self.offset, self.stored_size, length,
-         self.ambiguous, self._start, self._size) = fields
+         self.ambiguous, self.overlaps, self._start, self._size) = fields
         self.length: Optional[int] = None if length < 0 else length
         self._source = source
 

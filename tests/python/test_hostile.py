@@ -28,6 +28,12 @@ def test_every_cut_of_an_image_header_and_directory_is_a_format_error() -> None:
         with pytest.raises(FormatError) as error:
             image.Image.from_bytes(data[:cut])
         assert error.value.offset is not None and 0 <= error.value.offset <= directory_end, cut
+    # Every entry pointing at one run: each after the first overlaps, and check() names it.
+    same = bytearray(data)
+    for index in range(3):
+        same[8 + index * 18 + 12:8 + index * 18 + 16] = struct.pack("<I", 64)
+    crafted = image.Image.from_bytes(same)
+    assert sum(entry.overlaps for entry in crafted.entries) == 2 and crafted.check() != []
     # Cut in the data: readable, and check() names it.
     assert image.Image.from_bytes(data[:directory_end + 10]).check() != []
 

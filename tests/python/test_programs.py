@@ -65,8 +65,8 @@ def test_build_gives_the_image_vlxbuild_writes(case: str, tmp_path: Path) -> Non
     assert sorted(entry.data for entry in read.entries) == sorted(data for _, data in pairs)
     _assert_check_as_vlxinfo(tmp_path, "OUT.VLX", read)
     listed = json.loads(run("vlxinfo", "list", "OUT.VLX", "--json", cwd=tmp_path))
-    assert [(e.index, e.name, e.offset, e.stored_size, e.length) for e in read.entries] == \
-        [(e["index"], e["name"], e["offset"], e["storedSize"], e["length"]) for e in listed["files"]]
+    assert [(e.index, e.name, e.offset, e.stored_size, e.length, e.ambiguous) for e in read.entries] == \
+        [(e["index"], e["name"], e["offset"], e["storedSize"], e["length"], e["lengthAmbiguous"]) for e in listed["files"]]
 
 
 def test_the_example_data_builds_as_vlxbuild_builds_it(tmp_path: Path) -> None:
@@ -127,8 +127,8 @@ def test_an_image_inside_the_game_binary_reads_back_as_the_image(tmp_path: Path)
     assert inside.to_bytes() == data
     assert image.patch((EXAMPLES / "GAME.BIN").read_bytes(), 0x2000, data) == game
     listed = json.loads(run("vlxinfo", "list", "GAME.BIN", "--offset", "$2000", "--json", cwd=tmp_path))
-    assert [(e.index, e.name, e.offset, e.stored_size, e.length) for e in inside.entries] == \
-        [(e["index"], e["name"], e["offset"], e["storedSize"], e["length"]) for e in listed["files"]]
+    assert [(e.index, e.name, e.offset, e.stored_size, e.length, e.ambiguous) for e in inside.entries] == \
+        [(e["index"], e["name"], e["offset"], e["storedSize"], e["length"], e["lengthAmbiguous"]) for e in listed["files"]]
 
 
 PACKS = {
