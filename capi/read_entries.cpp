@@ -7,6 +7,28 @@
 
 using namespace vlxcapi;
 
+namespace {
+
+// Decodes the entries [first, end) into one levels object.
+int DecodeLevels(const vlx_joined* joined, std::size_t first, std::size_t end, vlx_levels** levels, vlx_error* error) {
+    return Guarded(error, [&]() -> int {
+        if (levels == nullptr) return ArgumentError(error, "a NULL result");
+        *levels = nullptr;
+        if (joined == nullptr) return ArgumentError(error, "a NULL joined file");
+        if (first >= joined->file.entries.size() && first != end) return ArgumentError(error, "an index past the last entry");
+        auto made = std::make_unique<vlx_levels>();
+        for (std::size_t index = first; index < end; ++index) {
+            vlxcore::Result<vlxcore::DecodedLevel> level = vlxcore::DecodeLevel(joined->file, joined->file.entries[index]);
+            if (!level) return Fail(error, level.error());
+            made->levels.push_back({level->number, {}, std::move(level->title), level->rows, std::move(level->bytes)});
+        }
+        *levels = made.release();
+        return Succeed(error);
+    });
+}
+
+}  // namespace
+
 extern "C" {
 
 int vlx_image_read(const uint8_t* data, size_t size, size_t offset, vlx_image** image, vlx_error* error) {
@@ -117,20 +139,12 @@ int vlx_joined_entry_at(const vlx_joined* joined, size_t index, vlx_joined_entry
     return Succeed(error);
 }
 
+int vlx_joined_level_at(const vlx_joined* joined, size_t index, vlx_levels** level, vlx_error* error) {
+    return DecodeLevels(joined, index, index + 1, level, error);
+}
+
 int vlx_joined_levels(const vlx_joined* joined, vlx_levels** levels, vlx_error* error) {
-    return Guarded(error, [&]() -> int {
-        if (levels == nullptr) return ArgumentError(error, "a NULL result");
-        *levels = nullptr;
-        if (joined == nullptr) return ArgumentError(error, "a NULL joined file");
-        auto made = std::make_unique<vlx_levels>();
-        for (const vlxcore::JoinedEntry& entry : joined->file.entries) {
-            vlxcore::Result<vlxcore::DecodedLevel> level = vlxcore::DecodeLevel(joined->file, entry);
-            if (!level) return Fail(error, level.error());
-            made->levels.push_back({level->number, {}, std::move(level->title), level->rows, std::move(level->bytes)});
-        }
-        *levels = made.release();
-        return Succeed(error);
-    });
+    return DecodeLevels(joined, 0, joined == nullptr ? 0 : joined->file.entries.size(), levels, error);
 }
 
 }  // extern "C"

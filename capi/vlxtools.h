@@ -200,9 +200,13 @@ VLX_API int vlx_joined_read(const uint8_t *data, size_t size, vlx_joined **joine
 VLX_API void vlx_joined_free(vlx_joined *joined);
 VLX_API size_t vlx_joined_count(const vlx_joined *joined);
 VLX_API int vlx_joined_entry_at(const vlx_joined *joined, size_t index, vlx_joined_entry *entry, vlx_error *error);
-/* Every entry decoded, as levels numbered from 1 (name ""): VLX_ERROR_FORMAT, at the stream's offset
- * in the file, for the first entry that is no stream or unpacks to more than a level file holds
- * (4884 bytes, as in `vlxinfo levels`). */
+/* The index-th entry decoded, as a levels object holding that one level (number index + 1, name ""):
+ * VLX_ERROR_FORMAT, at the stream's offset in the file, for an entry that is no stream or unpacks to
+ * more than a level file holds (4884 bytes, as in `vlxinfo levels`). Memory for one level at a time. */
+VLX_API int vlx_joined_level_at(const vlx_joined *joined, size_t index, vlx_levels **level, vlx_error *error);
+/* Every entry decoded at once, as levels numbered from 1, failing as vlx_joined_level_at does on the
+ * first bad entry. It holds up to 4884 bytes a level, and an entry may take as few as 9 bytes of the
+ * file: for a file from elsewhere, vlx_joined_level_at keeps memory within one level. */
 VLX_API int vlx_joined_levels(const vlx_joined *joined, vlx_levels **levels, vlx_error *error);
 
 #ifdef __cplusplus

@@ -1,8 +1,10 @@
-// The level file name and CompressedName.
+// The level file name, CompressedName and the names a compressor cannot be given.
 #include "level_names.h"
 
 #include <algorithm>
 #include <charconv>
+
+#include "name_match.h"
 
 namespace vlxformat {
 
@@ -31,6 +33,12 @@ std::string CompressedName(std::string_view levelName) {
     std::string name(levelName.substr(0, levelName.rfind('.')));
     name += PackedExtension;
     return name;
+}
+
+LevelNameFault FaultOfLevelName(std::string_view levelName) {
+    if (levelName.starts_with('-')) return LevelNameFault::ReadAsOption;
+    if (DeviceNameLength(levelName) > 0) return LevelNameFault::DeviceName;
+    return LevelNameFault::None;
 }
 
 }  // namespace vlxformat

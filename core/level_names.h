@@ -47,4 +47,16 @@ static_assert(LevelFileLimit == 4884);
 // by ".APK".
 std::string CompressedName(std::string_view levelName);
 
+// Why a level file cannot be handed to the compressor as it is named.
+enum class LevelNameFault {
+    None,
+    // It starts with "-": a compressor takes such a word for options. ("/", the other option mark of
+    // DOS programs, is a separator on both systems: no name a directory lists can start with it.)
+    ReadAsOption,
+    // It is a Windows device name (DeviceNameLength, name_match.h): there the compressor would open the
+    // device. Refused on every system, so a level directory gives the same run everywhere.
+    DeviceName,
+};
+LevelNameFault FaultOfLevelName(std::string_view levelName);
+
 }  // namespace vlxformat

@@ -1,4 +1,4 @@
-// FoldUpper, MatchesPattern and the name order.
+// FoldUpper, MatchesPattern, the name order and the device names.
 #include "name_match.h"
 
 #include <algorithm>
@@ -48,6 +48,17 @@ bool ComesBefore(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return a.size() < b.size();
     // std::string_view compares its characters as unsigned bytes.
     return a < b;
+}
+
+std::size_t DeviceNameLength(std::string_view name) {
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    std::string word = FoldedName(base);
+    static constexpr std::string_view Devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
+    bool device = std::ranges::find(Devices, word) != std::end(Devices);
+    device = device || (word.size() == 4 && (word.starts_with("COM") || word.starts_with("LPT")) && word[3] >= '0' &&
+                        word[3] <= '9');
+    return device ? base.size() : 0;
 }
 
 }  // namespace vlxformat

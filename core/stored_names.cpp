@@ -17,19 +17,6 @@ constexpr const char* WindowsRefused = "<>:\"/\\|?*";
 // Windows drops trailing dots and spaces when it opens a name.
 bool IsDroppedAtEnd(char c) { return c == '.' || c == ' '; }
 
-// The length of the device name that the name starts with, when Windows opens the device for it
-// (the part before the first dot, trailing spaces dropped, is a device's name), or 0.
-std::size_t DeviceNameLength(std::string_view name) {
-    std::string_view base = name.substr(0, name.find('.'));
-    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-    std::string word = vlxformat::FoldedName(base);
-    static constexpr std::string_view Devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
-    bool device = std::ranges::find(Devices, word) != std::end(Devices);
-    device = device || (word.size() == 4 && (word.starts_with("COM") || word.starts_with("LPT")) && word[3] >= '0' &&
-                        word[3] <= '9');
-    return device ? base.size() : 0;
-}
-
 }  // namespace
 
 std::string ShownName(std::string_view name) {
@@ -75,7 +62,7 @@ SafeName SafeFileName(std::string_view name) {
         safe.fileName[at - 1] = '_';
         safe.replaced = true;
     }
-    std::size_t device = DeviceNameLength(safe.fileName);
+    std::size_t device = support::DeviceNameLength(safe.fileName);
     if (device > 0) {
         safe.fileName.insert(device, 1, '_');
         safe.replaced = true;

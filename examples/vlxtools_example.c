@@ -104,11 +104,12 @@ int main(int argc, char **argv) {
     vlx_joined *reader = NULL;
     status = vlx_joined_read(joined.data, joined.size, &reader, &error);
     if (status != VLX_OK) return failed("read the joined file", status, &error);
+    /* One level decoded at a time: memory for one level, whatever the file holds. */
     vlx_levels *decoded = NULL;
-    status = vlx_joined_levels(reader, &decoded, &error);
+    status = vlx_joined_level_at(reader, 1, &decoded, &error);
     if (status != VLX_OK) return failed("decode the joined file", status, &error);
     vlx_level second;
-    status = vlx_levels_at(decoded, 1, &second, &error);
+    status = vlx_levels_at(decoded, 0, &second, &error);
     if (status != VLX_OK) return failed("decoded level", status, &error);
     if (strcmp(second.title, "Second") != 0 || second.rows != 3) return wrong("the second level lost its title or rows");
     vlx_levels_free(decoded);

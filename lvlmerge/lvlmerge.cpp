@@ -35,6 +35,8 @@ constexpr std::string_view CloseBracket = ")";
 constexpr std::string_view NoOutputEnd = " (no output file)";
 constexpr std::string_view TooBigMiddle = " is too big to join (";
 constexpr std::string_view TooBigEnd = " bytes, at most 65535)";
+constexpr std::string_view OptionEnd = " would be an option to APACK.EXE";
+constexpr std::string_view DeviceEnd = " is a device name";
 
 constexpr int FailureStatus = 1;
 
@@ -79,6 +81,19 @@ int JoinPackedLevels(std::string_view destination) {
     return 0;
 }
 
+// Before anything runs: a level file the compressor cannot be given by its name. Refused like a
+// file in two roles, with the destination not created.
+bool RefuseLevelNames(const std::vector<std::string>& levels) {
+    for (const std::string& level : levels) {
+        switch (vlxformat::FaultOfLevelName(level)) {
+        case vlxformat::LevelNameFault::None: break;
+        case vlxformat::LevelNameFault::ReadAsOption: ConsoleLine({ErrorStart, level, OptionEnd}); return true;
+        case vlxformat::LevelNameFault::DeviceName: ConsoleLine({ErrorStart, level, DeviceEnd}); return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int CompressLevel(std::string_view name) {
@@ -88,6 +103,9 @@ int CompressLevel(std::string_view name) {
     FlushText(StandardOutput());
     CheckIo(Here::current());
 
+    // A compressed file left from an earlier run is no output of this one: one the compressor did
+    // not write is as missing as no file at all.
+    const std::optional<FileStamp> earlier = ProbeStamp(command.packedName);
     ProgramEnd end = RunProgramAndWait(CompressorName, command.levelName, command.packedName);
 
     if (end.startStatus != 0) {
@@ -105,7 +123,8 @@ int CompressLevel(std::string_view name) {
         ConsoleLine({FailedStart, name, ExitStatusStart, DecimalText(end.exitStatus), CloseBracket});
         return FailureStatus;
     }
-    if (!ProbeFile(command.packedName)) {
+    const std::optional<FileStamp> made = ProbeStamp(command.packedName);
+    if (!made || made == earlier || !ProbeFile(command.packedName)) {
         ConsoleLine({FailedStart, name, NoOutputEnd});
         return FailureStatus;
     }
@@ -119,6 +138,7 @@ int RunLvlMerge() {
     }
     const std::string destination = ArgName(1);
     const std::vector<std::string> levels = FindLevelFiles();
+    if (RefuseLevelNames(levels)) return FailureStatus;
     FileRoles roles(destination, levels);
     if (roles.RefuseBeforeStart()) return FailureStatus;
     for (std::size_t i = 0; i < levels.size(); ++i) {

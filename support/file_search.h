@@ -9,5 +9,6 @@ namespace support {
 using FileSearch = platform::DirectorySearch;
 // The search status once every match has been returned.
 inline constexpr int SearchNoMoreFiles = platform::SearchNoMoreFiles;
+using platform::IsHiddenFromSearch;
 
 }  // namespace support

@@ -4,6 +4,7 @@
 #include "platform/case_blind.h"
 #include "platform/error_codes.h"
 #include "platform/file_io.h"
+#include "platform/system_layer.h"
 #include "probe.h"
 
 namespace support {
@@ -16,7 +17,8 @@ ListedFileBytes ReadListedFile(std::string_view path, const std::string& base) {
         file.result = ListedFileBytes::Result::NoFile;
         return file;
     }
-    if (int code = platform::OpenFile(resolved, platform::OpenMode::ReadOnly, handle)) {
+    // The resolved path is opened as it is: the length rule is the path's alone, not the base's too.
+    if (int code = platform::OpenResolved(resolved, platform::OpenMode::ReadOnly, handle)) {
         file.result = SaysTheFileIsUnusable(code) ? ListedFileBytes::Result::NoFile : ListedFileBytes::Result::Failed;
         file.code = code;
         return file;

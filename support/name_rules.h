@@ -1,6 +1,6 @@
 // The name rules of the toolset for the tools of our own: ASCII letters compared without case, the
-// wildcard match and the name order of the directory search, and the case-blind resolution of a path
-// (see the core's name_match.h and platform/case_blind.h).
+// wildcard match and the name order of the directory search, the Windows device names, and the
+// case-blind resolution of a path (see the core's name_match.h and platform/case_blind.h).
 #pragma once
 
 #include "name_match.h"
@@ -10,6 +10,7 @@
 namespace support {
 
 using vlxformat::ComesBefore;
+using vlxformat::DeviceNameLength;
 using vlxformat::FoldedName;
 using vlxformat::FoldUpper;
 using vlxformat::MatchesPattern;

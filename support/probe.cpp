@@ -1,8 +1,9 @@
-// ProbeFile.
+// ProbeFile and ProbeStamp.
 #include "probe.h"
 
 #include "binary_file.h"
 #include "platform/error_codes.h"
+#include "tool_frame.h"
 namespace support {
 
 bool SaysTheFileIsUnusable(int code) {
@@ -22,6 +23,14 @@ bool ProbeFile(std::string_view path, Here here) {
     Close(file, Unchecked);
     (void)TakeIoError();
     return true;
+}
+
+std::optional<FileStamp> ProbeStamp(std::string_view path, Here here) {
+    FileStamp stamp;
+    int code = platform::StampOfPath(path, stamp);
+    if (code == platform::CodeFileNotFound || code == platform::CodePathNotFound) return std::nullopt;
+    if (code != 0) FatalStop(code, here);
+    return stamp;
 }
 
 }  // namespace support

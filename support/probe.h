@@ -1,9 +1,11 @@
-// The file probe: can a listed path be used as a file?
+// The file probes: can a listed path be used as a file, and was a file written meanwhile?
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "io_error.h"
+#include "platform/file_identity.h"
 
 namespace support {
 
@@ -16,5 +18,11 @@ namespace support {
 bool ProbeFile(std::string_view path, Here here = Here::current());
 // True for the failure codes of an open that say the path names no usable file (the probe's false).
 bool SaysTheFileIsUnusable(int code);
+
+using platform::FileStamp;
+// The identity, size and modification time of the file the path names (links followed), taken
+// again after a program ran: the same stamp means that the program did not write the file. None
+// when there is no such file; any other failure ends the tool by FatalStop, as in ProbeFile.
+std::optional<FileStamp> ProbeStamp(std::string_view path, Here here = Here::current());
 
 }  // namespace support

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "file_search.h"
 #include "level_names.h"
 #include "list_file.h"
 #include "name_rules.h"
@@ -19,6 +20,7 @@ using vlxformat::PackedPattern;
 
 bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, std::string& failed, std::string& reason) {
     paths.clear();
+    const std::string prefix = DirectoryPrefix(directory);
     std::vector<std::string> levels;
     std::vector<std::string> packed;
     std::error_code code;
@@ -33,10 +35,18 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
             reason = "holds a name that cannot be read as text";
             return false;
         }
-        // The search takes regular files, links followed, and leaves hidden ones out.
+        // The search takes regular files, links followed, and leaves hidden ones out by its own rule
+        // (on Windows the hidden and system files).
         bool level = support::MatchesPattern(LevelPattern, name);
         bool compressed = support::MatchesPattern(PackedPattern, name);
-        if (name.starts_with('.') || (!level && !compressed)) continue;
+        if (!level && !compressed) continue;
+        bool hidden = false;
+        if (int look = support::IsHiddenFromSearch(prefix, name, hidden)) {
+            failed = prefix + name;
+            reason = "its attributes cannot be read (code " + std::to_string(look) + "): whether lvlmerge joins it is unknown";
+            return false;
+        }
+        if (hidden) continue;
         // Only a name that leads to no file (a dangling link) is no file of the search: any other
         // failure to look at it fails lvlmerge's search, and the rule.
         std::error_code statusCode;
@@ -59,7 +69,6 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
     std::ranges::sort(packed, support::ComesBefore);
     std::set<std::string> ofLevels;
     for (const std::string& level : levels) ofLevels.insert(support::FoldedName(vlxformat::CompressedName(level)));
-    std::string prefix = DirectoryPrefix(directory);
     std::string compressor;
     if (int lookup = PathFrom(directory, CompressorName, compressor)) {
         failed = prefix + std::string(CompressorName);

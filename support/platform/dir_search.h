@@ -14,6 +14,12 @@ namespace platform {
 // The search status once every match has been returned ("no more files").
 inline constexpr int SearchNoMoreFiles = 18;
 
+// The search's rule for hidden files, for a file of the directory (a path ending in "/", or empty for
+// the current one): a name that begins with "." on POSIX; a file with the hidden or system
+// attribute on Windows. Gives 0 with hidden set (a name that leads nowhere is not hidden), or the
+// code of a failure to look at it. vlxinfo's rule for a joined file leaves out what the search does.
+int IsHiddenFromSearch(const std::string& directory, std::string_view name, bool& hidden);
+
 // One search record serves a whole search: First lists the matches, Next walks them. Each gives the
 // search status: 0 when a name was found, SearchNoMoreFiles at the end, or the code of a failure.
 class DirectorySearch {

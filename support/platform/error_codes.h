@@ -8,6 +8,9 @@ inline constexpr int CodeFileNotFound = 2;
 inline constexpr int CodePathNotFound = 3;
 inline constexpr int CodeTooManyOpenFiles = 4;
 inline constexpr int CodeAccessDenied = 5;
+// A program that cannot be started for want of memory or another resource of the system (the code
+// DOS gives a program start without the memory for it).
+inline constexpr int CodeNotEnoughMemory = 8;
 // Console text for a standard output the tool was started without (the system's EBADF).
 inline constexpr int CodeBadHandle = 9;
 // A pipe whose reader is gone (the system's EPIPE).

@@ -35,6 +35,12 @@ bool IdentityOfResolvedPath(const std::string& resolved, FileIdentity& identity,
 
 }  // namespace
 
+int StampOfPath(std::string_view path, FileStamp& stamp) {
+    std::string resolved;
+    if (int code = ResolvePath(path, resolved)) return code;
+    return resolved.empty() ? CodePathNotFound : StampOfResolved(resolved, stamp);
+}
+
 int IdentityOfPath(std::string_view path, FileIdentity& identity) {
     std::string resolved;
     int code = ResolvePath(path, resolved);

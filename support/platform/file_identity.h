@@ -24,6 +24,16 @@ struct FileIdentity {
     auto operator<=>(const FileIdentity&) const = default;
 };
 
+// What tells that a file was written: its identity, its size and its modification time (the time in
+// the system's own steps: nanoseconds on POSIX, 100 ns on Windows, 2 s on a FAT volume).
+struct FileStamp {
+    FileIdentity identity;
+    std::int64_t size = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // Of an open file; false when the system cannot tell.
 bool IdentityOfHandle(Handle handle, FileIdentity& identity);
 // Of the file a path names once resolved case-blind, existing or yet to be created: 0; CodeFileNotFound
@@ -31,5 +41,8 @@ bool IdentityOfHandle(Handle handle, FileIdentity& identity);
 // or the code of a case-blind lookup on the way that failed (a failed read of a directory), which
 // leaves unknown what the name stands for.
 int IdentityOfPath(std::string_view path, FileIdentity& identity);
+// Of the existing file a path names once resolved case-blind (links followed): 0, 2 or 3 when there
+// is no such file, or the code of the failure.
+int StampOfPath(std::string_view path, FileStamp& stamp);
 
 }  // namespace platform

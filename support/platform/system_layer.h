@@ -28,6 +28,8 @@ int OpenResolved(const std::string& path, OpenMode mode, Handle& handle);
 // The identity of the file a resolved path names: 0, 2 when it does not exist (its directory may),
 // or the code of another failure.
 int IdentityOfResolved(const std::string& path, FileIdentity& identity);
+// The same with the file's size and modification time.
+int StampOfResolved(const std::string& path, FileStamp& stamp);
 
 // Whether something (a dangling symbolic link included) has this name: 0 with exists set, or the code
 // of a failure that leaves it unknown (only a name that is not there, or whose directory is not, is

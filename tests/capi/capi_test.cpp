@@ -150,6 +150,50 @@ TEST(CApiLevels, CarvesJoinsAndRefusesWhatLvlmergeRefuses) {
     }
 }
 
+TEST(CApiLevels, ReadJoinedFilesAndDecodeTheirLevels) {
+    std::string level = "; Yard\r\n####\r\n#@.#\r\n####\r\n";
+    std::string stream = Compressed(level);
+    // A stream of a few bytes that unpacks past the longest level file, and one that is no stream.
+    std::string bomb = Compressed(std::string(20000, '#'), 9);
+    std::string noise = "\x55\x55\x55";
+    vlx_span spans[] = {{Data(stream), stream.size()}, {Data(bomb), bomb.size()}, {Data(noise), noise.size()}};
+    vlx_bytes joined;
+    vlx_error error;
+    ASSERT_EQ(vlx_levels_join(spans, 3, &joined, &error), VLX_OK);
+    vlx_joined* file = nullptr;
+    ASSERT_EQ(vlx_joined_read(joined.data, joined.size, &file, &error), VLX_OK);
+    ASSERT_EQ(vlx_joined_count(file), 3u);
+    vlx_joined_entry entry;
+    ASSERT_EQ(vlx_joined_entry_at(file, 1, &entry, &error), VLX_OK);
+    EXPECT_EQ(entry.at, static_cast<std::int64_t>(4 + 2 + stream.size()));
+    EXPECT_EQ(Text(entry.data, entry.size), bomb);
+
+    vlx_levels* one = nullptr;
+    ASSERT_EQ(vlx_joined_level_at(file, 0, &one, &error), VLX_OK);
+    vlx_level decoded;
+    ASSERT_EQ(vlx_levels_at(one, 0, &decoded, &error), VLX_OK);
+    EXPECT_EQ(decoded.number, 1);
+    EXPECT_STREQ(decoded.name, "");
+    EXPECT_STREQ(decoded.title, "Yard");
+    EXPECT_EQ(decoded.rows, 3u);
+    EXPECT_EQ(Text(decoded.data, decoded.size), level);
+    vlx_levels_free(one);
+    for (size_t index : {1u, 2u}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(vlx_joined_level_at(file, index, &one, &error), VLX_ERROR_FORMAT);
+        EXPECT_EQ(one, nullptr);
+        EXPECT_GT(error.offset, 4);
+    }
+    EXPECT_EQ(vlx_joined_levels(file, &one, &error), VLX_ERROR_FORMAT);
+    EXPECT_EQ(vlx_joined_level_at(file, 3, &one, &error), VLX_ERROR_ARGUMENT);
+    vlx_joined_free(file);
+
+    // Cut off before the end marker: a format error where the file ends.
+    EXPECT_EQ(vlx_joined_read(joined.data, joined.size - 1, &file, &error), VLX_ERROR_FORMAT);
+    EXPECT_EQ(file, nullptr);
+    vlx_bytes_free(&joined);
+}
+
 // No state is shared: threads compressing and building at once get what one thread gets.
 TEST(CApiThreads, GiveEveryThreadTheSameBytes) {
     std::string input = SeededBytes(20000, 3) + std::string(20000, 'q');

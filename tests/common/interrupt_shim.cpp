@@ -25,7 +25,8 @@ extern "C" size_t fwrite(const void* bytes, size_t size, size_t count, FILE* str
     static auto realFwrite = reinterpret_cast<FwriteCall>(dlsym(RTLD_NEXT, "fwrite"));
     static bool raised = false;
     size_t written = realFwrite(bytes, size, count, stream);
-    if (raised || written == 0 || !WatchesAFile()) return written;
+    // The standard streams are never the watched file, also when one is redirected to a file.
+    if (raised || written == 0 || !WatchesAFile() || fileno(stream) <= STDERR_FILENO) return written;
     char link[64];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(stream));
     char path[4096];

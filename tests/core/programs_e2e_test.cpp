@@ -72,6 +72,8 @@ std::vector<ImageCase> ImageCases() {
                                          {"sub\\Deep.Name.Dat", "sub/Deep.Name.Dat", SeededBytes(97, 17)}}, {}},
         {"names that pack alike", {Sized("same.dat", 10, 18), {"dir\\SAME.DAT", "dir/SAME.DAT", SeededBytes(11, 19)}}, {}},
         {"missing files skipped", {Sized("HERE.DAT", 500, 20)}, {"GONE.DAT", "ghost\\X.BIN"}},
+        // A line cut at 255 characters names no file, even where its first 255 would.
+        {"a line longer than 255 characters", {Sized(std::string(255, 'q'), 3, 21)}, {std::string(300, 'q')}},
         {"many files across banks", ManyFiles(), {}},
     };
     return cases;
@@ -109,7 +111,9 @@ TEST(CoreAgainstPrograms, BuildsTheImagesVlxbuildWrites) {
         vlxcore::Result<vlxcore::BuiltImage> fromList = vlxcapi::BuildImageFromListFile("BUILD.LST", dir.Path());
         ASSERT_TRUE(fromList) << fromList.error().message;
         EXPECT_TRUE(AsText(fromList->bytes) == expected);
-        EXPECT_EQ(fromList->notFound, row.missing);
+        std::vector<std::string> cut;
+        for (const std::string& line : row.missing) cut.push_back(line.substr(0, 255));
+        EXPECT_EQ(fromList->notFound, cut);
         ++compared;
     }
     std::cout << "[ compared ] " << compared << " images with vlxbuild's\n";

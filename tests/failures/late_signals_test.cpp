@@ -3,7 +3,8 @@
 // once), and in a tool's last instants, after its last text. Every one of them ends the tool with
 // 255, or lets it end with the status it had chosen; none ends it by the signal. At the start, the
 // handlers come before anything else the tool does, and a signal it was started ignoring stays
-// ignored to its end.
+// ignored to its end. And a compressor start that the system refuses for want of memory, placed the
+// same way.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@
 #include "tool_runner.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 struct NamedSignal {
     int number;
@@ -47,10 +50,12 @@ std::vector<Call> CallsOf(const std::string& trace) {
     return calls;
 }
 
+// The run with the when-th of the system calls given what the injection says ("signal=INT",
+// "error=ENOMEM").
 RunResult RunInjected(const std::string& tool, const std::vector<std::string>& words, const TempDir& dir,
-                      const std::string& syscalls, int when, const char* signal) {
+                      const std::string& syscalls, int when, const std::string& injection) {
     std::vector<std::string> all = {"-o", "/dev/null", "-e", "trace=" + syscalls,
-                                    "-e", "inject=" + syscalls + ":signal=" + signal + ":when=" + std::to_string(when),
+                                    "-e", "inject=" + syscalls + ":" + injection + ":when=" + std::to_string(when),
                                     ToolPath(tool)};
     all.insert(all.end(), words.begin(), words.end());
     return RunProgram(Strace(), all, dir.Path());
@@ -177,7 +182,8 @@ TEST(LateSignals, ASignalWhileTheJoinerStartsOrReapsItsCompressorEndsItWith255) 
             SCOPED_TRACE(std::string(moment.name) + ", " + signal.name);
             TempDir dir;
             ASSERT_NO_FATAL_FAILURE(JoinInputs(dir));
-            RunResult run = RunInjected("lvlmerge", {"JOINED.BIN"}, dir, moment.syscalls, moment.when, signal.name);
+            RunResult run = RunInjected("lvlmerge", {"JOINED.BIN"}, dir, moment.syscalls, moment.when,
+                                        "signal="s + signal.name);
             EXPECT_EQ(run.signal, 0);
             EXPECT_EQ(run.status, 255);
             EXPECT_FALSE(run.output.empty());
@@ -186,6 +192,21 @@ TEST(LateSignals, ASignalWhileTheJoinerStartsOrReapsItsCompressorEndsItWith255) 
             EXPECT_EQ(dir.Read("A.LEV"), "aaa");
             EXPECT_EQ(dir.Read("B.LEV"), "bbbb");
         }
+    }
+}
+
+// The DOS code of a start without the memory for the program, 8, rather than the code of no row.
+TEST(LateSignals, ACompressorStartWithoutMemoryIsDosError8) {
+    if (Strace().empty()) GTEST_SKIP() << NoStrace;
+    for (const char* error : {"ENOMEM", "EAGAIN"}) {
+        SCOPED_TRACE(error);
+        TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(JoinInputs(dir));
+        RunResult run = RunInjected("lvlmerge", {"JOINED.BIN"}, dir, "clone,clone3", 1, "error="s + error);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, CrLf({"A.LEV A.APK", "Dos error #8 while processing A.LEV"}));
+        EXPECT_FALSE(dir.Has("JOINED.BIN"));
+        EXPECT_FALSE(dir.Has("A.APK"));
     }
 }
 
@@ -215,7 +236,8 @@ TEST(LateSignals, ASignalInTheLastInstantsLeavesTheToolItsStatus) {
                 SCOPED_TRACE(calls[i].name + " #" + std::to_string(calls[i].occurrence) + ", " + signal.name);
                 TempDir dir;
                 ASSERT_NO_FATAL_FAILURE(makeInputs(dir));
-                RunResult run = RunInjected(row.tool, row.words, dir, calls[i].name, calls[i].occurrence, signal.name);
+                RunResult run = RunInjected(row.tool, row.words, dir, calls[i].name, calls[i].occurrence,
+                                            "signal="s + signal.name);
                 EXPECT_EQ(run.signal, 0) << "the tool ended by the signal";
                 EXPECT_TRUE(run.status == 0 || run.status == 255) << run.status;
                 // Interrupted or not, the text is the complete run's: nothing was lost, nothing doubled.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "command_text.h"
 
@@ -35,6 +36,24 @@ TEST(CompressCommand, CutsOnlyThePrintedTextToAShortText) {
     EXPECT_EQ(command.levelName, found);
     EXPECT_EQ(command.packedName, std::string(200, 'n') + ".APK");
     EXPECT_EQ(command.text, (found + " " + command.packedName).substr(0, 255));
+}
+
+TEST(LevelNames, TellTheNamesTheCompressorCannotBeGiven) {
+    using vlxformat::LevelNameFault;
+    const std::pair<const char*, LevelNameFault> cases[] = {
+        {"-chapter2.lev", LevelNameFault::ReadAsOption}, {"-.LEV", LevelNameFault::ReadAsOption},
+        {"--help.lev", LevelNameFault::ReadAsOption},    {"aux.lev", LevelNameFault::DeviceName},
+        {"COM1.lev", LevelNameFault::DeviceName},        {"lpt1.LEV", LevelNameFault::DeviceName},
+        {"nul.lev", LevelNameFault::DeviceName},         {"Con.x.lev", LevelNameFault::DeviceName},
+        {"prn .lev", LevelNameFault::DeviceName},        {"CONOUT$.lev", LevelNameFault::DeviceName},
+        {"a-b.lev", LevelNameFault::None},               {"COM10.lev", LevelNameFault::None},
+        {"console.lev", LevelNameFault::None},           {"auxi.lev", LevelNameFault::None},
+        {" aux.lev", LevelNameFault::None},              {"LPT.lev", LevelNameFault::None},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(vlxformat::FaultOfLevelName(name), fault);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // transform (a "P" in front of the level's bytes), so the joiner is tested apart from the real one.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,6 +250,85 @@ TEST(LvlMerge, RefusesOneFileInTwoRolesBeforeAnythingRuns) {
     }
 }
 
+// A level file that the compressor would take for options or that Windows opens as a device is
+// refused before anything runs, wherever it comes in the name order; names that only look alike
+// are compressed.
+TEST(LvlMerge, RefusesALevelFileTheCompressorCannotBeGivenByName) {
+    struct Case {
+        std::string level;
+        std::string line;  // empty: compressed and joined
+    };
+    const Case cases[] = {
+        {"-chapter2.lev", "Error: -chapter2.lev would be an option to APACK.EXE"},
+        {"--help.LEV", "Error: --help.LEV would be an option to APACK.EXE"},
+        {"aux.lev", "Error: aux.lev is a device name"},
+        {"COM1.lev", "Error: COM1.lev is a device name"},
+        {"lpt1.LEV", "Error: lpt1.LEV is a device name"},
+        {"nul.lev", "Error: nul.lev is a device name"},
+        {"Con.Old.lev", "Error: Con.Old.lev is a device name"},
+        {"x-1.lev", ""},
+        {"COM10.lev", ""},
+        {"console.lev", ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.level);
+        TempDir dir;
+        ASSERT_TRUE(WriteCompressor(dir, FakeCompressor));
+        dir.Write("A.LEV", "a");
+        dir.Write(row.level, "mine");
+        dir.Write("Z.LEV", "z");
+        const std::set<std::string> before = Names(dir);
+        RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+        if (row.line.empty()) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_NE(dir.Read(Joined).find("Pmine"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, CrLf({row.line}));
+        // Nothing ran (no calls.txt) and nothing was written.
+        EXPECT_EQ(Names(dir), before);
+    }
+}
+
+// A compressed file the compressor did not write in this run (one left from an earlier run, the same
+// file with the same size and time) is a failed compression, as a missing one is. The old file is
+// dated in the past, so a file the compressor writes anew, in place and of the same size, differs.
+TEST(LvlMerge, JoinsOnlyACompressedFileThatItsCompressorWroteInThisRun) {
+    struct Case {
+        const char* name;
+        std::string compressor;
+        int status;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a compressor that writes nothing, leaving the old file", "#!/bin/sh\nexit 0\n", 1,
+         {"A.LEV A.APK", "Error: APACK.EXE failed on A.LEV (no output file)"}},
+        {"a compressor that only reads the old file", "#!/bin/sh\ncat \"$2\" > /dev/null\n", 1,
+         {"A.LEV A.APK", "Error: APACK.EXE failed on A.LEV (no output file)"}},
+        {"a compressor that writes the old file anew in place, of the same size", PlainCompressor, 0,
+         {"A.LEV A.APK", "B.LEV B.APK"}},
+        {"a compressor that renames a new file over the old one",
+         "#!/bin/sh\n{ printf P; cat \"$1\"; } > new.tmp && mv new.tmp \"$2\"\n", 0, {"A.LEV A.APK", "B.LEV B.APK"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteCompressor(dir, row.compressor));
+        dir.Write("A.LEV", "a");
+        dir.Write("B.LEV", "b");
+        dir.Write("A.APK", "Px");
+        dir.Write("B.APK", "Py");
+        const timespec past[2] = {{946684800, 0}, {946684800, 0}};
+        for (const char* old : {"A.APK", "B.APK"}) ASSERT_EQ(utimensat(AT_FDCWD, (dir / old).c_str(), past, 0), 0);
+        dir.Write(Joined, "kept");
+        RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(run.output, CrLf(row.lines));
+        EXPECT_EQ(dir.Read(Joined), row.status == 0 ? JoinedFile({"Pa", "Pb"}) : "kept");
+    }
+}
+
 TEST(LvlMerge, RefusesACompressedFileTooBigForItsSize) {
     TempDir dir;
     dir.Write("A.APK", "abc");
@@ -328,6 +408,24 @@ std::string BigRoom() {
     rows.push_back(std::string(20, '#'));
     rows.insert(rows.begin(), "; Big Room");
     return CrLf(rows);
+}
+
+// Our own compressor takes "-chapter2.lev" for its options (h prints its help, status 0, nothing
+// written): the level is refused before the compressor starts, and the draft an earlier run left as
+// -chapter2.APK never goes into a joined file.
+TEST(LvlMerge, RefusesALevelThatTheRealCompressorTakesForOptions) {
+    TempDir dir;
+    std::filesystem::copy_file(ToolPath("apack"), dir / "APACK.EXE");
+    ASSERT_EQ(chmod((dir / "APACK.EXE").c_str(), 0755), 0);
+    dir.Write("-chapter2.lev", CrLf({"#####", "#@$.#", "#####"}));
+    dir.Write("-chapter2.APK", "old draft");
+    dir.Write("chapter1.lev", CrLf({"###", "#@#", "###"}));
+    const std::set<std::string> before = Names(dir);
+    RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, CrLf({"Error: -chapter2.lev would be an option to APACK.EXE"}));
+    EXPECT_EQ(Names(dir), before);
+    EXPECT_EQ(dir.Read("-chapter2.APK"), "old draft");
 }
 
 TEST(LvlMerge, EveryEntryOfTheRealCompressorDecodesToItsLevel) {

@@ -276,6 +276,22 @@ TEST(Win32ProgramStart, GivesTheStartStatusOfAProgramThatCannotRun) {
     }
 }
 
+// A start the system refuses gives the DOS code of a program start where there is one, rather than
+// the code of no row (199), which says nothing.
+TEST(Win32ProgramStart, AFailedStartGivesTheDosCodeOfItsFailure) {
+    const std::pair<DWORD, int> cases[] = {
+        {ERROR_NOT_ENOUGH_MEMORY, 8},  {ERROR_OUTOFMEMORY, 8},          {ERROR_COMMITMENT_LIMIT, 8},
+        {ERROR_NO_SYSTEM_RESOURCES, 8}, {ERROR_NOT_ENOUGH_QUOTA, 8},     {ERROR_FILE_NOT_FOUND, 2},
+        {ERROR_PATH_NOT_FOUND, 3},     {ERROR_INVALID_NAME, 3},         {ERROR_ACCESS_DENIED, 5},
+        {ERROR_BAD_EXE_FORMAT, 5},     {ERROR_EXE_MACHINE_TYPE_MISMATCH, 5}, {ERROR_INVALID_EXE_SIGNATURE, 5},
+        {ERROR_BAD_FORMAT, 5},         {ERROR_INVALID_FUNCTION, 199},
+    };
+    for (auto [error, code] : cases) {
+        SCOPED_TRACE(error);
+        EXPECT_EQ(platform::StartCode(error), code);
+    }
+}
+
 TEST(Win32ProgramStart, StartsTheProgramOfTheCurrentDirectoryWithTwoWholeArguments) {
     TempDir dir;
     fs::copy_file(ArgProbe(), dir / "apack.exe");

@@ -140,7 +140,7 @@ TEST(WindowsRows, TheJoinerRunsTheCompressorOfTheCurrentDirectoryOnEachLevel) {
 }
 
 TEST(WindowsRows, TheJoinerStopsWhenTheCompressorCannotRunOrFails) {
-    enum class Kind { Nothing, Directory, NotAProgram, Fails, Interrupted };
+    enum class Kind { Nothing, Directory, NotAProgram, Fails, WritesNothing, Interrupted };
     struct Case {
         const char* name;
         Kind kind;
@@ -152,6 +152,9 @@ TEST(WindowsRows, TheJoinerStopsWhenTheCompressorCannotRunOrFails) {
         {"a directory", Kind::Directory, 1, {"A.LEV A.APK", "Dos error #5 while processing A.LEV"}},
         {"not a program", Kind::NotAProgram, 1, {"A.LEV A.APK", "Dos error #5 while processing A.LEV"}},
         {"a compressor that fails", Kind::Fails, 1, {"A.LEV A.APK", "Error: APACK.EXE failed on A.LEV (exit status 7)"}},
+        // The compressed file an earlier run left, unchanged, is no output of this run.
+        {"a compressor that writes nothing, leaving an old A.APK", Kind::WritesNothing, 1,
+         {"A.LEV A.APK", "Error: APACK.EXE failed on A.LEV (no output file)"}},
         {"a compressor that Ctrl-C ended", Kind::Interrupted, 255, {"A.LEV A.APK"}},
     };
     for (const Case& row : cases) {
@@ -160,6 +163,10 @@ TEST(WindowsRows, TheJoinerStopsWhenTheCompressorCannotRunOrFails) {
         if (row.kind == Kind::Directory) fs::create_directory(dir / "APACK.EXE");
         if (row.kind == Kind::NotAProgram) dir.Write("APACK.EXE", "\x01\x02 not a program\r\n");
         if (row.kind == Kind::Fails) PutCompressor(dir, "exit 7");
+        if (row.kind == Kind::WritesNothing) {
+            PutCompressor(dir, "exit 0");
+            dir.Write("A.APK", "Pold");
+        }
         if (row.kind == Kind::Interrupted) PutCompressor(dir, "interrupt");
         dir.Write("A.LEV", "a");
         dir.Write("B.LEV", "b");

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/dir_search.h"
 #include "platform/error_codes.h"
 #include "name_match.h"
 #include "platform/posix/errno_codes.h"
@@ -24,6 +25,8 @@ int IsRegularFile(DIR* dir, const char* name, bool& regular) {
     regular = S_ISREG(info.st_mode);
     return 0;
 }
+
+bool IsHiddenName(std::string_view name) { return name.starts_with('.'); }
 
 // A name missing on the way or at the end: the open that follows a lookup reports it.
 bool LeadsNowhere(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -67,6 +70,11 @@ int ListDirectory(const std::string& directory, std::vector<std::string>& names)
     return listing != 0 ? CodeFromErrno(listing) : 0;
 }
 
+int IsHiddenFromSearch(const std::string&, std::string_view name, bool& hidden) {
+    hidden = IsHiddenName(name);
+    return 0;
+}
+
 int ListMatchingFiles(std::string_view pattern, std::vector<std::string>& names) {
     names.clear();
     DIR* dir = opendir(".");
@@ -75,7 +83,7 @@ int ListMatchingFiles(std::string_view pattern, std::vector<std::string>& names)
     int failed = 0;
     while (dirent* entry = readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (!name.starts_with('.') && vlxformat::MatchesPattern(pattern, name)) {
+        if (!IsHiddenName(name) && vlxformat::MatchesPattern(pattern, name)) {
             bool regular = false;
             failed = IsRegularFile(dir, entry->d_name, regular);
             if (failed != 0) break;

@@ -169,11 +169,18 @@ bool IdentityOfHandle(Handle handle, FileIdentity& identity) {
     return true;
 }
 
-int IdentityOfResolved(const std::string& path, FileIdentity& identity) {
+int StampOfResolved(const std::string& path, FileStamp& stamp) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? CodeFileNotFound : CodeFromErrno(errno);
-    identity = IdentityOf(info);
+    stamp = {IdentityOf(info), info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
     return 0;
+}
+
+int IdentityOfResolved(const std::string& path, FileIdentity& identity) {
+    FileStamp stamp;
+    int code = StampOfResolved(path, stamp);
+    if (code == 0) identity = stamp.identity;
+    return code;
 }
 
 }  // namespace platform

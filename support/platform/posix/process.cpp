@@ -43,6 +43,13 @@ struct SpawnSettings {
     SpawnSettings& operator=(const SpawnSettings&) = delete;
 };
 
+// The DOS code of a program start where there is one: 8 for want of memory or of processes, 5 for a
+// file that is no program of this system (as for one without permission).
+int StartCode(int error) {
+    if (error == ENOMEM || error == EAGAIN) return CodeNotEnoughMemory;
+    return error == ENOEXEC ? CodeAccessDenied : CodeFromErrno(error);
+}
+
 }  // namespace
 
 ProgramEnd RunAndWait(std::string_view program, std::string_view first, std::string_view second) {
@@ -67,8 +74,7 @@ ProgramEnd RunAndWait(std::string_view program, std::string_view first, std::str
     }
     int error = posix_spawn(&child, path.c_str(), nullptr, &settings.attributes, argv, environ);
     if (error != 0) {
-        // A file that is no program of this system cannot be executed, like one without permission.
-        end.startStatus = error == ENOEXEC ? CodeAccessDenied : CodeFromErrno(error);
+        end.startStatus = StartCode(error);
         return end;
     }
     PassEndRequestsTo(child);

@@ -1,6 +1,7 @@
 // Win32 directory listings and path rules, for the directory search and the case-blind resolution.
 #include <windows.h>
 
+#include "platform/dir_search.h"
 #include "platform/error_codes.h"
 #include "name_match.h"
 #include "platform/system_layer.h"
@@ -11,7 +12,8 @@ namespace platform {
 namespace {
 
 // Hidden and system files are left out of a search, as the system's own search leaves them out.
-constexpr DWORD LeftOut = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+constexpr DWORD Hidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+constexpr DWORD LeftOut = FILE_ATTRIBUTE_DIRECTORY | Hidden;
 
 std::wstring PatternIn(const std::string& directory) { return WideText(directory) + L"*"; }
 
@@ -105,6 +107,17 @@ int ListDirectory(const std::string& directory, std::vector<std::string>& names)
         names.push_back(Utf8Text(entry.cFileName));
         return 0;
     });
+}
+
+int IsHiddenFromSearch(const std::string& directory, std::string_view name, bool& hidden) {
+    hidden = false;
+    DWORD attributes = GetFileAttributesW(WideText(directory + std::string(name)).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return LeadsNowhere(error) ? 0 : CodeFromWin32Error(error);
+    }
+    hidden = (attributes & Hidden) != 0;
+    return 0;
 }
 
 int ListMatchingFiles(std::string_view pattern, std::vector<std::string>& names) {

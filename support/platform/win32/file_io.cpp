@@ -152,7 +152,7 @@ bool IdentityOfHandle(Handle handle, FileIdentity& identity) {
     return true;
 }
 
-int IdentityOfResolved(const std::string& path, FileIdentity& identity) {
+int StampOfResolved(const std::string& path, FileStamp& stamp) {
     // No access asked: the identity of a file that may not be read can still be taken.
     HANDLE file = CreateFileW(WideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -161,7 +161,20 @@ int IdentityOfResolved(const std::string& path, FileIdentity& identity) {
     bool taken = GetFileInformationByHandle(file, &info) != 0;
     int code = taken ? 0 : LastErrorCode();
     ::CloseHandle(file);
-    if (taken) identity = IdentityOf(info);
+    if (!taken) return code;
+    // The last write time comes in 100-nanosecond steps.
+    std::uint64_t ticks = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                          info.ftLastWriteTime.dwLowDateTime;
+    stamp = {IdentityOf(info),
+             static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+             static_cast<std::int64_t>(ticks / 10000000), static_cast<std::int64_t>(ticks % 10000000) * 100};
+    return 0;
+}
+
+int IdentityOfResolved(const std::string& path, FileIdentity& identity) {
+    FileStamp stamp;
+    int code = StampOfResolved(path, stamp);
+    if (code == 0) identity = stamp.identity;
     return code;
 }
 

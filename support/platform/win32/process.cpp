@@ -17,21 +17,23 @@ namespace {
 // The exit code of a console process that Ctrl-C or Ctrl-Break ended.
 constexpr DWORD ControlCExit = 0xC000013A;
 
-std::wstring CurrentDirectory() {
-    DWORD size = GetCurrentDirectoryW(0, nullptr);
-    std::wstring directory(size, L'\0');
-    DWORD length = GetCurrentDirectoryW(size, directory.data());
-    directory.resize(length);
-    if (!directory.empty() && directory.back() != L'\\' && directory.back() != L'/') directory += L'\\';
-    return directory;
-}
-
-int StartCode(DWORD error) {
-    // A file that is no program of this system cannot be executed, like one without permission.
-    return error == ERROR_BAD_EXE_FORMAT ? CodeAccessDenied : CodeFromWin32Error(error);
-}
-
 }  // namespace
+
+int StartCode(unsigned long error) {
+    switch (error) {
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_COMMITMENT_LIMIT:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_NOT_ENOUGH_QUOTA: return CodeNotEnoughMemory;
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_BAD_FORMAT:
+    case ERROR_INVALID_EXE_SIGNATURE:
+    case ERROR_EXE_MARKED_INVALID:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH: return CodeAccessDenied;
+    default: return CodeFromWin32Error(error);
+    }
+}
 
 std::wstring QuotedArgument(std::wstring_view argument) {
     // The quoting that the C runtime's argument split undoes: backslashes are literal except before a
@@ -59,8 +61,9 @@ ProgramEnd RunAndWait(std::string_view program, std::string_view first, std::str
         end.startStatus = code;
         return end;
     }
-    // The full path as the application name: the system searches nowhere else for it.
-    std::wstring application = CurrentDirectory() + WideText(found);
+    // A path from the current directory as the application name: the system searches nowhere else
+    // for it, and it works where the directory and the name together pass 260 characters.
+    std::wstring application = L".\\" + WideText(found);
     DWORD attributes = GetFileAttributesW(application.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         end.startStatus = StartCode(GetLastError());
