@@ -62,7 +62,7 @@ SafeName SafeFileName(std::string_view name) {
         safe.fileName[at - 1] = '_';
         safe.replaced = true;
     }
-    std::size_t device = support::DeviceNameLength(safe.fileName);
+    std::size_t device = DeviceNameLength(safe.fileName);
     if (device > 0) {
         safe.fileName.insert(device, 1, '_');
         safe.replaced = true;
