@@ -8,11 +8,17 @@ const OptionRule* OptionParser::Short(char letter) const {
     return nullptr;
 }
 
+// The option of that name, or with LongNames::Starts the only one it starts; none for a start
+// that several share.
 const OptionRule* OptionParser::Long(std::string_view name) const {
+    const OptionRule* started = nullptr;
+    std::size_t count = 0;
     for (const OptionRule& rule : rules_) {
-        if (!rule.longName.empty() && rule.longName == name) return &rule;
+        if (rule.longName.empty() || name.empty()) continue;
+        if (rule.longName == name) return &rule;
+        if (longNames_ == LongNames::Starts && rule.longName.starts_with(name)) started = &rule, ++count;
     }
-    return nullptr;
+    return count == 1 ? started : nullptr;
 }
 
 bool OptionParser::NextLetter(OptionEvent& event) {

@@ -3,6 +3,7 @@
 //   -9v        joined short options
 //   -C DIR     a short option's value, also joined (-CDIR)
 //   --name=V   a long option's value, or the next word (--name V)
+//   --verb     with LongNames::Starts, a long option by a start of its name no other shares
 //   --         ends the options; "-" alone is an operand
 #pragma once
 
@@ -53,10 +54,16 @@ struct OptionEvent {
     std::string value;
 };
 
+// Whether a long option is known by its whole name only, or also by a start of it that no other
+// option's name shares (--verb for --verbose, as GNU getopt_long takes them).
+enum class LongNames { Whole, Starts };
+
 // The words in order; each call gives the next option, operand or error.
 class OptionParser {
 public:
-    OptionParser(std::span<const OptionRule> rules, std::span<const std::string> words) : rules_(rules), words_(words) {}
+    OptionParser(std::span<const OptionRule> rules, std::span<const std::string> words,
+                 LongNames longNames = LongNames::Whole)
+        : rules_(rules), words_(words), longNames_(longNames) {}
     bool Next(OptionEvent& event);
 
 private:
@@ -66,6 +73,7 @@ private:
 
     std::span<const OptionRule> rules_;
     std::span<const std::string> words_;
+    LongNames longNames_;
     std::size_t word_ = 0;
     std::size_t letter_ = 0;  // inside a word of joined short options, the next letter's place
     bool ended_ = false;      // after "--"

@@ -228,11 +228,25 @@ void ReplacedFile::Discard() {
     }
 }
 
-bool ReplacedFile::Open(const std::string& target, std::optional<fs::perms> mode) {
+bool ReplacedFile::Refuse() {
+    kept_ = true;
+    failure_ = ReasonText(EEXIST);
+    return false;
+}
+
+bool KeptName(const std::string& target) {
+    fs::path path = Utf8Path(target);
+    std::error_code code;
+    return platform::KindOf(path) != platform::PathKind::Stream && fs::exists(fs::symlink_status(path, code));
+}
+
+bool ReplacedFile::Open(const std::string& target, std::optional<fs::perms> mode, Existing existing) {
     target_ = Utf8Path(target);
     mode_ = mode;
+    existing_ = existing;
     std::error_code code;
     platform::PathKind kind = platform::KindOf(target_);
+    if (existing == Existing::Keep && KeptName(target)) return Refuse();
     if (kind == platform::PathKind::Directory) {
         failure_ = ReasonText(EISDIR);
         return false;
@@ -307,6 +321,22 @@ bool ReplacedFile::Commit() {
     }
     if (temporary_.empty()) return true;
     std::error_code code;
+    if (existing_ == Existing::Keep) {
+        // A second name for the new file fails where the name was taken since the open; on a file
+        // system without links the check of the open stands and the file is renamed.
+        fs::create_hard_link(temporary_, target_, code);
+        if (code == std::errc::file_exists) {
+            Discard();
+            return Refuse();
+        }
+        if (!code) {
+            fs::remove(temporary_, code);  // the output is complete under its name either way
+            temporary_.clear();
+            platform::SignalCleanup::Disarm();
+            return true;
+        }
+        code.clear();
+    }
     // fs::rename replaces an existing file on Windows too, where std::rename refuses to.
     fs::rename(temporary_, target_, code);
     if (code) {

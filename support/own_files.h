@@ -98,7 +98,12 @@ private:
 // link that names nothing, is made the same way under the name itself (never where a dangling link
 // points). A FIFO or a character device (/dev/null, NUL on Windows) is written in place and stays what
 // it is; a directory, a block device or a socket is refused before anything is written. Nothing but
-// its own new file is ever removed.
+// its own new file is ever removed. With Existing::Keep an existing name that is not a FIFO or a
+// character device (a regular file, a link, a dangling one too) is refused at the open, and the
+// new file is put in place only where nothing has taken the name meanwhile.
+enum class Existing { Replace, Keep };
+// Whether Existing::Keep refuses this output name: something has it that is not written in place.
+bool KeptName(const std::string& target);
 class ReplacedFile {
 public:
     // The new file is named ".TOOL-" and eight hexadecimal digits.
@@ -108,21 +113,27 @@ public:
     ReplacedFile& operator=(const ReplacedFile&) = delete;
     // `mode` is the permissions the file gets; without one a replaced file keeps its own and a new
     // one gets those of any new file.
-    bool Open(const std::string& target, std::optional<std::filesystem::perms> mode = std::nullopt);
+    bool Open(const std::string& target, std::optional<std::filesystem::perms> mode = std::nullopt,
+              Existing existing = Existing::Replace);
     bool Write(std::span<const std::uint8_t> bytes);
     bool Write(std::string_view text);
     // Closes, and renames the new file over the target.
     bool Commit();
     const std::string& Failure() const { return failure_; }
+    // The failure was an existing name that Existing::Keep keeps.
+    bool Kept() const { return kept_; }
 
 private:
     void Discard();
+    bool Refuse();
 
     std::string tool_;
     std::FILE* file_ = nullptr;
     std::filesystem::path target_;
     std::filesystem::path temporary_;  // empty when written in place
     std::optional<std::filesystem::perms> mode_;
+    Existing existing_ = Existing::Replace;
+    bool kept_ = false;
     std::string failure_;
 };
 

@@ -250,13 +250,15 @@ constexpr SourceRow SourceRows[] = {
     {0x00ED, "capi/read_entries.cpp"},
     {0x00EE, "support/listed_files.h"},
     {0x00EF, "support/listed_files.cpp"},
-    {0x00F0, "python/native.h"},
-    {0x00F1, "python/native_module.cpp"},
-    {0x00F2, "python/native_buffers.cpp"},
-    {0x00F3, "python/native_errors.cpp"},
-    {0x00F4, "python/native_codec.cpp"},
-    {0x00F5, "python/native_image.cpp"},
-    {0x00F6, "python/native_levels.cpp"},
+    {0x00F0, "vlxinfo/rule_paths.h"},
+    {0x00F1, "vlxinfo/rule_paths.cpp"},
+    {0x00F2, "python/native.h"},
+    {0x00F3, "python/native_module.cpp"},
+    {0x00F4, "python/native_buffers.cpp"},
+    {0x00F5, "python/native_errors.cpp"},
+    {0x00F6, "python/native_codec.cpp"},
+    {0x00F7, "python/native_image.cpp"},
+    {0x00F8, "python/native_levels.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

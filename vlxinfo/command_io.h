@@ -32,6 +32,7 @@ struct Options {
     std::optional<std::string> directory;  // -C: where vlxbuild will run
     std::optional<std::string> output;     // -o: the file deps writes its rule to
     bool levels = false;                   // deps --levels
+    std::optional<std::string> ruleFor;    // deps --for: make or ninja
 };
 
 

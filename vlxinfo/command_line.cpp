@@ -19,7 +19,7 @@ namespace vlxinfo {
 using namespace support;
 namespace {
 
-enum OptionId { Offset, Json, Svg, Force, Show, Directory, Output, Levels, Help, Version };
+enum OptionId { Offset, Json, Svg, Force, Show, Directory, Output, Levels, For, Help, Version };
 
 // The options of every command; a command takes those of its mask. The table gives their parsing
 // and the option lines of --help.
@@ -30,6 +30,7 @@ constexpr OptionRule OptionTable[] = {
     ValueOption(Show, 0, "show", "N", "print the board of level N"),
     ValueOption(Directory, 'C', {}, "DIR", "take the build list and its lines from DIR, where vlxbuild will run"),
     ValueOption(Output, 'o', {}, "FILE", "write the rule to FILE, replacing it only once the rule is complete"),
+    ValueOption(For, 0, "for", "READER", "write the rule for make or ninja alone, which reads names the other cannot"),
     ValueOption(Svg, 0, "svg", "FILE"),
     FlagOption(Levels, 0, "levels"),
     FlagOption(Help, 'h', "help"),
@@ -79,7 +80,7 @@ constexpr CommandRule Commands[] = {
     {"map", 1, 1, Takes({Offset, Svg}), RunMap},
     {"extract", 2, SIZE_MAX, Takes({Offset, Force}), RunExtract},
     {"check", 1, 2, Takes({Offset, Directory}), RunCheck},
-    {"deps", 2, 2, Takes({Directory, Output, Levels}), RunDeps},
+    {"deps", 2, 2, Takes({Directory, Output, Levels, For}), RunDeps},
     {"levels", 1, 2, Takes({Show, Json, Force}), RunLevels},
     {"cat", 2, 2, Takes({Offset}), RunCat},
     {"diff", 2, 2, Takes({Json}), RunDiff},
@@ -117,6 +118,7 @@ std::optional<int> Set(const OptionRule& rule, const std::string& value, Options
     case Svg: options.svg = value; return std::nullopt;
     case Directory: options.directory = value; return std::nullopt;
     case Output: options.output = value; return std::nullopt;
+    case For: options.ruleFor = value; return std::nullopt;
     default: break;
     }
     std::optional<std::int64_t> number = NumberWord(value);

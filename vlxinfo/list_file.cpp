@@ -9,6 +9,7 @@
 #include "line_rule.h"
 #include "name_rules.h"
 #include "own_files.h"
+#include "rule_paths.h"
 #include "stored_names.h"
 #include "utf8_path.h"
 
@@ -27,6 +28,7 @@ int Resolve(const std::string& directory, ListedFile& file) {
         return code == CodePathNotFound ? 0 : code;
     }
     if (file.resolved.empty()) return 0;
+    file.searched = SearchedDirectories(DirectoryPrefix(directory), file.line, file.resolved);
     std::error_code code;
     auto status = std::filesystem::status(Utf8Path(file.resolved), code);
     // vlxbuild takes a directory or a socket as not found.

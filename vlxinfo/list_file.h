@@ -17,6 +17,7 @@ struct ListedFile {
     std::string resolved;  // the path to open, from the current directory (empty for a cut line)
     bool found = false;    // vlxbuild would add it (an existing file that is not a directory)
     std::int64_t size = 0;
+    std::vector<std::string> searched;  // the directories where a case-blind lookup chose (rule_paths.h)
 };
 
 // The path lines of a list text, unresolved (pure).

@@ -1,6 +1,6 @@
-// Dependency rules that GNU make and ninja (a depfile) both read back as written: every character
-// either reads specially is escaped, and a name that one of them cannot read as written is refused,
-// never written as something that runs a command, names other files or goes stale.
+// Dependency rules that GNU make and ninja (a depfile) both read back as written, or one of them
+// alone: every character the reader takes specially is escaped, and a name it cannot read as written
+// is refused, never written as something that runs a command, names other files or goes stale.
 #pragma once
 
 #include <string>
@@ -8,6 +8,12 @@
 #include <vector>
 
 namespace vlxinfo {
+
+// Who reads the rule: both (the default), or one of them, which can hold names the other cannot.
+enum class RuleReader { Both, Make, Ninja };
+
+// "make and ninja", "make" or "ninja", for messages.
+std::string_view ReaderWords(RuleReader reader);
 
 struct RuleName {
     std::string text;     // the name as the rule holds it; empty when refused
@@ -22,7 +28,13 @@ struct RuleName {
 // top directory that begins with "." (make's special targets and suffix rules); a backslash before
 // "#", ":", "$" or at the end; a space at the end (make drops it); a ":" at the end (ninja takes
 // it as the end of a target).
-RuleName EscapedRuleName(std::string_view name);
+// For make alone: control bytes other than tab, CR and LF, and " & ' < > ^ ` are taken, "*", "?"
+// and a "[" before a "]" get a backslash (make's wildcard; a name without a backslash of its own);
+// refused besides: "|" (make's order-only prerequisites) and a "&" at the end (grouped targets).
+// For ninja alone: only what ninja cannot read is refused (control bytes, ninja's stops and ";", a
+// backslash before "$" or at the end, a ":" at the end); a backslash before "#" or ":" is doubled.
+// The name "." (the current directory) is taken by both.
+RuleName EscapedRuleName(std::string_view name, RuleReader reader = RuleReader::Both);
 
 struct RuleRefusal {
     std::string name;
@@ -30,9 +42,10 @@ struct RuleRefusal {
 };
 
 // "TARGET: first \\\n  second ...", then an empty rule "NAME:" for each of the prerequisites from
-// emptyFrom on, so that make does not stop when one is removed with its list line. Names held
-// twice are written once. False, with every refused name, when any cannot be written.
+// emptyFrom on, so that make does not stop when one is removed with its list line ("." gets
+// none). Names held twice are written once. False, with every refused name, when any cannot be
+// written.
 bool DependencyRule(std::string_view target, const std::vector<std::string>& prerequisites, std::size_t emptyFrom,
-                    std::string& rule, std::vector<RuleRefusal>& refused);
+                    RuleReader reader, std::string& rule, std::vector<RuleRefusal>& refused);
 
 }  // namespace vlxinfo

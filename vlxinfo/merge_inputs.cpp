@@ -10,6 +10,7 @@
 #include "level_names.h"
 #include "list_file.h"
 #include "name_rules.h"
+#include "rule_paths.h"
 #include "utf8_path.h"
 
 namespace vlxinfo {
@@ -18,8 +19,10 @@ using vlxformat::CompressorName;
 using vlxformat::LevelPattern;
 using vlxformat::PackedPattern;
 
-bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, std::string& failed, std::string& reason) {
+bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, std::vector<std::string>& searched,
+                 std::string& failed, std::string& reason) {
     paths.clear();
+    searched.clear();
     const std::string prefix = DirectoryPrefix(directory);
     std::vector<std::string> levels;
     std::vector<std::string> packed;
@@ -76,6 +79,9 @@ bool MergeInputs(const std::string& directory, std::vector<std::string>& paths, 
         return false;
     }
     paths.push_back(compressor);
+    // A level file added to the directory, or removed, changes what lvlmerge joins.
+    searched.push_back(directory.empty() ? "." : directory);
+    for (std::string& other : SearchedDirectories(prefix, CompressorName, compressor)) searched.push_back(std::move(other));
     for (const std::string& level : levels) paths.push_back(prefix + level);
     for (const std::string& file : packed) {
         if (!ofLevels.contains(support::FoldedName(file))) paths.push_back(prefix + file);

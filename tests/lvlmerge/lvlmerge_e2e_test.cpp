@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -455,6 +457,49 @@ TEST(LvlMerge, EveryEntryOfTheRealCompressorDecodesToItsLevel) {
         at += 2 + size;
     }
     EXPECT_EQ(joined.substr(at), EndMarker);
+}
+
+// A level of 150 rows drawn by a fixed random walk: long enough that the compressor's levels give
+// different streams.
+std::string DrawnLevel() {
+    std::vector<std::string> rows;
+    std::uint32_t state = 2024;
+    for (int row = 0; row < 150; ++row) {
+        std::string line(20, ' ');
+        for (char& c : line) {
+            state = state * 1103515245u + 12345u;
+            c = " #.$@"[(state >> 16) % 5];
+        }
+        rows.push_back(line);
+    }
+    return CrLf(rows);
+}
+
+// APACK_LEVEL reaches the compressor through the joiner, whose call and console stay the same: each
+// entry is the stream of that level, the one apack itself writes with the level as an option.
+TEST(LvlMerge, TheRealCompressorTakesItsLevelFromTheEnvironment) {
+    TempDir dir;
+    std::filesystem::copy_file(ToolPath("apack"), dir / "APACK.EXE");
+    ASSERT_EQ(chmod((dir / "APACK.EXE").c_str(), 0755), 0);
+    dir.Write("00000001.lev", DrawnLevel());
+    RunResult alone = RunTool("lvlmerge", {Joined}, dir.Path());
+    ASSERT_EQ(alone.status, 0) << alone.output;
+    std::string defaultJoined = dir.Read(Joined);
+    for (const char* level : {"1", "9"}) {
+        SCOPED_TRACE(level);
+        RunResult packed = RunProgram(ToolPath("apack"), {std::string("-") + level, "-c", "00000001.lev"}, dir.Path());
+        ASSERT_EQ(packed.status, 0);
+        std::filesystem::remove(dir / Joined);
+        setenv("APACK_LEVEL", level, 1);
+        RunResult run = RunTool("lvlmerge", {Joined}, dir.Path());
+        unsetenv("APACK_LEVEL");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, alone.output);
+        EXPECT_EQ(dir.Read(Joined), JoinedFile({packed.output}));
+        if (std::string(level) == "1") {
+            EXPECT_NE(dir.Read(Joined), defaultJoined);
+        }
+    }
 }
 #endif
 

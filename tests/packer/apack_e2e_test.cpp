@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "decoder.h"
 #include "encoder.h"
@@ -163,10 +165,15 @@ TEST(ApackProgram, FailsCleanly) {
         int status;
         const char* named;  // the file the message must name
     } cases[] = {
-        {"no arguments", {}, 1, "usage"},
-        {"one name", {"in.lev"}, 1, "usage"},
-        {"three names", {"in.lev", "a", "b"}, 1, "usage"},
-        {"-d with one name", {"-d", "in.apk"}, 1, "usage"},
+        {"-m and no name", {"-m"}, 1, "no file name; usage"},
+        {"-o and two names", {"-o", "out.apk", "in.lev", "keep.lev"}, 1, "expected one file name; usage"},
+        {"-o with -m", {"-mo", "out.apk", "in.lev"}, 1, "-o does not go with -m; usage"},
+        {"-o with -c", {"-c", "--output=out.apk", "in.lev"}, 1, "-o does not go with -c; usage"},
+        {"-o without its name", {"in.lev", "-o"}, 1, "option '-o' needs a file name; usage"},
+        {"-m with -t", {"-mt", "in.apk"}, 1, "-m does not go with -t; usage"},
+        {"-d of a name without .apk", {"-d", "keep.lev"}, 1, "'keep.lev': its name does not end in .apk"},
+        {"-d of a bare .apk", {"-d", "sub/.apk"}, 1, "'sub/.apk': its name does not end in .apk"},
+        {"a start that two long options share", {"--f", "in.lev", "out.apk"}, 1, "unknown option '--f'; usage"},
         {"unknown option before two names", {"-x", "in.lev", "out.apk"}, 1, "unknown option '-x'; usage"},
         {"unknown long option", {"in.lev", "--fastest", "out.apk"}, 1, "unknown option '--fastest'; usage"},
         {"unknown letter among options", {"-dx", "in.apk", "out.lev"}, 1, "unknown option '-x'; usage"},
@@ -472,33 +479,66 @@ TEST(ApackProgram, WritesAnOutputWithTheLongestName) {
     }
 }
 
-// The options, each as a row: what the run writes to a file, to standard output and to standard error.
+// Sets an environment variable for the runs of one scope (none: unset), and puts it back after.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value == nullptr) unsetenv(name);
+        else setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The options and the forms, each as a row: what the run writes to files, to standard output and to
+// standard error. Two names are the input and the output, as lvlmerge gives them (an existing output
+// replaced, nothing printed, status 0); one name or three, or -m, name inputs that each get an output
+// of their own beside them, and no name standard input.
 TEST(ApackProgram, Options) {
     const std::string level = "#####\r\n#@$.#\r\n#####\r\n";
     const std::string stream = AsText(apack::Compress(FromText(level)));
-    enum class Out { None, Stream, Level };
+    enum class Out { None, Stream, Level, Old };
     struct Case {
         std::vector<std::string> words;
         int status;
         Out file;    // what out.x holds afterwards
         Out output;  // what standard output holds
         const char* errors;  // the start of standard error
+        std::vector<std::pair<std::string, Out>> made = {};  // the other files written, and what they hold
+        const char* before = nullptr;  // a file that holds old text before the run
+        const char* input = nullptr;   // standard input: a pipe that carries this file
+        const char* level = nullptr;   // APACK_LEVEL
     } cases[] = {
+        // lvlmerge's call, on the first build and on a rebuild, with APACK_LEVEL set or not.
+        {{"in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
+        {{"in.lev", "out.x"}, 0, Out::Stream, Out::None, "", {}, "out.x"},
+        {{"in.lev", "out.x"}, 0, Out::Stream, Out::None, "", {}, "out.x", nullptr, "9"},
+        {{"-d", "in.apk", "out.x"}, 0, Out::Level, Out::None, "", {}, "out.x"},
         {{"-c", "in.lev"}, 0, Out::None, Out::Stream, ""},
         {{"--stdout", "in.lev"}, 0, Out::None, Out::Stream, ""},
         {{"-dc", "in.apk"}, 0, Out::None, Out::Level, ""},
         {{"-d", "--stdout", "in.apk"}, 0, Out::None, Out::Level, ""},
         {{"--decompress", "in.apk", "out.x"}, 0, Out::Level, Out::None, ""},
         {{"-t", "in.apk"}, 0, Out::None, Out::None, ""},
-        {{"--test", "-v", "in.apk"}, 0, Out::None, Out::None, "apack: 'in.apk' ok: 14 -> 21 bytes, 66.7% of the plain size, "},
-        {{"-t", "bad.apk"}, 4, Out::None, Out::None, "apack: cannot decompress 'bad.apk': "},
+        {{"--test", "-v", "in.apk"}, 0, Out::None, Out::None, "apack: 'in.apk' ok: 14 -> 21 bytes, 33.3% saved, "},
+        {{"-t", "bad.apk"}, 4, Out::None, Out::None,
+         "apack: cannot decompress 'bad.apk': not an apack stream? a match reaches before the start of the output (at byte "},
+        {{"-d", "in.lev", "out.x"}, 4, Out::None, Out::None, "apack: cannot decompress 'in.lev': not an apack stream? "},
         {{"-k", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
         {{"--keep", "-q", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
         {{"-f", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
-        {{"-v", "in.lev", "out.x"}, 0, Out::Stream, Out::None,
-         "apack: 'in.lev' -> 'out.x': 21 -> 14 bytes, 66.7% of the plain size, "},
+        {{"-v", "in.lev", "out.x"}, 0, Out::Stream, Out::None, "apack: 'in.lev' -> 'out.x': 21 -> 14 bytes, 33.3% saved, "},
         {{"--verbose", "-d", "in.apk", "-"}, 0, Out::None, Out::Level,
-         "apack: 'in.apk' -> standard output: 14 -> 21 bytes, 66.7% of the plain size, "},
+         "apack: 'in.apk' -> standard output: 14 -> 21 bytes, 33.3% saved, "},
         {{"-vq", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
         {{"-1", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
         {{"--fast", "in.lev", "out.x"}, 0, Out::Stream, Out::None, ""},
@@ -506,26 +546,109 @@ TEST(ApackProgram, Options) {
         {{"--best", "-c", "in.lev"}, 0, Out::None, Out::Stream, ""},
         {{"-6d", "in.apk", "out.x"}, 0, Out::Level, Out::None, ""},
         {{"-V"}, 0, Out::None, Out::None, ""},
+        // Each FILE to FILE.apk and back, the input kept; an existing output only with -f.
+        {{"in.lev"}, 0, Out::None, Out::None, "", {{"in.lev.apk", Out::Stream}}},
+        {{"-v", "in.lev"}, 0, Out::None, Out::None, "apack: 'in.lev' -> 'in.lev.apk': 21 -> 14 bytes, 33.3% saved, ",
+         {{"in.lev.apk", Out::Stream}}},
+        {{"in.lev", "two.lev", "-"}, 0, Out::None, Out::Stream, "", {{"in.lev.apk", Out::Stream}, {"two.lev.apk", Out::Stream}},
+         nullptr, "in.lev"},
+        {{"-m", "in.lev", "two.lev"}, 0, Out::None, Out::None, "", {{"in.lev.apk", Out::Stream}, {"two.lev.apk", Out::Stream}}},
+        {{"--mult", "--", "in.lev", "-"}, 0, Out::None, Out::Stream, "", {{"in.lev.apk", Out::Stream}}, nullptr, "in.lev"},
+        {{"in.lev", "missing.lev", "two.lev"}, 2, Out::None, Out::None, "apack: cannot read 'missing.lev': ",
+         {{"in.lev.apk", Out::Stream}, {"two.lev.apk", Out::Stream}}},
+        {{"in.lev"}, 3, Out::None, Out::None, "apack: cannot write 'in.lev.apk': File exists (-f replaces it)\n",
+         {{"in.lev.apk", Out::Old}}, "in.lev.apk"},
+        {{"-f", "in.lev"}, 0, Out::None, Out::None, "", {{"in.lev.apk", Out::Stream}}, "in.lev.apk"},
+        {{"-d", "in.apk"}, 0, Out::None, Out::None, "", {{"in", Out::Level}}},
+        {{"-dm", "up.APK", "in.apk"}, 0, Out::None, Out::None, "", {{"up", Out::Level}, {"in", Out::Level}}},
+        {{"-d", "in.apk"}, 3, Out::None, Out::None, "apack: cannot write 'in': File exists (-f replaces it)\n",
+         {{"in", Out::Old}}, "in"},
+        {{"-d", "in.apk", "keep.lev"}, 0, Out::None, Out::None, "", {{"keep.lev", Out::Level}}},
+        // -o names the one output, and keeps an existing one without -f.
+        {{"-o", "out.x", "in.lev"}, 0, Out::Stream, Out::None, ""},
+        {{"-d", "--out=out.x", "in.apk"}, 0, Out::Level, Out::None, ""},
+        {{"-o", "out.x", "in.lev"}, 3, Out::Old, Out::None, "apack: cannot write 'out.x': File exists (-f replaces it)\n",
+         {}, "out.x"},
+        {{"-fo", "out.x", "in.lev"}, 0, Out::Stream, Out::None, "", {}, "out.x"},
+        {{"-o", "-", "in.lev"}, 0, Out::None, Out::Stream, "", {{"-", Out::Old}}, "-"},
+        // No name: standard input to standard output, or to -o.
+        {{}, 0, Out::None, Out::Stream, "", {}, nullptr, "in.lev"},
+        {{"-d"}, 0, Out::None, Out::Level, "", {}, nullptr, "in.apk"},
+        {{"-o", "out.x"}, 0, Out::Stream, Out::None, "", {}, nullptr, "in.lev"},
+        {{"-t"}, 0, Out::None, Out::None, "", {}, nullptr, "in.apk"},
+        {{"-c"}, 0, Out::None, Out::Stream, "", {}, nullptr, "in.lev"},
+        // Long options by a start no other shares.
+        {{"--dec", "--std", "in.apk"}, 0, Out::None, Out::Level, ""},
+        {{"--verb", "--be", "in.lev", "out.x"}, 0, Out::Stream, Out::None, "apack: 'in.lev' -> 'out.x': 21 -> 14 bytes, "},
+        // APACK_LEVEL: a bad value is refused where it would count, an option wins over it.
+        {{"in.lev", "out.x"}, 1, Out::None, Out::None, "apack: APACK_LEVEL is 'best', not a level from 1 to 9\n",
+         {}, nullptr, nullptr, "best"},
+        {{"in.lev"}, 1, Out::None, Out::None, "apack: APACK_LEVEL is '0', not a level from 1 to 9\n", {}, nullptr, nullptr, "0"},
+        {{"-9", "in.lev", "out.x"}, 0, Out::Stream, Out::None, "", {}, nullptr, nullptr, "best"},
+        {{"-d", "in.apk", "out.x"}, 0, Out::Level, Out::None, "", {}, nullptr, nullptr, "10"},
+        {{"in.lev", "out.x"}, 0, Out::Stream, Out::None, "", {}, nullptr, nullptr, ""},
     };
+    const std::vector<std::string> fixture = {"bad.apk", "in.apk", "in.lev", "two.lev", "up.APK"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.words));
+        SCOPED_TRACE(testing::PrintToString(c.words) + (c.level ? std::string(" APACK_LEVEL=") + c.level : ""));
         TempDir dir;
         dir.Write("in.lev", level);
+        dir.Write("two.lev", level);
         dir.Write("in.apk", stream);
+        dir.Write("up.APK", stream);
         dir.Write("bad.apk", AsText(FromHex("41 A6 02 C0 00")));
-        ApackRun run = RunApack(dir, c.words);
+        std::vector<std::string> expected = fixture;
+        if (c.before) {
+            dir.Write(c.before, "old");
+            expected.push_back(c.before);
+        }
+        RunOptions options;
+        if (c.input) options.stdinPath = dir / c.input, options.stdinPipe = true;
+        ScopedVariable variable("APACK_LEVEL", c.level);
+        ApackRun run = RunApack(dir, c.words, "", options);
         EXPECT_EQ(run.status, c.status);
-        auto text = [&](Out kind) { return kind == Out::Stream ? stream : kind == Out::Level ? level : ""; };
+        auto text = [&](Out kind) {
+            return kind == Out::Stream ? stream : kind == Out::Level ? level : kind == Out::Old ? "old" : "";
+        };
         EXPECT_EQ(dir.Has("out.x"), c.file != Out::None);
         if (c.file != Out::None) {
-            EXPECT_EQ(dir.Read("out.x"), text(c.file));
+            EXPECT_EQ(dir.Has("out.x") ? dir.Read("out.x") : "(missing)", text(c.file));
+            expected.push_back("out.x");
         }
-        EXPECT_EQ(run.output, c.words[0] == "-V" ? std::string("apack ") + PROJECT_VERSION_TEXT + "\n" : text(c.output));
+        for (const auto& [name, holds] : c.made) {
+            EXPECT_EQ(dir.Has(name) ? dir.Read(name) : "(missing)", text(holds)) << name;
+            expected.push_back(name);
+        }
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(Entries(dir), expected);
+        EXPECT_EQ(run.output, !c.words.empty() && c.words[0] == "-V" ? std::string("apack ") + PROJECT_VERSION_TEXT + "\n" : text(c.output));
         EXPECT_TRUE(run.errors.starts_with(c.errors)) << run.errors;
         if (*c.errors != '\0') EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
         else EXPECT_EQ(run.errors, "");
         EXPECT_EQ(dir.Read("in.lev"), level);
         EXPECT_EQ(dir.Read("in.apk"), stream);
+    }
+}
+
+// APACK_LEVEL gives the level when no option does, at every level: the stream is the one of that
+// level, on an input where the levels differ.
+TEST(ApackProgram, TakesItsLevelFromTheEnvironment) {
+    Bytes data = MixedBytes(20000, 7);
+    ASSERT_NE(apack::Compress(data, 1), apack::Compress(data, 6));
+    TempDir dir;
+    dir.Write("in.lev", AsText(data));
+    for (int level = 1; level <= 9; ++level) {
+        SCOPED_TRACE(level);
+        std::string value = std::to_string(level);
+        ScopedVariable variable("APACK_LEVEL", value.c_str());
+        for (std::vector<std::string> words : {std::vector<std::string>{"in.lev", "out.apk"}, {"-c", "in.lev"}}) {
+            ApackRun run = RunApack(dir, words);
+            ASSERT_EQ(run.status, 0) << run.errors;
+            EXPECT_EQ(words[0] == "-c" ? run.output : dir.Read("out.apk"), AsText(apack::Compress(data, level)));
+        }
+        ApackRun wins = RunApack(dir, {"-6c", "in.lev"});
+        EXPECT_EQ(wins.output, AsText(apack::Compress(data, 6)));
     }
 }
 
@@ -591,6 +714,9 @@ TEST(ApackProgram, RefusesCompressedDataOnATerminal) {
         bool shows;       // the terminal shows the output
         bool createsOut;  // out.x is written
     } cases[] = {
+        {{}, 0, 1, "apack: no file name; usage: apack [-1..-9] [-d|-t] [-cfkmqv] [-o FILE] [FILE...]  (- for standard input or output)\n", false, false},
+        {{"-d"}, 0, 1, "apack: no file name; usage: apack [-1..-9] [-d|-t] [-cfkmqv] [-o FILE] [FILE...]  (- for standard input or output)\n", false, false},
+        {{"-", "out.x"}, 0, 0, "", false, true},
         {{"in.lev", "-"}, 1, 1, written.c_str(), false, false},
         {{"-c", "in.lev"}, 1, 1, written.c_str(), false, false},
         {{"-9c", "in.lev"}, 1, 1, written.c_str(), false, false},
@@ -599,7 +725,6 @@ TEST(ApackProgram, RefusesCompressedDataOnATerminal) {
         {{"-cf", "in.lev"}, 1, 0, "", true, false},
         {{"-dc", "in.apk"}, 1, 0, "", true, false},
         {{"-d", "-f", "-", "out.x"}, 0, 0, "", false, true},
-        {{"-", "out.x"}, 0, 0, "", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));

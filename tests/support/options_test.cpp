@@ -65,6 +65,33 @@ TEST(Options, TakesTheWordsApartInOrder) {
     }
 }
 
+// With LongNames::Starts a long option is also known by a start of its name that no other shares:
+// the whole name wins, a start shared by two is unknown, and "=value" still goes with it.
+TEST(Options, TakesALongOptionByAStartOfItsName) {
+    auto events = [](const std::vector<std::string>& words) {
+        std::vector<std::string> texts;
+        OptionParser parser(Table, words, LongNames::Starts);
+        for (OptionEvent event; parser.Next(event);) {
+            bool known = event.kind == OptionEventKind::Option;
+            texts.push_back((known ? OptionName(*event.rule) : "unknown") + ":" + event.name + (known ? event.value : ""));
+        }
+        return texts;
+    };
+    EXPECT_EQ(events({"--verb", "--v", "--b", "--off=7", "--j"}),
+              (std::vector<std::string>{"--verbose:--verb", "--verbose:--v", "--best:--b", "--offset:--off7", "--json:--j"}));
+    constexpr OptionRule Shared[] = {FlagOption(1, 0, "fast"), FlagOption(2, 0, "force"), FlagOption(3, 0, "f")};
+    std::vector<std::string> words = {"--fa", "--fo", "--f", "--fx", "--"};
+    OptionParser parser(Shared, words, LongNames::Starts);
+    std::vector<int> ids;
+    for (OptionEvent event; parser.Next(event);) ids.push_back(event.rule == nullptr ? 0 : event.rule->id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 0}));
+    std::vector<std::string> shared = {"--fa", "--f"};
+    OptionParser ambiguous(std::span(Shared, 2), shared, LongNames::Starts);
+    ids.clear();
+    for (OptionEvent event; ambiguous.Next(event);) ids.push_back(event.rule == nullptr ? 0 : event.rule->id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 0}));
+}
+
 TEST(Options, WritesAHelpLineForEveryOptionWithHelp) {
     EXPECT_EQ(OptionHelp(Table, 10), "  -v, --verbose  say more\n"
                                      "  -C DIR      run in DIR\n"

@@ -324,9 +324,12 @@ TEST(VlxInfoCommands, DepsGivesAMakeRuleOfTheResolvedFiles) {
     ToolRun run = RunInProcess({"deps", "-C", dir / "data", "BUILD.LST", "out.vlx"});
     EXPECT_EQ(run.status, 0);
     std::string data = dir / "data/";
+    // Then the directories where a name was found in other letter case (ART, PAL.BIN, DATA).
+    std::string directories = " \\\n  " + dir / "data" + " \\\n  " + dir / "data/Art" + " \\\n  " + dir.Path();
     EXPECT_EQ(run.out, "out.vlx: " + data + "BUILD.LST \\\n  " + data + "Art/pal.bin \\\n  " + data + "MISSING.BIN \\\n  " +
-                           data + "my\\ file$$.txt \\\n  " + data + wideName + "\n\n" + data + "Art/pal.bin:\n\n" + data +
-                           "MISSING.BIN:\n\n" + data + "my\\ file$$.txt:\n\n" + data + wideName + ":\n");
+                           data + "my\\ file$$.txt \\\n  " + data + wideName + directories + "\n\n" + data + "Art/pal.bin:\n\n" +
+                           data + "MISSING.BIN:\n\n" + data + "my\\ file$$.txt:\n\n" + data + wideName + ":\n\n" + dir / "data" +
+                           ":\n\n" + dir / "data/Art" + ":\n\n" + dir.Path() + ":\n");
     EXPECT_EQ(run.err, "vlxinfo: " + longName + "...: listed in BUILD.LST on a line longer than 255 characters, so it names "
                        "no file vlxbuild can open; left out of the rule\n");
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +61,52 @@ std::vector<Builder> Builders(const std::string& make, const std::string& ninja)
     return builders;
 }
 
+// The rule of a list of one line, written with the extra words, read by each builder: the listed file
+// makes OUT out of date, none of the similar ones does, and no command but the recipe runs.
+void ExpectOnlyTheListedFileRebuilds(const std::string& line, const std::vector<std::string>& similar, const std::string& directory,
+                                     const std::vector<std::string>& extra, const std::vector<Builder>& builders) {
+    SCOPED_TRACE(ShownName(line) + " in " + directory);
+    TempDir dir;
+    std::string base = directory.empty() ? "" : directory + "/";
+    std::filesystem::create_directories(dir / (base.empty() ? "." : base));
+    dir.Write(base + "BUILD.LST", line + "\r\n");
+    dir.Write(base + line, "listed");
+    for (const std::string& other : similar) {
+        std::filesystem::create_directories(std::filesystem::path(dir / other).parent_path());
+        dir.Write(other, "unlisted");
+    }
+    std::vector<std::string> words = {"deps", "BUILD.LST", "OUT", "-o", "OUT.d"};
+    if (!directory.empty()) words.insert(words.end(), {"-C", directory});
+    words.insert(words.end(), extra.begin(), extra.end());
+    RunResult deps = RunTool("vlxinfo", words, dir.Path());
+    ASSERT_EQ(deps.status, 0) << deps.output;
+    for (const Builder& builder : builders) {
+        SCOPED_TRACE(builder.name);
+        dir.Write(builder.name == "make"s ? "Makefile" : "build.ninja", builder.files);
+        RunResult built = Shell(builder.name + " OUT"s, dir.Path());
+        ASSERT_EQ(built.status, 0) << built.output << dir.Read("OUT.d");
+        EXPECT_FALSE(dir.Has("PWNED"));
+        SetTime(dir / "OUT", Built);
+        SetTime(dir / base + "BUILD.LST", Old);
+        SetTime(dir / base + line, Old);
+        for (const std::string& other : similar) SetTime(dir / other, New);
+        EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 0) << "an unlisted file made OUT out of date";
+        SetTime(dir / base + line, New);
+        EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 1) << "the listed file did not make OUT out of date";
+        std::filesystem::remove(dir / "OUT");
+        std::filesystem::remove(dir / ".ninja_log");
+    }
+}
+
+// What vlxinfo deps with these words prints on both streams, from dir.
+RunResult DepsRun(const std::vector<std::string>& words, const std::string& dir) {
+    std::string line = "\"$0\"";
+    for (std::size_t i = 0; i < words.size(); ++i) line += " \"$" + std::to_string(i + 1) + "\"";
+    std::vector<std::string> shellWords = {"-c", line + " 2>&1", ToolPath("vlxinfo")};
+    shellWords.insert(shellWords.end(), words.begin(), words.end());
+    return RunProgram("/bin/sh", shellWords, dir);
+}
+
 TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
     std::string make = Installed("make");
     std::string ninja = Installed("ninja");
@@ -89,38 +136,7 @@ TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
         {"A.BIN", {"b/A.BIN", "c/A.BIN", " c/A.BIN", "A.BIN"}, "b\\ c"},
         {"A.BIN", {"d/A.BIN", "A.BIN"}, "d\\"},
     };
-    for (const Case& row : readable) {
-        SCOPED_TRACE(row.line + " in " + row.directory);
-        TempDir dir;
-        std::string base = row.directory.empty() ? "" : row.directory + "/";
-        std::filesystem::create_directories(dir / (base.empty() ? "." : base));
-        dir.Write(base + "BUILD.LST", row.line + "\r\n");
-        dir.Write(base + row.line, "listed");
-        for (const std::string& other : row.similar) {
-            std::filesystem::create_directories(std::filesystem::path(dir / other).parent_path());
-            dir.Write(other, "unlisted");
-        }
-        std::vector<std::string> words = {"deps", "BUILD.LST", "OUT", "-o", "OUT.d"};
-        if (!row.directory.empty()) words.insert(words.end(), {"-C", row.directory});
-        RunResult deps = RunTool("vlxinfo", words, dir.Path());
-        ASSERT_EQ(deps.status, 0) << deps.output;
-        for (const Builder& builder : Builders(make, ninja)) {
-            SCOPED_TRACE(builder.name);
-            dir.Write(builder.name == "make"s ? "Makefile" : "build.ninja", builder.files);
-            RunResult built = Shell(builder.name + " OUT"s, dir.Path());
-            ASSERT_EQ(built.status, 0) << built.output << dir.Read("OUT.d");
-            EXPECT_FALSE(dir.Has("PWNED"));
-            SetTime(dir / "OUT", Built);
-            SetTime(dir / base + "BUILD.LST", Old);
-            SetTime(dir / base + row.line, Old);
-            for (const std::string& other : row.similar) SetTime(dir / other, New);
-            EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 0) << "an unlisted file made OUT out of date";
-            SetTime(dir / base + row.line, New);
-            EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 1) << "the listed file did not make OUT out of date";
-            std::filesystem::remove(dir / "OUT");
-            std::filesystem::remove(dir / ".ninja_log");
-        }
-    }
+    for (const Case& row : readable) ExpectOnlyTheListedFileRebuilds(row.line, row.similar, row.directory, {}, Builders(make, ninja));
 
     // Names one of them reads as something else: refused, named as the terminal shows them, and no
     // rule written. A backslash reaches the rule from -C or the target (in a line it separates).
@@ -135,7 +151,8 @@ TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
          {"x;id>PWNED"s, "a|b"s, "*"s, "?"s, "star*.bin"s, "[ab]"s, "%"s, "pc%.bin"s, "a=b"s, "tab\there"s, "x\"y"s, "x'y"s,
           "a&b"s, "a<b"s, "a^b"s, "a`b"s, "~x"s, "~root"s, "lib(member)"s, "(y)"s, ".IGNORE"s, "./.POSIX"s, "trailing "s, "end:"s,
           "\x1b[2J"s, "nul\0byte"s, "del\x7f"s}) {
-        refused.push_back({line, "", "OUT", line});
+        // make drops a leading "./" as the rule is written without it.
+        refused.push_back({line, "", "OUT", line.starts_with("./") ? line.substr(2) : line});
     }
     refused.push_back({"A.BIN", "h\\#", "OUT", "h\\#/A.BIN"});
     refused.push_back({"A.BIN", "c\\:", "OUT", "c\\:/A.BIN"});
@@ -153,11 +170,7 @@ TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
         dir.Write("OUT.d", "old rule\n");
         std::vector<std::string> words = {"deps", "BUILD.LST", row.target, "-o", "OUT.d"};
         if (!row.directory.empty()) words.insert(words.end(), {"-C", row.directory});
-        std::string line = "\"$0\"";
-        for (std::size_t i = 0; i < words.size(); ++i) line += " \"$" + std::to_string(i + 1) + "\"";
-        std::vector<std::string> shellWords = {"-c", line + " 2>&1", ToolPath("vlxinfo")};
-        shellWords.insert(shellWords.end(), words.begin(), words.end());
-        RunResult run = RunProgram("/bin/sh", shellWords, dir.Path());
+        RunResult run = DepsRun(words, dir.Path());
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(dir.Read("OUT.d"), "old rule\n");
         // Every name that cannot be written is named (with -C, the list's own path too), then the end.
@@ -173,6 +186,199 @@ TEST(VlxInfoDepsRules, HostileNamesRebuildUnderMakeAndNinjaOrAreRefused) {
         EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
         // Nothing else written: no temporary left.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2 + named);
+    }
+}
+
+// deps --for make or --for ninja: names only that reader can hold are written for it, read by it
+// as the listed file alone, and still refused in the rule both read; what it cannot read is refused.
+TEST(VlxInfoDepsRules, ARuleForOneReaderHoldsNamesOnlyItReads) {
+    std::string make = Installed("make");
+    std::string ninja = Installed("ninja");
+    if (make.empty() || ninja.empty()) GTEST_SKIP() << "GNU make or ninja is not installed (.ci/run installs both)";
+    std::vector<Builder> builders = Builders(make, ninja);
+    struct Case {
+        std::string reader;
+        std::string line;
+        std::vector<std::string> similar;
+    };
+    const Case readable[] = {
+        {"make", "it's.txt", {"it", "s.txt"}},
+        {"make", "a&b.chr", {"a", "b.chr"}},
+        {"make", "tiles [old].chr", {"tiles o.chr", "tiles d.chr", "tiles"}},
+        {"make", "x*y", {"xy", "xay"}},
+        {"make", "a?b", {"axb"}},
+        {"make", "q\"<>^`", {"q"}},
+        {"ninja", "a=b", {"a", "b"}},
+        {"ninja", "pc%.bin", {"pc.bin"}},
+        {"ninja", "[ab]", {"a", "b"}},
+        {"ninja", "~root", {}},
+        {"ninja", "lib(member)", {"lib"}},
+        {"ninja", ".IGNORE", {}},
+        {"ninja", "trailing ", {"trailing"}},
+    };
+    for (const Case& row : readable) {
+        SCOPED_TRACE(row.reader);
+        std::vector<Builder> one;
+        std::ranges::copy_if(builders, std::back_inserter(one), [&](const Builder& b) { return b.name == row.reader; });
+        ExpectOnlyTheListedFileRebuilds(row.line, row.similar, "", {"--for", row.reader}, one);
+        TempDir dir;
+        dir.Write("BUILD.LST", row.line + "\r\n");
+        RunResult both = DepsRun({"deps", "BUILD.LST", "OUT"}, dir.Path());
+        EXPECT_EQ(both.status, 2) << both.output;
+        EXPECT_NE(both.output.find("cannot be written in a rule that make and ninja read as written"), std::string::npos);
+    }
+    // make's wildcard characters get a backslash.
+    TempDir empty;
+    empty.Write("BUILD.LST", "");
+    EXPECT_EQ(DepsRun({"deps", "BUILD.LST", "tiles [old]*.chr", "--for", "make"}, empty.Path()).output,
+              "tiles\\ \\[old]\\*.chr: BUILD.LST\n");
+
+    struct Refused {
+        std::string reader;
+        std::string line;
+        std::string reason;
+    };
+    const Refused refused[] = {
+        {"make", "a|b", "holds \"|\", which make takes as the start of order-only prerequisites"},
+        {"make", "a&", "ends with \"&\", which make takes as grouped targets before \":\""},
+        {"make", "a=b", "holds \"=\", which turns a make rule into a variable assignment"},
+        {"make", "tab\there", "holds a tab, which make takes as a space between names"},
+        {"ninja", "it's.txt", "holds \"'\", at which ninja ends a name in a dependency file"},
+        {"ninja", "a;b", "holds \";\", at which ninja ends a name in a dependency file"},
+        {"ninja", "end:", "ends with \":\", which ninja reads as the end of a target, escaped or not"},
+    };
+    for (const Refused& row : refused) {
+        SCOPED_TRACE(row.reader + " " + ShownName(row.line));
+        TempDir dir;
+        dir.Write("BUILD.LST", row.line + "\r\n");
+        RunResult run = DepsRun({"deps", "BUILD.LST", "OUT", "--for", row.reader}, dir.Path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.output, "vlxinfo: " + ShownName(row.line) + ": cannot be written in a rule that " + row.reader +
+                                  " reads as written: it " + row.reason + "\nvlxinfo: OUT: no rule written\n");
+    }
+    RunResult unknown = DepsRun({"deps", "BUILD.LST", "OUT", "--for", "scons"}, "/");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.output.starts_with("vlxinfo: 'scons' is not a reader for --for (make or ninja)\n")) << unknown.output;
+}
+
+// Names from make's directory in their shortest form, so that a rule written for a file another
+// rule builds, above the list's directory or beside it, is the one make and ninja take for it; a
+// ".." after a symbolic link stays, and is said.
+TEST(VlxInfoDepsRules, NamesAreTheShortestFromMakesDirectory) {
+    std::string make = Installed("make");
+    std::string ninja = Installed("ninja");
+    if (make.empty() || ninja.empty()) GTEST_SKIP() << "GNU make or ninja is not installed (.ci/run installs both)";
+    TempDir dir;
+    std::filesystem::create_directories(dir / "assets/art");
+    dir.Write("assets/BUILD.LST", "..\\build\\levels\\LEVELS.TSR\r\n..\\gen\\TILES.CHR\r\n.\\art\\..\\PAL.BIN\r\n"
+                                  "..\\assets\\\\A.BIN\r\n");
+    dir.Write("assets/PAL.BIN", "p");
+    dir.Write("assets/A.BIN", "a");
+    RunResult deps = DepsRun({"deps", "-C", "assets", "BUILD.LST", "OUT", "-o", "OUT.d"}, dir.Path());
+    ASSERT_EQ(deps.status, 0) << deps.output;
+    EXPECT_EQ(deps.output, "");
+    EXPECT_EQ(dir.Read("OUT.d"), "OUT: assets/BUILD.LST \\\n  build/levels/LEVELS.TSR \\\n  gen/TILES.CHR \\\n  assets/PAL.BIN \\\n"
+                                 "  assets/A.BIN\n\nbuild/levels/LEVELS.TSR:\n\ngen/TILES.CHR:\n\nassets/PAL.BIN:\n\nassets/A.BIN:\n");
+    const std::string built[] = {"build/levels/LEVELS.TSR", "gen/TILES.CHR"};
+    const Builder builders[] = {
+        {"make", "OUT:\n\ttouch OUT\nbuild/levels/LEVELS.TSR gen/TILES.CHR:\n\tmkdir -p $(@D) && touch $@\ninclude OUT.d\n", ""},
+        {"ninja", "rule stamp\n  command = touch $out\nrule made\n  command = touch $out\n"
+                  "build OUT: stamp\n  depfile = OUT.d\nbuild build/levels/LEVELS.TSR: made\nbuild gen/TILES.CHR: made\n", ""},
+    };
+    for (const Builder& builder : builders) {
+        SCOPED_TRACE(builder.name);
+        dir.Write(builder.name == "make"s ? "Makefile" : "build.ninja", builder.files);
+        RunResult run = Shell(builder.name + " OUT"s, dir.Path());
+        EXPECT_EQ(run.status, 0) << run.output;
+        for (const std::string& file : built) {
+            EXPECT_TRUE(dir.Has(file)) << file << " was not made before OUT:\n" << run.output;
+            std::filesystem::remove(dir / file);
+        }
+        std::filesystem::remove(dir / "OUT");
+    }
+
+    // Through a link, "link/.." is the directory above assets' own, so the name stays as it is.
+    std::filesystem::create_directory(dir / "elsewhere");
+    std::filesystem::create_directory_symlink("../assets", dir / "elsewhere/link");
+    RunResult linked = RunProgram("/bin/sh", {"-c", "\"$0\" deps -C elsewhere/link BUILD.LST OUT 2>err", ToolPath("vlxinfo")},
+                                  dir.Path());
+    EXPECT_EQ(linked.status, 0);
+    EXPECT_TRUE(linked.output.starts_with("OUT: elsewhere/link/BUILD.LST \\\n  elsewhere/link/../build/levels/LEVELS.TSR \\\n"))
+        << linked.output;
+    EXPECT_NE(linked.output.find("\n  elsewhere/link/PAL.BIN \\\n"), std::string::npos) << linked.output;
+    EXPECT_EQ(Lines(dir.Read("err"))[0], "vlxinfo: elsewhere/link/../build/levels/LEVELS.TSR: \"..\" kept after elsewhere/link, "
+                                         "a symbolic link: the directory above where it leads, which make ties to no other name of it");
+}
+
+// A line found only in other letter case, or a level file of lvlmerge's search, is chosen by what
+// its directory holds: a file made there after a build (here with an old time, so that only the
+// directory tells) is taken by the next one, under make and ninja, with the rule written by the
+// recipe as gcc -MD writes it. The build writes its own files into those directories, and a second
+// build is up to date all the same.
+TEST(VlxInfoDepsRules, AFileThatChangesALookupRebuilds) {
+    std::string make = Installed("make");
+    std::string ninja = Installed("ninja");
+    if (make.empty() || ninja.empty()) GTEST_SKIP() << "GNU make or ninja is not installed (.ci/run installs both)";
+    auto quoted = [](const std::string& path) { return "'" + path + "'"; };
+    const std::string vlxinfo = quoted(ToolPath("vlxinfo"));
+    const std::string vlxbuild = quoted(ToolPath("vlxbuild"));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string target;
+        std::string deps;     // the words of vlxinfo deps
+        std::string command;  // what the recipe runs after it
+        std::string added;
+    };
+    // The image, its log and its rule are written into the directory that decides, as the joined
+    // file, the compressed levels and lvlmerge's log are into the carve directory.
+    const std::string inData = "cd data && " + vlxbuild + " BUILD.LST OUT > build.log";
+    const Case cases[] = {
+        {"a line in other case, beside the image", {{"data/BUILD.LST", "INTRO.TXT\r\n"}, {"data/intro.txt", "old"}}, "data/OUT",
+         "-C data BUILD.LST data/OUT", inData, "data/INTRO.TXT"},
+        {"a case that sorts first", {{"data/BUILD.LST", "INTRO.TXT\r\n"}, {"data/intro.txt", "old"}}, "data/OUT",
+         "-C data BUILD.LST data/OUT", inData, "data/Intro.txt"},
+        {"a directory in other case", {{"data/BUILD.LST", "text\\INTRO.TXT\r\n"}, {"data/Text/INTRO.TXT", "old"}}, "data/OUT",
+         "-C data BUILD.LST data/OUT", inData, "data/text/INTRO.TXT"},
+        {"a level file added to the carve directory", {{"levels/A.LEV", "level a"}}, "levels/LEVELS.TSR",
+         "--levels levels levels/LEVELS.TSR", "cd levels && " + quoted(ToolPath("lvlmerge")) + " LEVELS.TSR > merge.log",
+         "levels/B.LEV"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string rule = row.target + ".d";
+        const std::string recipe = vlxinfo + " deps " + row.deps + " -o " + rule + " && " + row.command;
+        const Builder builders[] = {
+            {"make", row.target + ":\n\t" + recipe + "\n-include " + rule + "\n", make + " -q " + row.target},
+            {"ninja", "rule run\n  command = " + recipe + "\n  depfile = " + rule + "\nbuild " + row.target + ": run\n",
+             ninja + " -n " + row.target + " | grep -q 'no work to do'"},
+        };
+        for (const Builder& builder : builders) {
+            SCOPED_TRACE(builder.name);
+            TempDir dir;
+            for (const auto& [name, bytes] : row.files) {
+                std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
+                dir.Write(name, bytes);
+            }
+            if (row.target != "data/OUT") std::filesystem::copy_file(ToolPath("apack"), dir / "levels/APACK.EXE");
+            dir.Write(builder.name == "make"s ? "Makefile" : "build.ninja", builder.files);
+            RunResult first = Shell(builder.name + " "s + row.target, dir.Path());
+            ASSERT_EQ(first.status, 0) << first.output;
+            EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 0) << "the second build is not up to date\n" << dir.Read(rule);
+            const std::string before = dir.Read(row.target);
+            // Everything older than the target, so that the file's own entry is what changes its
+            // directory's time, not a build within the same tick of the clock.
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) SetTime(entry.path(), Old);
+            SetTime(dir / row.target, Built);
+            std::filesystem::create_directories(std::filesystem::path(dir / row.added).parent_path());
+            dir.Write(row.added, "new");
+            SetTime(dir / row.added, Old);
+            EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 1) << "the file made after the build went unseen";
+            RunResult again = Shell(builder.name + " "s + row.target, dir.Path());
+            EXPECT_EQ(again.status, 0) << again.output;
+            EXPECT_TRUE(dir.Read(row.target) != before) << "the file made after the build was not taken";
+            EXPECT_EQ(Shell(builder.upToDate, dir.Path()).status, 0) << "the build after it is not up to date\n" << dir.Read(rule);
+        }
     }
 }
 
@@ -209,7 +415,9 @@ TEST(VlxInfoDepsRules, AnImageNamedInItsOwnListIsNoPrerequisiteOfItself) {
         ASSERT_EQ(deps.status, 0);
         EXPECT_EQ(dir.Read("err"), "vlxinfo: " + ShownName(row.line) +
                                       ": listed in BUILD.LST, but it is the image itself; left out of its prerequisites\n");
-        EXPECT_EQ(dir.Read("OUT.d"), "OUT: " + row.list + " \\\n  " + base + "A.BIN\n\n" + base + "A.BIN:\n");
+        // A line found in other letter case depends on the directory searched too, here the top.
+        std::string searched = row.imageExists ? " \\\n  ." : "";
+        EXPECT_EQ(dir.Read("OUT.d"), "OUT: " + row.list + " \\\n  " + base + "A.BIN" + searched + "\n\n" + base + "A.BIN:\n");
         for (const Builder& builder : Builders(make, ninja)) {
             SCOPED_TRACE(builder.name);
             dir.Write(builder.name == "make"s ? "Makefile" : "build.ninja", builder.files);
@@ -245,7 +453,7 @@ TEST(VlxInfoDepsRules, ListLinesResolveWhereVlxbuildRuns) {
     };
     const std::vector<Case> cases = {
         {{"deps", "sub/BUILD.LST", "TOP.VLX"}, 0, "TOP.VLX: sub/BUILD.LST \\\n  a.bin\n\na.bin:\n"},
-        {{"deps", "BUILD.LST", "SUB.VLX", "-C", "sub"}, 0, "SUB.VLX: sub/BUILD.LST \\\n  sub/A.BIN\n\nsub/A.BIN:\n"},
+        {{"deps", "BUILD.LST", "SUB.VLX", "-C", "sub"}, 0, "SUB.VLX: sub/BUILD.LST \\\n  sub/A.BIN \\\n  sub\n\nsub/A.BIN:\n\nsub:\n"},
         {{"check", "TOP.VLX", "sub/BUILD.LST"}, 1, "TOP.VLX: missing file: a.bin is not found\nTOP.VLX: 1 problem\n"},
         {{"check", "SUB.VLX", "BUILD.LST", "-C", "sub"}, 0, "SUB.VLX: is what vlxbuild builds from BUILD.LST\nSUB.VLX: ok\n"},
     };
@@ -298,7 +506,8 @@ TEST(VlxInfoDepsRules, TheJoinedLevelFileDependsOnWhatLvlmergeJoins) {
     EXPECT_EQ(deps.status, 0);
     // The compressor is listed before it is there; the compressed file of a level is lvlmerge's own
     // output, a compressed file of no level is joined too.
-    std::string names[] = {"levels/APACK.EXE", "levels/a.lev", "levels/B.LEV", "levels/LINK.LEV", "levels/OLD.APK"};
+    // The directory last: a level file made there later is joined too.
+    std::string names[] = {"levels/APACK.EXE", "levels/a.lev", "levels/B.LEV", "levels/LINK.LEV", "levels/OLD.APK", "levels"};
     std::string rule = "levels/LEVELS.TSR: " + names[0];
     for (std::size_t i = 1; i < std::size(names); ++i) rule += " \\\n  " + names[i];
     rule += "\n";
@@ -363,7 +572,7 @@ TEST(VlxInfoDepsRules, ALookThatFailsWritesNoRule) {
         {"a level file's look", FailingCall("%%stat", "levels/A.LEV", "EOVERFLOW"), levels, 2,
          "vlxinfo: levels/A.LEV: " + std::string(std::strerror(EOVERFLOW)) + "\n"},
         {"the look at a file of no search", FailingCall("%%stat", "levels/NOTES.TXT", "EIO"), levels, 0,
-         "levels/J.TSR: levels/APACK.EXE \\\n  levels/A.LEV \\\n  levels/C.APK\n"},
+         "levels/J.TSR: levels/APACK.EXE \\\n  levels/A.LEV \\\n  levels/C.APK \\\n  levels\n"},
         {"the directory read of a listed file's lookup", FailingCall("getdents64", ".", "EIO"), list, 2,
          "vlxinfo: BUILD.LST: lists a.bin, but the case-blind lookup failed with code 162, with which vlxbuild stops\n"},
     };

@@ -190,7 +190,8 @@ TEST(LvlMergeNames, TheRuleOfTheJoinedFileListsWhatTheJoinerJoins) {
     ASSERT_TRUE(SetFileAttributesW(fs::path(dir / "levels/SYSTEM.LEV").c_str(), FILE_ATTRIBUTE_SYSTEM));
     RunResult deps = RunTool("vlxinfo", {"deps", "--levels", "levels", "levels/LEVELS.TSR"}, dir.Path());
     EXPECT_EQ(deps.status, 0) << deps.output;
-    const std::string names[] = {"levels/APACK.EXE", "levels/A.LEV", "levels/OLD.APK"};
+    // The directory last: a level file made there later is joined too.
+    const std::string names[] = {"levels/APACK.EXE", "levels/A.LEV", "levels/OLD.APK", "levels"};
     std::string rule = "levels/LEVELS.TSR: " + names[0];
     for (std::size_t i = 1; i < std::size(names); ++i) rule += " \\\r\n  " + names[i];
     rule += "\r\n";
