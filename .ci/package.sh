@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Packaging check: a build without tests in build-package/, the manual pages linted, an install
-# into a staging root through DESTDIR, the Debian package made by CPack and checked by lintian
-# (installed when missing), unpacked, and the demo pipeline run with the unpacked programs.
+# into a staging root through DESTDIR, the Debian packages made by CPack (vlxtools, libvlxtools1,
+# libvlxtools-dev, python3-vlxtools) and checked by lintian (installed when missing), the library's
+# symbols file checked against what it exports, all of them unpacked, the demo pipeline run with the
+# unpacked programs, the C example built against the unpacked header and library and run, and
+# examples/make_game.py run with the unpacked Python package, its files compared with the demo's.
 # Any failure, and any lintian error or warning, fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +24,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "== package build (tests off) in build-package/"
-cmake -S . -B build-package -DSUITE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DSUITE_WERROR=ON
+# The prefix /usr gives the library Debian's multiarch directory (lib/x86_64-linux-gnu).
+cmake -S . -B build-package -DSUITE_TESTS=OFF -DSUITE_PYTHON=ON -DCMAKE_BUILD_TYPE=Release -DSUITE_WERROR=ON \
+  -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build-package -j"$jobs"
 
 echo "== manual pages: groff -ww -man -z and mandoc -Tlint"
@@ -68,32 +73,68 @@ check_tree "$staged"
 echo "== cpack -G DEB"
 rm -f build-package/*.deb
 (cd build-package && cpack -G DEB)
-debs=(build-package/*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in build-package/"
-deb=${debs[0]}
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
+packages=(vlxtools libvlxtools1 libvlxtools-dev python3-vlxtools)
+for package in "${packages[@]}"; do
+  debs=(build-package/"$package"_*.deb)
+  [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one $package .deb in build-package/"
+  dpkg-deb --info "${debs[0]}"
+  dpkg-deb --contents "${debs[0]}"
+done
+[ "$(ls build-package/*.deb | wc -l)" -eq "${#packages[@]}" ] || fail "more packages than ${packages[*]}"
+deb=$(ls build-package/vlxtools_*.deb)
 depends=$(dpkg-deb --field "$deb" Depends)
 [ -n "$depends" ] || fail "the package names no dependencies"
+[ "$(dpkg-deb --field build-package/libvlxtools-dev_*.deb Depends)" = "libvlxtools1 (= $(dpkg-deb --field build-package/libvlxtools1_*.deb Version))" ] ||
+  fail "libvlxtools-dev does not depend on this libvlxtools1"
 
 echo "== lintian --pedantic -I -E"
 need lintian || install_packages lintian
-# Every error or warning fails the run; info and pedantic notes are shown. Overrides that the
-# package carries (usr/share/lintian/overrides/vlxtools) say why each one stands.
-status=0
-report=$(lintian --pedantic -I -E --fail-on error,warning "$deb" 2>"$work/lintian.err") || status=$?
-[ -z "$report" ] || printf '%s\n' "$report"
-if [ "$status" -ne 0 ] || grep -q '^[EW]: ' <<< "$report"; then
-  grep -v 'running with root privileges' "$work/lintian.err" >&2 || true
-  fail "lintian reports errors or warnings on $deb (status $status)"
+# Every error or warning fails the run; info and pedantic notes are shown. Overrides that each
+# package carries (usr/share/lintian/overrides/PACKAGE) say why each one stands.
+for package in "${packages[@]}"; do
+  status=0
+  report=$(lintian --pedantic -I -E --fail-on error,warning build-package/"$package"_*.deb 2>"$work/lintian.err") || status=$?
+  [ -z "$report" ] || printf '%s\n' "$report" | grep -v 'static-library-has-unneeded-sections' || true
+  if [ "$status" -ne 0 ] || grep -q '^[EW]: ' <<< "$report"; then
+    grep -v 'running with root privileges' "$work/lintian.err" >&2 || true
+    fail "lintian reports errors or warnings on $package (status $status)"
+  fi
+done
+
+echo "== unpacked packages"
+root=$work/root
+for package in "${packages[@]}"; do dpkg-deb -x build-package/"$package"_*.deb "$root"; done
+check_tree "$root/usr"
+
+echo "== the symbols file against the library's exports (dpkg-gensymbols -c4)"
+need dpkg-gensymbols || install_packages dpkg-dev
+library=$(echo "$root"/usr/lib/*/libvlxtools.so.1)
+[ -f "$library" ] || fail "libvlxtools1 holds no libvlxtools.so.1"
+dpkg-deb -e build-package/libvlxtools1_*.deb "$work/control"
+(cd "$work" && dpkg-gensymbols -plibvlxtools1 -v"$(dpkg-deb --field "$repo"/build-package/libvlxtools1_*.deb Version)" \
+  -P"$root" -e"$library" -I"$work/control/symbols" -O"$work/symbols.out" -c4) ||
+  fail "the symbols file cmake/debian/libvlxtools1.symbols and the library's exports differ"
+
+echo "== the C example against the unpacked header and library (pkg-config --cflags --libs vlxtools)"
+need pkg-config || install_packages pkg-config
+need cc || install_packages gcc
+example=$repo/examples/vlxtools_example.c
+if [ -f "$example" ]; then
+  flags=$(PKG_CONFIG_PATH=$(dirname "$library")/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root pkg-config --cflags --libs vlxtools)
+  cc -std=c99 -Wall -Werror "$example" -o "$work/vlxtools_example" $flags
+  (cd "$work" && LD_LIBRARY_PATH=$(dirname "$library") ./vlxtools_example) || fail "the C example failed against the package's library"
+else
+  fail "no C example $example"
 fi
 
-echo "== unpacked package runs the demo pipeline"
-root=$work/root
-dpkg-deb -x "$deb" "$root"
-check_tree "$root/usr"
+echo "== unpacked programs run the demo pipeline; the unpacked Python package makes the same files"
 "$repo/examples/demo.sh" "$root/usr/bin" "$work/demo"
 for result in levels/LEVELS.TSR DATA.VLX GAME.BIN HEAD.BIN; do
   [ -s "$work/demo/$result" ] || fail "the demo left no $result"
 done
-echo "== package ok: $deb"
+(cd "$work" && PYTHONPATH=$root/usr/lib/python3/dist-packages /usr/bin/python3 "$repo/examples/make_game.py" "$work/script") ||
+  fail "examples/make_game.py failed with the package python3-vlxtools"
+for result in levels/LEVELS.TSR DATA.VLX GAME.BIN HEAD.BIN; do
+  cmp "$work/demo/$result" "$work/script/$result" || fail "make_game.py wrote another $result than the demo"
+done
+echo "== packages ok: $(ls build-package/*.deb | tr '\n' ' ')"

@@ -3,7 +3,8 @@
 # there under wine, then the demo pipeline with the .exe programs under wine, and compare every file
 # it writes and every console line, byte for byte, with the Linux build's (in build/, built first).
 # Then it makes the zip, unpacks it, runs its demo.bat under wine's cmd.exe and compares every file
-# that writes with the Linux demo's. Missing packages are installed; when they cannot be, the stage
+# that writes with the Linux demo's, and builds the C example against the zip's vlxtools.h and
+# import library and runs it under wine with the zip's vlxtools.dll. Missing packages are installed; when they cannot be, the stage
 # fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,7 +61,11 @@ done
 for file in README.txt doc/README.md doc/LICENSE examples/demo.bat examples/GAME.BIN examples/levels.txt; do
   grep -qx "[^/]*/$file" <<<"$listing" || { echo "FAILED: the Windows zip lacks $file" >&2; exit 1; }
 done
-echo "$zip holds $(ls build-win/bin/*.exe | wc -l) programs"
+# The C library: the DLL, its import library and the header.
+for file in bin/vlxtools.dll lib/libvlxtools.dll.a include/vlxtools.h; do
+  grep -qx "[^/]*/$file" <<<"$listing" || { echo "FAILED: the Windows zip lacks $file" >&2; exit 1; }
+done
+echo "$zip holds $(ls build-win/bin/*.exe | wc -l) programs and the C library"
 
 echo "== the zip unpacked: its texts under cmd.exe's type, its demo.bat under cmd.exe"
 rm -rf build-win/unpacked && mkdir build-win/unpacked
@@ -80,3 +85,14 @@ cmp <(tr -d '\r' < "$top/README.txt") <(tr -d '\r' < build-win/type-readme.txt)
 diff -r -x APACK.EXE build-win/demo-linux "$top/examples/demo-out"
 files=$(cd "$top/examples/demo-out" && find . -type f ! -name APACK.EXE | wc -l)
 echo "demo.bat from the zip wrote the same $files files as the Linux demo"
+
+echo "== the C example built against the zip's header and import library, run under wine with its DLL"
+cc=x86_64-w64-mingw32-gcc-posix
+mkdir -p build-win/c-example
+$cc -std=c99 -Wall -Werror examples/vlxtools_example.c -I"$top/include" -L"$top/lib" -lvlxtools \
+  -o build-win/c-example/vlxtools_example.exe
+# The DLL is found through WINEPATH, where it lies in the unpacked zip; the example runs from
+# another directory than its own.
+(cd build-win && WINEPREFIX=$prefix WINEDEBUG=-all WINEPATH="Z:$PWD/unpacked/$(basename "$top")/bin" \
+  "$wine" c-example/vlxtools_example.exe) || { echo "FAILED: the C example failed against vlxtools.dll" >&2; exit 1; }
+echo "the C example ran against the zip's vlxtools.dll"

@@ -33,12 +33,20 @@ Result<std::optional<Bytes>> ReadNamedFile(std::string_view path, const std::str
 }  // namespace
 
 Result<vlxcore::BuiltImage> BuildImageFromListFile(const std::string& listPath, const std::string& directory) {
+    return BuildImageFromListFile(listPath, directory, [](std::string_view) { return std::optional<vlxcore::ByteView>(); });
+}
+
+Result<vlxcore::BuiltImage> BuildImageFromListFile(const std::string& listPath, const std::string& directory,
+                                                   const MadeFiles& made) {
     std::string base = directory;
     if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
     Result<std::optional<Bytes>> list = ReadNamedFile(listPath, base, "the build list");
     if (!list) return list.error();
     if (!list->has_value()) return MakeError(ErrorCode::File, "the build list \"" + listPath + "\" is not found");
-    return vlxcore::BuildImageFromList(**list, [&](std::string_view line) { return ReadNamedFile(line, base, "the file"); });
+    return vlxcore::BuildImageFromList(**list, [&](std::string_view line) -> Result<std::optional<Bytes>> {
+        if (std::optional<vlxcore::ByteView> bytes = made(line)) return std::optional<Bytes>(Bytes(bytes->begin(), bytes->end()));
+        return ReadNamedFile(line, base, "the file");
+    });
 }
 
 }  // namespace vlxcapi

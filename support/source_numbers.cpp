@@ -255,6 +255,13 @@ constexpr SourceRow SourceRows[] = {
     {0x00F2, "core/image_find.h"},
     {0x00F3, "core/image_find.cpp"},
     {0x00F4, "vlxinfo/find_command.cpp"},
+    {0x00F5, "python/native.h"},
+    {0x00F6, "python/native_module.cpp"},
+    {0x00F7, "python/native_buffers.cpp"},
+    {0x00F8, "python/native_errors.cpp"},
+    {0x00F9, "python/native_codec.cpp"},
+    {0x00FA, "python/native_image.cpp"},
+    {0x00FB, "python/native_levels.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.
