@@ -34,8 +34,11 @@ def test_build_then_read_gives_every_file(pairs: list[tuple[str, bytes]]) -> Non
     assert read.to_bytes() == built and len(built) % 16384 == 0
     assert sorted(entry.data for entry in read.entries) == sorted(data for _, data in pairs)
     assert all(entry.length == len(entry.data) and not entry.ambiguous for entry in read.entries)
-    # Names with "/" and names given twice get warnings; nothing is a problem.
-    assert all(finding.severity == "warning" for finding in read.check())
+    # Clean but for what the game cannot find: names with "/" and names given twice.
+    assert all(
+        finding.text.endswith("a game finds only the first") or 'the name holds "/"' in finding.text
+        for finding in read.check()
+    )
 
 
 @config
