@@ -1,6 +1,7 @@
 // Fuzz target: any text as a build list whose lines name files of contents made from the line (a
 // line starting with "x" names none), built, then read back: every file found is an entry holding
-// its bytes, the missing ones are reported, and check finds nothing wrong.
+// its bytes, the missing ones are reported, and check finds nothing wrong but what a game cannot
+// find, which a list may name.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -14,6 +15,15 @@ vlxcore::Bytes ContentsOf(std::string_view line) {
     vlxcore::Bytes bytes(line.size() * 67 % 40000);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<std::size_t>(line[i % line.size()]) + i);
     return bytes;
+}
+
+// A name given twice, or one holding "/", a separator or control bytes: a list may name them, and
+// check rightly calls them problems; any other problem is a fault of the build.
+bool GameCannotFind(const vlxcore::Finding& finding) {
+    const std::string& text = finding.text;
+    return text.ends_with("a game finds only the first") || text.find(": the name holds ") != std::string::npos ||
+           text.find("names a game cannot look up") != std::string::npos ||
+           text.find("entries with the name of the one before") != std::string::npos;
 }
 
 }  // namespace
@@ -33,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry.length < 0 || image->Data(entry).size() != static_cast<std::size_t>(entry.length)) std::abort();
     }
     for (const vlxcore::Finding& finding : vlxcore::CheckImage(*image)) {
-        if (finding.severity == vlxcore::Severity::Problem) std::abort();
+        if (finding.severity == vlxcore::Severity::Problem && !GameCannotFind(finding)) std::abort();
     }
     return 0;
 }
