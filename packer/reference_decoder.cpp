@@ -1,6 +1,7 @@
-// The reference decoder. Every read is checked against the end of the stream and every copy against
-// the output so far, and each token consumes input, so any byte sequence ends in a result.
-#include "decoder.h"
+// The reference decoder: one bit, one byte and one copied byte at a time, each checked, and each token
+// consumes input, so any byte sequence ends in a result. It is the plain reading of the format that the
+// tests hold the fast decoder to.
+#include "reference_decoder.h"
 
 #include "format.h"
 
@@ -149,22 +150,8 @@ private:
 
 }  // namespace
 
-DecodeResult Decode(std::span<const std::uint8_t> stream, std::size_t outputLimit) {
+DecodeResult ReferenceDecode(std::span<const std::uint8_t> stream, std::size_t outputLimit) {
     return Decoding(stream, outputLimit).Run();
-}
-
-const char* DecodeStatusText(DecodeStatus status) {
-    switch (status) {
-    case DecodeStatus::Ok: return "ok";
-    case DecodeStatus::Truncated: return "the stream ends before its end marker";
-    case DecodeStatus::OffsetZero: return "a match has offset 0";
-    case DecodeStatus::OffsetBeforeStart: return "a match reaches before the start of the output";
-    case DecodeStatus::RepeatWithoutOffset: return "a repeat match comes before any offset";
-    case DecodeStatus::ValueTooLarge: return "a gamma value is 65536 or more";
-    case DecodeStatus::TrailingBytes: return "bytes follow the end marker";
-    case DecodeStatus::OutputTooLarge: return "the output would exceed the size limit";
-    }
-    return "unknown error";
 }
 
 }  // namespace apack

@@ -1,0 +1,240 @@
+// The decoder. Its results are the reference decoder's in every case (the tests compare the two on
+// every input); it differs in how it reaches them. Far from the end of the stream a token cannot run
+// past it (a token reads at most TokenBytes bytes), so reads there are unchecked; the last bytes go
+// through the same code with each read checked. The output keeps CopySlack spare bytes, so a copy
+// moves whole 16-byte blocks and only the length it was asked for counts.
+#include "decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "format.h"
+
+namespace apack {
+
+namespace {
+
+// The most bytes one token reads: the three prefix bits, two gamma values of at most 17 digits
+// (reading stops at the digit past MaxGamma) with their flags, and one data byte; 67 bits, so at most
+// nine tag bytes and one data byte.
+constexpr std::size_t TokenBytes = 16;
+constexpr std::size_t CopySlack = 16;
+
+// What the unread bits of a tag give a gamma value: indexed by the top nine bits of the tag word (the
+// unread bits, the marker bit, zeros), the digits of the whole pairs up to and including the last one
+// (done) or up to the last whole pair.
+struct GammaStep {
+    std::uint8_t pairs;
+    std::uint8_t digits;
+    bool done;
+};
+
+constexpr std::array<GammaStep, 512> MakeGammaSteps() {
+    std::array<GammaStep, 512> steps{};
+    for (unsigned window = 1; window < 512; ++window) {
+        unsigned marker = static_cast<unsigned>(std::countr_zero(window));
+        unsigned left = 8 - marker;            // unread bits above the marker
+        unsigned bits = window >> (marker + 1);  // those bits, the first one highest
+        GammaStep step{};
+        for (unsigned used = 0; used + 2 <= left; used += 2) {
+            step.digits = static_cast<std::uint8_t>(step.digits << 1 | ((bits >> (left - used - 1)) & 1u));
+            ++step.pairs;
+            if (((bits >> (left - used - 2)) & 1u) == 0) {
+                step.done = true;
+                break;
+            }
+        }
+        steps[window] = step;
+    }
+    return steps;
+}
+constexpr std::array<GammaStep, 512> GammaSteps = MakeGammaSteps();
+
+class Decoding {
+public:
+    Decoding(std::span<const std::uint8_t> stream, std::size_t limit) : in_(stream.data()), size_(stream.size()), limit_(limit) {}
+
+    DecodeResult Run() {
+        DecodeStatus status = Tokens();
+        if (status == DecodeStatus::Ok && pos_ != size_) status = DecodeStatus::TrailingBytes;
+        out_.resize(len_);
+        return DecodeResult{status, std::move(out_), std::min(pos_, size_)};
+    }
+
+private:
+    // A read past the end gives 0 and moves on, so that pos_ > size_ tells a truncated token.
+    template <bool Guarded>
+    std::uint8_t Byte() {
+        if constexpr (Guarded) {
+            if (pos_ >= size_) {
+                ++pos_;
+                return 0;
+            }
+        }
+        return in_[pos_++];
+    }
+    // The tag's unread bits sit at the top of tag_ with a marker bit below them: once only the marker
+    // is left, the next byte becomes the tag.
+    template <bool Guarded>
+    unsigned Bit() {
+        if ((tag_ & 0x7FFFFFFFu) == 0) tag_ = (std::uint32_t{Byte<Guarded>()} << 24) | 0x00800000u;
+        unsigned bit = tag_ >> 31;
+        tag_ <<= 1;
+        return bit;
+    }
+    // Whole pairs of the current tag a table step at a time, a pair split across two tags bit by bit.
+    // Reading stops at the first digit past MaxGamma, in the same tag byte as the reference decoder's
+    // reading does, so both stop at the same stream offset.
+    template <bool Guarded>
+    std::uint32_t Gamma() {
+        std::uint32_t value = 1;
+        for (;;) {
+            GammaStep step = GammaSteps[tag_ >> 23];
+            value = (value << step.pairs) | step.digits;
+            tag_ <<= 2 * step.pairs;
+            if (value > MaxGamma) {
+                tooLarge_ = true;
+                return MaxGamma;
+            }
+            if (step.done) return value;
+            value = 2 * value + Bit<Guarded>();
+            if (value > MaxGamma) {
+                tooLarge_ = true;
+                return MaxGamma;
+            }
+            if (Bit<Guarded>() == 0) return value;
+        }
+    }
+
+    DecodeStatus Checked() const {
+        if (pos_ > size_) return DecodeStatus::Truncated;
+        if (tooLarge_) return DecodeStatus::ValueTooLarge;
+        return DecodeStatus::Ok;
+    }
+
+    // Room for `count` more bytes and the slack behind them; the caller has checked the limit.
+    void Reserve(std::size_t count) {
+        std::size_t need = len_ + count + CopySlack;
+        if (need <= out_.size()) return;
+        out_.resize(std::max(need, out_.size() < (std::size_t{1} << 62) ? 2 * out_.size() : need));
+    }
+
+    DecodeStatus Append(std::uint8_t byte) {
+        if (len_ >= limit_) return DecodeStatus::OutputTooLarge;
+        Reserve(1);
+        out_[len_++] = byte;
+        return DecodeStatus::Ok;
+    }
+
+    DecodeStatus Copy(std::uint32_t offset, std::uint32_t length) {
+        if (offset == 0) return DecodeStatus::OffsetZero;
+        if (offset > len_) return DecodeStatus::OffsetBeforeStart;
+        if (length > limit_ - len_) return DecodeStatus::OutputTooLarge;
+        Reserve(length);
+        std::uint8_t* to = out_.data() + len_;
+        const std::uint8_t* from = to - offset;
+        len_ += length;
+        if (offset >= 16) {
+            // Each block reads only bytes written before it, so the blocks may overlap the copy.
+            for (std::uint32_t done = 0; done < length; done += 16) std::memcpy(to + done, from + done, 16);
+        } else if (offset == 1) {
+            std::memset(to, *from, length);
+        } else {
+            for (std::uint32_t i = 0; i < length; ++i) to[i] = from[i];
+        }
+        return DecodeStatus::Ok;
+    }
+
+    template <bool Guarded>
+    DecodeStatus Token() {
+        if (Bit<Guarded>() == 0) {
+            std::uint8_t literal = Byte<Guarded>();
+            afterMatch_ = false;
+            if (Guarded && pos_ > size_) return DecodeStatus::Truncated;
+            return Append(literal);
+        }
+        if (Bit<Guarded>() == 0) {
+            std::uint32_t high = Gamma<Guarded>();
+            if (Checked() != DecodeStatus::Ok) return Checked();
+            if (!afterMatch_ && high == RepeatMarker) {
+                if (rep_ == 0) return DecodeStatus::RepeatWithoutOffset;
+                std::uint32_t length = Gamma<Guarded>();
+                afterMatch_ = true;
+                return Checked() != DecodeStatus::Ok ? Checked() : Copy(rep_, length);
+            }
+            std::uint32_t offset = ((high - HighBias(afterMatch_)) << 8) | Byte<Guarded>();
+            std::uint32_t length = Gamma<Guarded>() + LengthAdjust(offset);
+            rep_ = offset;
+            afterMatch_ = true;
+            return Checked() != DecodeStatus::Ok ? Checked() : Copy(offset, length);
+        }
+        if (Bit<Guarded>() == 0) {
+            std::uint8_t code = Byte<Guarded>();
+            if (Guarded && pos_ > size_) return DecodeStatus::Truncated;
+            if ((code >> 1) == 0) {
+                ended_ = true;
+                return DecodeStatus::Ok;
+            }
+            rep_ = code >> 1;
+            afterMatch_ = true;
+            return Copy(rep_, ShortMinLength + (code & 1u));
+        }
+        unsigned back = Bit<Guarded>() << 3;
+        back |= Bit<Guarded>() << 2;
+        back |= Bit<Guarded>() << 1;
+        back |= Bit<Guarded>();
+        afterMatch_ = false;
+        if (Guarded && pos_ > size_) return DecodeStatus::Truncated;
+        if (back == 0) return Append(0);
+        if (back > len_) return DecodeStatus::OffsetBeforeStart;
+        return Append(out_[len_ - back]);
+    }
+
+    DecodeStatus Tokens() {
+        if (size_ == 0) return DecodeStatus::Ok;
+        // Room for a stream of a few times its size without growing, within the limit.
+        std::size_t guess = size_ < (std::size_t{1} << 40) ? 4 * size_ + 4096 : size_;
+        out_.resize(std::min(guess, limit_ < (std::size_t{1} << 62) ? limit_ + CopySlack : guess));
+        DecodeStatus status = Append(Byte<true>());
+        std::size_t fastEnd = size_ > TokenBytes ? size_ - TokenBytes : 0;
+        while (status == DecodeStatus::Ok && !ended_ && pos_ < fastEnd) status = Token<false>();
+        while (status == DecodeStatus::Ok && !ended_) status = Token<true>();
+        return status;
+    }
+
+    const std::uint8_t* in_;
+    std::size_t size_;
+    std::size_t limit_;
+    std::size_t pos_ = 0;
+    std::uint32_t tag_ = 0;
+    bool tooLarge_ = false;
+    std::vector<std::uint8_t> out_;  // len_ bytes of output, then spare room
+    std::size_t len_ = 0;
+    std::uint32_t rep_ = 0;
+    bool afterMatch_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+DecodeResult Decode(std::span<const std::uint8_t> stream, std::size_t outputLimit) {
+    return Decoding(stream, outputLimit).Run();
+}
+
+const char* DecodeStatusText(DecodeStatus status) {
+    switch (status) {
+    case DecodeStatus::Ok: return "ok";
+    case DecodeStatus::Truncated: return "the stream ends before its end marker";
+    case DecodeStatus::OffsetZero: return "a match has offset 0";
+    case DecodeStatus::OffsetBeforeStart: return "a match reaches before the start of the output";
+    case DecodeStatus::RepeatWithoutOffset: return "a repeat match comes before any offset";
+    case DecodeStatus::ValueTooLarge: return "a gamma value is 65536 or more";
+    case DecodeStatus::TrailingBytes: return "bytes follow the end marker";
+    case DecodeStatus::OutputTooLarge: return "the output would exceed the size limit";
+    }
+    return "unknown error";
+}
+
+}  // namespace apack
