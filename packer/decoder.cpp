@@ -20,7 +20,7 @@ namespace {
 // (reading stops at the digit past MaxGamma) with their flags, and one data byte; 67 bits, so at most
 // nine tag bytes and one data byte.
 constexpr std::size_t TokenBytes = 16;
-constexpr std::size_t CopySlack = 16;
+constexpr std::size_t CopySlack = 32;
 
 // What the unread bits of a tag give a gamma value: indexed by the top nine bits of the tag word (the
 // unread bits, the marker bit, zeros), the digits of the whole pairs up to and including the last one
@@ -51,6 +51,27 @@ constexpr std::array<GammaStep, 512> MakeGammaSteps() {
     return steps;
 }
 constexpr std::array<GammaStep, 512> GammaSteps = MakeGammaSteps();
+
+// The tokens by their prefix.
+enum class Kind : std::uint8_t { Literal, Match, Short, Nibble };
+struct PrefixStep {
+    Kind kind;
+    std::uint8_t bits;  // 0: the unread bits do not hold the whole prefix
+};
+
+constexpr std::array<PrefixStep, 512> MakePrefixSteps() {
+    std::array<PrefixStep, 512> steps{};
+    for (unsigned window = 1; window < 512; ++window) {
+        unsigned marker = static_cast<unsigned>(std::countr_zero(window));
+        unsigned left = 8 - marker;
+        auto bit = [&](unsigned index) { return (window >> (8 - index)) & 1u; };
+        if (left >= 1 && bit(0) == 0) steps[window] = {Kind::Literal, 1};
+        else if (left >= 2 && bit(1) == 0) steps[window] = {Kind::Match, 2};
+        else if (left >= 3) steps[window] = {bit(2) == 0 ? Kind::Short : Kind::Nibble, 3};
+    }
+    return steps;
+}
+constexpr std::array<PrefixStep, 512> PrefixSteps = MakePrefixSteps();
 
 class Decoding {
 public:
@@ -137,8 +158,13 @@ private:
         const std::uint8_t* from = to - offset;
         len_ += length;
         if (offset >= 16) {
-            // Each block reads only bytes written before it, so the blocks may overlap the copy.
-            for (std::uint32_t done = 0; done < length; done += 16) std::memcpy(to + done, from + done, 16);
+            // Each block reads only bytes written before it, so the blocks may overlap the copy; most
+            // copies are one block.
+            std::memcpy(to, from, 16);
+            for (std::uint32_t done = 16; done < length; done += 16) std::memcpy(to + done, from + done, 16);
+        } else if (offset >= 8) {
+            std::memcpy(to, from, 8);
+            for (std::uint32_t done = 8; done < length; done += 8) std::memcpy(to + done, from + done, 8);
         } else if (offset == 1) {
             std::memset(to, *from, length);
         } else {
@@ -148,14 +174,27 @@ private:
     }
 
     template <bool Guarded>
+    Kind Prefix() {
+        PrefixStep step = PrefixSteps[tag_ >> 23];
+        if (step.bits != 0) {
+            tag_ <<= step.bits;
+            return step.kind;
+        }
+        if (Bit<Guarded>() == 0) return Kind::Literal;
+        if (Bit<Guarded>() == 0) return Kind::Match;
+        return Bit<Guarded>() == 0 ? Kind::Short : Kind::Nibble;
+    }
+
+    template <bool Guarded>
     DecodeStatus Token() {
-        if (Bit<Guarded>() == 0) {
+        Kind kind = Prefix<Guarded>();
+        if (kind == Kind::Literal) {
             std::uint8_t literal = Byte<Guarded>();
             afterMatch_ = false;
             if (Guarded && pos_ > size_) return DecodeStatus::Truncated;
             return Append(literal);
         }
-        if (Bit<Guarded>() == 0) {
+        if (kind == Kind::Match) {
             std::uint32_t high = Gamma<Guarded>();
             if (Checked() != DecodeStatus::Ok) return Checked();
             if (!afterMatch_ && high == RepeatMarker) {
@@ -170,7 +209,7 @@ private:
             afterMatch_ = true;
             return Checked() != DecodeStatus::Ok ? Checked() : Copy(offset, length);
         }
-        if (Bit<Guarded>() == 0) {
+        if (kind == Kind::Short) {
             std::uint8_t code = Byte<Guarded>();
             if (Guarded && pos_ > size_) return DecodeStatus::Truncated;
             if ((code >> 1) == 0) {
@@ -192,6 +231,131 @@ private:
         return Append(out_[len_ - back]);
     }
 
+    // Tokens while pos_ < fastEnd, with the state in locals (the output's stores could otherwise alias
+    // it) and without a check that only a faulty stream fails: a token that would fail a check, the end
+    // marker, or one the buffer has no room for is given back unread. True when it stopped at such a token.
+    bool QuickRun(std::size_t fastEnd) {
+        const std::uint8_t* in = in_;
+        std::size_t pos = pos_;
+        std::uint32_t tag = tag_;
+        std::uint8_t* out = out_.data();
+        std::size_t len = len_;
+        // A copy of length n fits while len + n + CopySlack <= room, and stays within the limit.
+        std::size_t room = std::min(out_.size(), limit_ > out_.size() ? out_.size() : limit_ + CopySlack);
+        std::uint32_t rep = rep_;
+        bool afterMatch = afterMatch_;
+        auto bit = [&]() {
+            if ((tag & 0x7FFFFFFFu) == 0) tag = (std::uint32_t{in[pos++]} << 24) | 0x00800000u;
+            unsigned value = tag >> 31;
+            tag <<= 1;
+            return value;
+        };
+        // MaxGamma + 1 for a value too large, which gives the token back.
+        auto gamma = [&]() -> std::uint32_t {
+            std::uint32_t value = 1;
+            for (;;) {
+                GammaStep step = GammaSteps[tag >> 23];
+                value = (value << step.pairs) | step.digits;
+                tag <<= 2 * step.pairs;
+                if (step.done || value > MaxGamma) return value;
+                value = 2 * value + bit();
+                if (value > MaxGamma || bit() == 0) return value;
+            }
+        };
+        bool stopped = false;
+        while (pos < fastEnd) {
+            std::size_t tokenPos = pos;
+            std::uint32_t tokenTag = tag;
+            PrefixStep step = PrefixSteps[tag >> 23];
+            Kind kind = step.kind;
+            if (step.bits != 0) {
+                tag <<= step.bits;
+            } else {
+                kind = bit() == 0 ? Kind::Literal : bit() == 0 ? Kind::Match : bit() == 0 ? Kind::Short : Kind::Nibble;
+            }
+            std::uint32_t offset = 0, length = 0;
+            if (kind == Kind::Literal) {
+                if (len + 1 + CopySlack > room) {
+                    pos = tokenPos, tag = tokenTag, stopped = true;
+                    break;
+                }
+                out[len++] = in[pos++];
+                afterMatch = false;
+                continue;
+            }
+            if (kind == Kind::Nibble) {
+                unsigned back = tag >> 28;
+                if ((tag & 0x0FFFFFFFu) != 0) {
+                    tag <<= 4;
+                } else {
+                    back = bit() << 3;
+                    back |= bit() << 2;
+                    back |= bit() << 1;
+                    back |= bit();
+                }
+                if (back > len || len + 1 + CopySlack > room) {
+                    pos = tokenPos, tag = tokenTag, stopped = true;
+                    break;
+                }
+                out[len] = back == 0 ? std::uint8_t{0} : out[len - back];
+                ++len;
+                afterMatch = false;
+                continue;
+            }
+            if (kind == Kind::Short) {
+                std::uint8_t code = in[pos++];
+                offset = code >> 1u;
+                length = ShortMinLength + (code & 1u);
+                rep = offset;
+            } else {
+                std::uint32_t high = gamma();
+                if (high > MaxGamma) {
+                    pos = tokenPos, tag = tokenTag, stopped = true;
+                    break;
+                }
+                if (!afterMatch && high == RepeatMarker) {
+                    offset = rep;
+                    length = gamma();
+                } else {
+                    offset = ((high - HighBias(afterMatch)) << 8) | in[pos++];
+                    length = gamma();
+                    // LengthAdjust without its branches: 2, 0, 1, 2 from the nearest offsets out.
+                    length += 2u * (offset < MidOffsetStart) + (offset >= FarOffsetStart) + (offset >= HugeOffsetStart);
+                    rep = offset;
+                }
+            }
+            // Offset 0 is the end marker, a fault, or a repeat before any offset; all are Token's.
+            if (offset == 0 || offset > len || length > MaxGamma + 2 || len + length + CopySlack > room) {
+                pos = tokenPos, tag = tokenTag, stopped = true;
+                rep = rep_;
+                break;
+            }
+            afterMatch = true;
+            std::uint8_t* to = out + len;
+            const std::uint8_t* from = to - offset;
+            len += length;
+            if (offset >= 32) {
+                // Each block reads only bytes written before it, so the blocks may overlap the copy;
+                // most copies are one block.
+                std::memcpy(to, from, 32);
+                for (std::uint32_t done = 32; done < length; done += 32) std::memcpy(to + done, from + done, 32);
+            } else if (offset >= 16) {
+                std::memcpy(to, from, 16);
+                for (std::uint32_t done = 16; done < length; done += 16) std::memcpy(to + done, from + done, 16);
+            } else if (offset >= 8) {
+                std::memcpy(to, from, 8);
+                for (std::uint32_t done = 8; done < length; done += 8) std::memcpy(to + done, from + done, 8);
+            } else if (offset == 1) {
+                std::memset(to, *from, length);
+            } else {
+                for (std::uint32_t i = 0; i < length; ++i) to[i] = from[i];
+            }
+            rep_ = rep;
+        }
+        pos_ = pos, tag_ = tag, len_ = len, rep_ = rep, afterMatch_ = afterMatch;
+        return stopped;
+    }
+
     DecodeStatus Tokens() {
         if (size_ == 0) return DecodeStatus::Ok;
         // Room for a stream of a few times its size without growing, within the limit.
@@ -199,7 +363,10 @@ private:
         out_.resize(std::min(guess, limit_ < (std::size_t{1} << 62) ? limit_ + CopySlack : guess));
         DecodeStatus status = Append(Byte<true>());
         std::size_t fastEnd = size_ > TokenBytes ? size_ - TokenBytes : 0;
-        while (status == DecodeStatus::Ok && !ended_ && pos_ < fastEnd) status = Token<false>();
+        while (status == DecodeStatus::Ok && !ended_ && pos_ < fastEnd) {
+            // The quick run stops before a token it leaves to Token: a fault, the end marker, a full buffer.
+            if (QuickRun(fastEnd)) status = Token<false>();
+        }
         while (status == DecodeStatus::Ok && !ended_) status = Token<true>();
         return status;
     }

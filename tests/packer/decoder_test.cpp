@@ -104,7 +104,12 @@ TEST(ApackDecoder, AgreesWithTheReferenceFarFromTheEnd) {
             case 1: damaged.resize(at); break;
             case 2: damaged.erase(damaged.begin() + static_cast<std::ptrdiff_t>(at)); break;
             case 3: damaged.insert(damaged.begin() + static_cast<std::ptrdiff_t>(at), damaged[at]); break;
-            case 4: std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(at), damaged.begin() + static_cast<std::ptrdiff_t>(std::min(at + 6, damaged.size())), 0xFF); break;
+            case 4:
+                // With room enough that only the value's own bound stops a long copy.
+                std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(at),
+                          damaged.begin() + static_cast<std::ptrdiff_t>(std::min(at + 6, damaged.size())), 0xFF);
+                limit = std::size_t{1} << 22;
+                break;
             default: limit = random() % input.size(); break;
             }
             apack::DecodeResult result = DecodeBoth(damaged, limit);
