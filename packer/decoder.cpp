@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "format.h"
@@ -76,12 +77,30 @@ constexpr std::array<PrefixStep, 512> PrefixSteps = MakePrefixSteps();
 class Decoding {
 public:
     Decoding(std::span<const std::uint8_t> stream, std::size_t limit) : in_(stream.data()), size_(stream.size()), limit_(limit) {}
+    Decoding(const StreamRead& read, const OutputWrite& write, std::size_t limit, std::size_t piece)
+        : read_(&read), write_(&write), limit_(limit), eof_(false), piece_(std::max(piece, 2 * TokenBytes)),
+          buffer_(piece_ + TokenBytes) {
+        in_ = buffer_.data();
+        // The room for the whole output is taken once and filled a step at a time, so that the output is
+        // never copied to a larger buffer nor held twice while it grows.
+        out_.reserve(Room());
+    }
 
     DecodeResult Run() {
         DecodeStatus status = Tokens();
         if (status == DecodeStatus::Ok && pos_ != size_) status = DecodeStatus::TrailingBytes;
         out_.resize(len_);
         return DecodeResult{status, std::move(out_), std::min(pos_, size_)};
+    }
+
+    StreamDecodeResult RunStream() {
+        DecodeStatus status = Tokens();
+        if (status == DecodeStatus::Ok && !Stopped()) {
+            if (pos_ == size_) Refill();
+            if (!Stopped() && pos_ != size_) status = DecodeStatus::TrailingBytes;
+        }
+        if (status == DecodeStatus::Ok && !Stopped()) Flush(0);
+        return StreamDecodeResult{status, readFailed_, writeFailed_, base_ + std::min(pos_, size_), flushed_};
     }
 
 private:
@@ -139,7 +158,38 @@ private:
     void Reserve(std::size_t count) {
         std::size_t need = len_ + count + CopySlack;
         if (need <= out_.size()) return;
-        out_.resize(std::max(need, out_.size() < (std::size_t{1} << 62) ? 2 * out_.size() : need));
+        // In memory the buffer doubles; read in pieces it grows a step at a time within its room.
+        std::size_t grown = read_ != nullptr ? need + piece_ : out_.size() < Room() / 2 ? 2 * out_.size() : Room();
+        out_.resize(std::max(need, std::min(grown, Room())));
+    }
+    // The most the output buffer ever needs: the limit and the slack of a copy.
+    std::size_t Room() const { return limit_ < SIZE_MAX - CopySlack ? limit_ + CopySlack : SIZE_MAX; }
+
+    bool Stopped() const { return readFailed_ || writeFailed_; }
+
+    // The next piece of the stream behind the bytes not read yet; at its end eof_ is set and size_ is
+    // where the stream ends.
+    void Refill() {
+        if (eof_) return;
+        std::size_t kept = size_ - pos_;
+        std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
+        base_ += pos_;
+        pos_ = 0;
+        std::size_t got = 0;
+        std::size_t wanted = buffer_.size() - kept;
+        if (!(*read_)(std::span(buffer_.data() + kept, wanted), got)) {
+            readFailed_ = true;
+            got = 0;
+        }
+        size_ = kept + got;
+        eof_ = got < wanted || readFailed_;
+    }
+
+    // Hands on the output not written yet once there is at least `least` of it.
+    void Flush(std::size_t least) {
+        if (write_ == nullptr || len_ - flushed_ < least || len_ == flushed_) return;
+        if (!(*write_)(std::span<const std::uint8_t>(out_.data() + flushed_, len_ - flushed_))) writeFailed_ = true;
+        flushed_ = len_;
     }
 
     DecodeStatus Append(std::uint8_t byte) {
@@ -357,23 +407,43 @@ private:
     }
 
     DecodeStatus Tokens() {
+        Refill();
         if (size_ == 0) return DecodeStatus::Ok;
-        // Room for a stream of a few times its size without growing, within the limit.
-        std::size_t guess = size_ < (std::size_t{1} << 40) ? 4 * size_ + 4096 : size_;
-        out_.resize(std::min(guess, limit_ < (std::size_t{1} << 62) ? limit_ + CopySlack : guess));
+        // In memory, room for a stream of a few times its size without growing, within the limit.
+        std::size_t guess = read_ != nullptr ? piece_ : size_ < (std::size_t{1} << 40) ? 4 * size_ + 4096 : size_;
+        out_.resize(std::min(guess, Room()));
         DecodeStatus status = Append(Byte<true>());
-        std::size_t fastEnd = size_ > TokenBytes ? size_ - TokenBytes : 0;
-        while (status == DecodeStatus::Ok && !ended_ && pos_ < fastEnd) {
-            // The quick run stops before a token it leaves to Token: a fault, the end marker, a full buffer.
-            if (QuickRun(fastEnd)) status = Token<false>();
+        while (status == DecodeStatus::Ok && !ended_) {
+            // Read in pieces, a token is decoded only with all the bytes it may read in the buffer, or
+            // the stream's end.
+            if (!eof_ && size_ - pos_ <= TokenBytes) {
+                Flush(piece_);
+                Refill();
+                if (Stopped()) break;
+            }
+            std::size_t fastEnd = size_ > TokenBytes ? size_ - TokenBytes : 0;
+            if (pos_ < fastEnd) {
+                // The quick run stops before a token it leaves to Token: a fault, the end marker, a full buffer.
+                if (QuickRun(fastEnd)) status = Token<false>();
+            } else {
+                status = Token<true>();
+            }
         }
-        while (status == DecodeStatus::Ok && !ended_) status = Token<true>();
         return status;
     }
 
-    const std::uint8_t* in_;
-    std::size_t size_;
+    const StreamRead* read_ = nullptr;  // none for a stream in memory
+    const OutputWrite* write_ = nullptr;
+    const std::uint8_t* in_ = nullptr;   // the stream in memory, or buffer_
+    std::size_t size_ = 0;               // the bytes at in_
     std::size_t limit_;
+    bool eof_ = true;                    // nothing of the stream is left to read beyond in_ + size_
+    std::size_t piece_ = 0;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t base_ = 0;               // the stream offset of buffer_[0]
+    std::size_t flushed_ = 0;            // the output bytes handed to write_
+    bool readFailed_ = false;
+    bool writeFailed_ = false;
     std::size_t pos_ = 0;
     std::uint32_t tag_ = 0;
     bool tooLarge_ = false;
@@ -388,6 +458,11 @@ private:
 
 DecodeResult Decode(std::span<const std::uint8_t> stream, std::size_t outputLimit) {
     return Decoding(stream, outputLimit).Run();
+}
+
+StreamDecodeResult DecodeStream(const StreamRead& read, const OutputWrite& write, std::size_t outputLimit,
+                                std::size_t piece) {
+    return Decoding(read, write, outputLimit, piece).RunStream();
 }
 
 const char* DecodeStatusText(DecodeStatus status) {
