@@ -74,6 +74,26 @@ constexpr std::array<PrefixStep, 512> MakePrefixSteps() {
 }
 constexpr std::array<PrefixStep, 512> PrefixSteps = MakePrefixSteps();
 
+// Copies length bytes from offset back, in blocks that may write up to CopySlack bytes beyond them.
+// Each block reads only bytes written before it, so a copy may overlap the bytes it writes; most
+// copies are one block.
+inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::uint32_t offset, std::uint32_t length) {
+    if (offset >= 32) {
+        std::memcpy(to, from, 32);
+        for (std::uint32_t done = 32; done < length; done += 32) std::memcpy(to + done, from + done, 32);
+    } else if (offset >= 16) {
+        std::memcpy(to, from, 16);
+        for (std::uint32_t done = 16; done < length; done += 16) std::memcpy(to + done, from + done, 16);
+    } else if (offset >= 8) {
+        std::memcpy(to, from, 8);
+        for (std::uint32_t done = 8; done < length; done += 8) std::memcpy(to + done, from + done, 8);
+    } else if (offset == 1) {
+        std::memset(to, *from, length);
+    } else {
+        for (std::uint32_t i = 0; i < length; ++i) to[i] = from[i];
+    }
+}
+
 class Decoding {
 public:
     Decoding(std::span<const std::uint8_t> stream, std::size_t limit) : in_(stream.data()), size_(stream.size()), limit_(limit) {}
@@ -207,19 +227,7 @@ private:
         std::uint8_t* to = out_.data() + len_;
         const std::uint8_t* from = to - offset;
         len_ += length;
-        if (offset >= 16) {
-            // Each block reads only bytes written before it, so the blocks may overlap the copy; most
-            // copies are one block.
-            std::memcpy(to, from, 16);
-            for (std::uint32_t done = 16; done < length; done += 16) std::memcpy(to + done, from + done, 16);
-        } else if (offset >= 8) {
-            std::memcpy(to, from, 8);
-            for (std::uint32_t done = 8; done < length; done += 8) std::memcpy(to + done, from + done, 8);
-        } else if (offset == 1) {
-            std::memset(to, *from, length);
-        } else {
-            for (std::uint32_t i = 0; i < length; ++i) to[i] = from[i];
-        }
+        CopyBytes(to, from, offset, length);
         return DecodeStatus::Ok;
     }
 
@@ -384,22 +392,7 @@ private:
             std::uint8_t* to = out + len;
             const std::uint8_t* from = to - offset;
             len += length;
-            if (offset >= 32) {
-                // Each block reads only bytes written before it, so the blocks may overlap the copy;
-                // most copies are one block.
-                std::memcpy(to, from, 32);
-                for (std::uint32_t done = 32; done < length; done += 32) std::memcpy(to + done, from + done, 32);
-            } else if (offset >= 16) {
-                std::memcpy(to, from, 16);
-                for (std::uint32_t done = 16; done < length; done += 16) std::memcpy(to + done, from + done, 16);
-            } else if (offset >= 8) {
-                std::memcpy(to, from, 8);
-                for (std::uint32_t done = 8; done < length; done += 8) std::memcpy(to + done, from + done, 8);
-            } else if (offset == 1) {
-                std::memset(to, *from, length);
-            } else {
-                for (std::uint32_t i = 0; i < length; ++i) to[i] = from[i];
-            }
+            CopyBytes(to, from, offset, length);
             rep_ = rep;
         }
         pos_ = pos, tag_ = tag, len_ = len, rep_ = rep, afterMatch_ = afterMatch;
