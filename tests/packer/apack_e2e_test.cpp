@@ -188,7 +188,11 @@ TEST(ApackProgram, FailsCleanly) {
         {"truncated stream", {"-d", "cut.apk", "out.lev"}, 4, "cut.apk"},
         {"stream with a bad offset", {"-d", "bad.apk", "out.lev"}, 4, "bad.apk"},
         {"stream with trailing bytes", {"-d", "long.apk", "keep.lev"}, 4, "long.apk"},
+        // Bad only after pieces of its output were written to the new file, which is then removed.
+        {"stream bad after 3 MiB", {"-d", "big.apk", "keep.lev"}, 4, "big.apk"},
     };
+    Bytes big = apack::Compress(Bytes(std::size_t{3} << 20, 'a'));
+    big.push_back(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -196,6 +200,7 @@ TEST(ApackProgram, FailsCleanly) {
         dir.Write("cut.apk", AsText(FromHex("23 A0 01 0D 0A E6 40 34 24 2E 0F 36 0E")));
         dir.Write("bad.apk", AsText(FromHex("41 A6 02 C0 00")));
         dir.Write("long.apk", AsText(FromHex("41 C0 00 00")));
+        dir.Write("big.apk", AsText(big));
         dir.Write("keep.lev", "old contents");
         std::filesystem::create_directory(dir / "sub");
         std::vector<std::string> before = Entries(dir);
