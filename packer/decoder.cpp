@@ -40,7 +40,7 @@ constexpr std::array<GammaStep, 512> MakeGammaSteps() {
         unsigned bits = window >> (marker + 1);  // those bits, the first one highest
         GammaStep step{};
         for (unsigned used = 0; used + 2 <= left; used += 2) {
-            step.digits = static_cast<std::uint8_t>(step.digits << 1 | ((bits >> (left - used - 1)) & 1u));
+            step.digits = static_cast<std::uint8_t>((unsigned{step.digits} << 1) | ((bits >> (left - used - 1)) & 1u));
             ++step.pairs;
             if (((bits >> (left - used - 2)) & 1u) == 0) {
                 step.done = true;
