@@ -332,9 +332,21 @@ m_small=$(cd join1 && peak "$bin/lvlmerge" ../join1.tsr)
 m_large=$(cd joinbig && peak "$bin/lvlmerge" ../joinbig.tsr)
 rm -rf join1 joinbig join1.tsr joinbig.tsr
 row 'lvlmerge + apack' "join $merge_count levels ($levels_name)" "$t_ours" 'shell loop of apack and cat' \
-  "$t_other" 1.1 "$same_bytes" "$m_small" "$m_large"
+  "$t_other" 0.6 "$same_bytes" "$m_small" "$m_large"
 command_note 'lvlmerge + apack' "cd merge && lvlmerge OURS.TSR > ../merge.log" \
   "cd merge && bash bench/compare/join.sh LOOP.TSR"
+
+# ---- apack: the start of a process, the whole of its time on a level file
+log "== apack: start"
+start_count=$(scaled 2264 10)
+start_count=$(make_levels start "$start_count")
+pair apack "for f in start/*.lev; do $bin/apack \"\$f\" start.apk; done" \
+  "for f in start/*.lev; do /bin/true \"\$f\" start.apk; done" > "$work/times"
+read -r t_ours t_other < "$work/times"
+rm -rf start start.apk
+row apack "compress $start_count levels one process each ($levels_name)" "$t_ours" 'loop of /bin/true' \
+  "$t_other" 1.3 "n/a" "" ""
+command_note apack 'for f in start/*.lev; do apack "$f" start.apk; done' 'for f in start/*.lev; do /bin/true "$f" start.apk; done'
 
 # ---- apack: memory only (it holds its input, at most 64 MiB, by its own rule)
 log "== apack: memory"

@@ -107,13 +107,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-# The programs need only the C and C++ runtime libraries. dpkg-shlibdeps finds their exact
-# versions where it is installed; without it the two packages are named plainly.
+# The programs need only the C library: each carries the C++ runtime linked in (see
+# suite_program_runtime in cmake/ToolSuite.cmake). dpkg-shlibdeps finds its exact version where it is
+# installed; without it the package is named plainly.
 find_program(SUITE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(SUITE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 endif()
 
 # The Windows build: `cpack -G ZIP` gives the seven .exe files in bin/, README.txt, the pages as

@@ -40,6 +40,18 @@ if(WIN32)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/program.rc.in ${SUITE_PROGRAM_RC} @ONLY)
 endif()
 
+# suite_program_runtime(<target>): the C++ runtime linked into the program, the C library left shared.
+# A level loop starts a program once a file, and loading libstdc++ and libgcc_s was most of a start. A
+# fully static program starts sooner still, but it would carry its own copy of the C library, outside
+# the system's updates of it (Debian's lintian refuses it as statically-linked-binary). A sanitizer
+# build keeps the shared runtime its sanitizer libraries expect; the Windows build links its whole
+# runtime statically (cmake/mingw-w64.cmake). Test programs that stand for a tool get the same.
+function(suite_program_runtime target)
+  if(NOT WIN32 AND NOT SUITE_SANITIZE AND NOT SUITE_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
 # add_tool(NAME <name> MAIN <main.cpp> SOURCES <core sources...>)
 # Builds <name>_core (everything but main), the executable <name> in build/bin, and its install rule.
 function(add_tool)
@@ -54,6 +66,7 @@ function(add_tool)
     set_property(SOURCE ${SUITE_PROGRAM_RC} APPEND PROPERTY OBJECT_DEPENDS ${SUITE_PROGRAM_MANIFEST})
   endif()
   target_link_libraries(${TOOL_NAME} PRIVATE ${TOOL_NAME}_core)
+  suite_program_runtime(${TOOL_NAME})
   install(TARGETS ${TOOL_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # A stripped install (CPack's, or cmake --install --strip) also drops the compiler's notes.
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)

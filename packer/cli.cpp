@@ -23,6 +23,7 @@
 #include "own_files.h"
 #include "own_tool.h"
 #include "progress.h"
+#include "unpack.h"
 #include "utf8_path.h"
 
 #ifndef APACK_VERSION
@@ -207,22 +208,10 @@ int CheckEnds(const Command& command, const std::string& inputPath, const std::s
     return StatusOk;
 }
 
-// What the input decodes to, or its stream, checked to decode back before anything is written: the
-// stream goes to a decoder that cannot be patched.
+// The input's stream, checked to decode back before anything is written: the stream goes to a decoder
+// that cannot be patched.
 int Transform(const Command& command, const std::vector<std::uint8_t>& input, const std::string& inputShown,
               std::optional<ProgressLine>& progress, std::vector<std::uint8_t>& output) {
-    if (command.mode != Mode::Compress) {
-        DecodeResult decoded = Decode(input, SizeLimit);
-        if (decoded.status != DecodeStatus::Ok) {
-            // The format has no mark of its own: whatever breaks it may as well be a file of another kind.
-            std::string guess = decoded.status == DecodeStatus::OutputTooLarge ? "" : "not an apack stream? ";
-            return Fail(StatusBadStream, "cannot decompress", inputShown,
-                        guess + DecodeStatusText(decoded.status) + " (at byte " + std::to_string(decoded.streamOffset) +
-                            ")");
-        }
-        output = std::move(decoded.bytes);
-        return StatusOk;
-    }
     output = Compress(input, command.level.value_or(DefaultLevel), progress ? progress->Hook() : ProgressHook{});
     if (progress) progress->Finish();
     DecodeResult check = Decode(output, input.size());
@@ -262,6 +251,22 @@ int Convert(const Command& command, const Job& job, unsigned closedHandles) {
         return refused;
     }
     bool compress = command.mode == Mode::Compress;
+    if (!compress) {
+        // Decoded as it is read and written as it grows (see unpack.h).
+        std::optional<std::string> output;
+        if (command.mode != Mode::Test) output = outputPath;
+        Unpacked unpacked = Unpack(inputPath, output, job.existing, PermissionsOf(inputPath), SizeLimit, StreamLimit);
+        switch (unpacked.failure) {
+        case Unpacked::Failure::Input: return Fail(StatusInputFailed, "cannot read", inputShown, unpacked.reason);
+        case Unpacked::Failure::Stream: return Fail(StatusBadStream, "cannot decompress", inputShown, unpacked.reason);
+        case Unpacked::Failure::Output: return Fail(StatusOutputFailed, "cannot write", outputShown, unpacked.reason);
+        case Unpacked::Failure::None: break;
+        }
+        if (command.verbose) {
+            Report(command, inputShown, outputShown, unpacked.streamSize, unpacked.outputSize, Seconds() - start);
+        }
+        return StatusOk;
+    }
     // The second before a progress line shows counts from the start, as a slow input is part of the wait.
     std::optional<ProgressLine> progress;
     if (compress && !command.quiet && IsTerminal(StandardStream::Error)) {
@@ -272,12 +277,12 @@ int Convert(const Command& command, const Job& job, unsigned closedHandles) {
     }
     std::vector<std::uint8_t> input;
     std::string failure;
-    if (!ReadWholeInput(inputPath, compress ? SizeLimit : StreamLimit, input, failure)) {
+    if (!ReadWholeInput(inputPath, SizeLimit, input, failure)) {
         return Fail(StatusInputFailed, "cannot read", inputShown, failure);
     }
     std::vector<std::uint8_t> output;
     if (int failed = Transform(command, input, inputShown, progress, output); failed != StatusOk) return failed;
-    if (command.mode != Mode::Test && !WriteOutput(outputPath, job.existing, output, PermissionsOf(inputPath), failure)) {
+    if (!WriteOutput(outputPath, job.existing, output, PermissionsOf(inputPath), failure)) {
         return Fail(StatusOutputFailed, "cannot write", outputShown, failure);
     }
     if (command.verbose) Report(command, inputShown, outputShown, input.size(), output.size(), Seconds() - start);

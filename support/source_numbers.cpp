@@ -262,6 +262,10 @@ constexpr SourceRow SourceRows[] = {
     {0x00F9, "python/native_codec.cpp"},
     {0x00FA, "python/native_image.cpp"},
     {0x00FB, "python/native_levels.cpp"},
+    {0x00FC, "packer/reference_decoder.cpp"},
+    {0x00FD, "packer/reference_decoder.h"},
+    {0x00FE, "packer/unpack.cpp"},
+    {0x00FF, "packer/unpack.h"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -1,4 +1,5 @@
-// Times compression at a level and decompression of one file in process: the best of several runs, in MB/s.
+// Times compression at a level and decompression of one file in process, by the decoder and by the
+// reference decoder: the best of several runs, in MB/s.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "decoder.h"
 #include "encoder.h"
 #include "parser.h"
+#include "reference_decoder.h"
 
 namespace {
 
@@ -39,13 +41,14 @@ int main(int argc, char** argv) {
     double pack = BestSeconds([&] { stream = apack::Compress(data, level); });
     apack::DecodeResult back;
     double unpack = BestSeconds([&] { back = apack::Decode(stream, data.size()); });
-    if (back.status != apack::DecodeStatus::Ok || back.bytes != data) {
+    apack::DecodeResult reference;
+    double plain = BestSeconds([&] { reference = apack::ReferenceDecode(stream, data.size()); });
+    if (back.status != apack::DecodeStatus::Ok || back.bytes != data || reference.bytes != data) {
         std::fprintf(stderr, "round trip failed on %s\n", argv[1]);
         return 1;
     }
     double megabytes = static_cast<double>(data.size()) / 1e6;
-    std::printf("%-14s %4s%d %9zu %9zu %9.3f %9.2f %9.1f", argv[2], "-", level, data.size(), stream.size(), pack,
-                megabytes / pack,
-                megabytes / unpack);
+    std::printf("%-14s %4s%d %9zu %9zu %9.3f %9.2f %11.1f %11.1f", argv[2], "-", level, data.size(), stream.size(), pack,
+                megabytes / pack, megabytes / unpack, megabytes / plain);
     return 0;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Compression and decompression rates of apack on 64 KiB and 1 MiB inputs of three kinds (a level pack,
 # source text, random bytes), at each level asked for, and the peak resident size of the apack program
-# on each; with --large also the time and peak of the program on 64 MiB of text and of random bytes.
+# on each (unpack is the decoder, ref the reference decoder of the tests); with --large also the time and
+# peak of the program on 64 MiB of text and of random bytes both ways, and the decoder in process on the
+# 64 MiB of text and on the whole level pack.
 # Everything comes from the repository: the levels from bench/corpus/levels.py, the text from the
 # project's own sources and history as they stood at a pinned commit (so the input does not change with
 # every commit). With --quick the 64 KiB inputs only.
@@ -43,7 +45,7 @@ cat "$work"/levels/*.lev > "$work/levels.all"
   git -C "$repo" log -p --stat --format=fuller --reverse "$pinned"; } > "$work/text.all"
 python3 -c "import random, sys; sys.stdout.buffer.write(random.Random(1).randbytes(1 << 20))" > "$work/random.all"
 
-printf '%-14s %5s %9s %9s %9s %9s %9s %11s %11s\n' input level bytes packed 'pack s' 'pack MB/s' 'unpack MB/s' 'pack RSS KB' 'unpack RSS KB'
+printf '%-14s %5s %9s %9s %9s %9s %11s %11s %11s %11s\n' input level bytes packed 'pack s' 'pack MB/s' 'unpack MB/s' 'ref MB/s' 'pack RSS KB' 'unpack RSS KB'
 for kind in levels text random; do
   for size in $sizes; do
     file="$work/$kind.$size"
@@ -74,13 +76,20 @@ while len(out) < 64 << 20:
 open(work + '/text.64M', 'wb').write(bytes(out[:64 << 20]))
 open(work + '/random.64M', 'wb').write(random.Random(7).randbytes(64 << 20))
 PY
-  printf '%-14s %5s %9s %9s %9s %11s\n' input level bytes packed 'pack s' 'pack RSS KB'
+  printf '%-14s %5s %9s %9s %9s %11s %9s %13s\n' input level bytes packed 'pack s' 'pack RSS KB' 'unpack s' 'unpack RSS KB'
   for kind in text random; do
     file="$work/$kind.64M"
     for level in "${levels[@]}"; do
       measured=$(/usr/bin/time -f '%e %M' "$build/bin/apack" "-$level" "$file" "$file.apk" 2>&1 >/dev/null | tail -1)
-      printf '%-14s %5s %9s %9s %9s %11s\n' "$kind 64M" "-$level" "$(stat -c %s "$file")" "$(stat -c %s "$file.apk")" \
-        ${measured% *} ${measured#* }
+      unpacked=$(/usr/bin/time -f '%e %M' "$build/bin/apack" -d "$file.apk" "$file.back" 2>&1 >/dev/null | tail -1)
+      cmp -s "$file" "$file.back" || { echo "speed.sh: apack round trip failed on $kind 64M at -$level" >&2; exit 1; }
+      printf '%-14s %5s %9s %9s %9s %11s %9s %13s\n' "$kind 64M" "-$level" "$(stat -c %s "$file")" "$(stat -c %s "$file.apk")" \
+        ${measured% *} ${measured#* } ${unpacked% *} ${unpacked#* }
     done
   done
+  # The decoder in process on the 64 MiB of text (fast to make at -1) and on the levels one after the
+  # other, at the first level asked for; the columns of the table above.
+  printf '%-14s %5s %9s %9s %9s %9s %11s %11s\n' input level bytes packed 'pack s' 'pack MB/s' 'unpack MB/s' 'reference MB/s'
+  "$build/bench/speed" "$work/text.64M" "text 64M" 1; echo
+  "$build/bench/speed" "$work/levels.all" "levels" "${levels[0]}"; echo
 fi

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "decode_both.h"
 #include "decoder.h"
 #include "encoder.h"
 #include "format.h"
@@ -63,7 +64,7 @@ TEST(ApackProgram, CompressesAndDecompressesFiles) {
         EXPECT_EQ(pack.errors, "");
         std::string stream = dir.Read("LEVEL.APK");
         EXPECT_EQ(stream.empty(), level.empty());
-        EXPECT_EQ(apack::Decode(FromText(stream), level.size()).bytes, level);
+        EXPECT_EQ(DecodeBoth(FromText(stream), level.size()).bytes, level);
 
         ApackRun unpack = RunApack(dir, {"-d", "LEVEL.APK", "BACK.LEV"});
         EXPECT_EQ(unpack.status, 0);
@@ -111,7 +112,7 @@ TEST(ApackProgram, AnOutputTakesTheModeOfItsInput) {
         ApackRun run = RunApack(dir, c.words, "", options);
         ASSERT_EQ(run.status, 0) << run.errors;
         std::string written = dir.Read("out.apk");
-        EXPECT_EQ(c.words[0] == "-d" ? FromText(written) : apack::Decode(FromText(written), 100).bytes, level);
+        EXPECT_EQ(c.words[0] == "-d" ? FromText(written) : DecodeBoth(FromText(written), 100).bytes, level);
         struct stat info;
         ASSERT_EQ(stat((dir / "out.apk").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.outputMode);
@@ -187,7 +188,11 @@ TEST(ApackProgram, FailsCleanly) {
         {"truncated stream", {"-d", "cut.apk", "out.lev"}, 4, "cut.apk"},
         {"stream with a bad offset", {"-d", "bad.apk", "out.lev"}, 4, "bad.apk"},
         {"stream with trailing bytes", {"-d", "long.apk", "keep.lev"}, 4, "long.apk"},
+        // Bad only after pieces of its output were written to the new file, which is then removed.
+        {"stream bad after 3 MiB", {"-d", "big.apk", "keep.lev"}, 4, "big.apk"},
     };
+    Bytes big = apack::Compress(Bytes(std::size_t{3} << 20, 'a'));
+    big.push_back(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -195,6 +200,7 @@ TEST(ApackProgram, FailsCleanly) {
         dir.Write("cut.apk", AsText(FromHex("23 A0 01 0D 0A E6 40 34 24 2E 0F 36 0E")));
         dir.Write("bad.apk", AsText(FromHex("41 A6 02 C0 00")));
         dir.Write("long.apk", AsText(FromHex("41 C0 00 00")));
+        dir.Write("big.apk", AsText(big));
         dir.Write("keep.lev", "old contents");
         std::filesystem::create_directory(dir / "sub");
         std::vector<std::string> before = Entries(dir);
@@ -325,7 +331,7 @@ TEST(ApackProgram, ClosedStandardHandles) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(dir.Read("in.lev"), AsText(level));
-        if (c.status == 0) EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), 100).bytes, level);
+        if (c.status == 0) EXPECT_EQ(DecodeBoth(FromText(dir.Read("out.apk")), 100).bytes, level);
         else EXPECT_FALSE(dir.Has("out.apk"));
     }
 }
@@ -452,18 +458,18 @@ TEST(ApackProgram, ShowsProgressOnATerminalOnlyAfterASecond) {
     EXPECT_TRUE(shown.starts_with("\rapack: ")) << testing::PrintToString(shown);
     EXPECT_NE(shown.find("\rapack: 100%"), std::string::npos) << testing::PrintToString(shown);
     EXPECT_TRUE(shown.ends_with("\r           \r")) << testing::PrintToString(shown);
-    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
+    EXPECT_EQ(DecodeBoth(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 
     TerminalRun quiet = CompressOnTerminal(dir, "-q", 2.0);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.shown, "");
-    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
+    EXPECT_EQ(DecodeBoth(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 
     // A microsecond a reading: the tool would have to read its clock a million times to see a second.
     TerminalRun quick = CompressOnTerminal(dir, "", 0.000001);
     EXPECT_EQ(quick.status, 0);
     EXPECT_EQ(quick.shown, "");
-    EXPECT_EQ(apack::Decode(FromText(dir.Read("out.apk")), level.size()).bytes, level);
+    EXPECT_EQ(DecodeBoth(FromText(dir.Read("out.apk")), level.size()).bytes, level);
 }
 
 // The temporary output has a short name of its own, so any output name the directory takes works.
@@ -475,7 +481,7 @@ TEST(ApackProgram, WritesAnOutputWithTheLongestName) {
         name += ".APK";
         ApackRun run = RunApack(dir, {"in.lev", name});
         EXPECT_EQ(run.status, 0) << run.errors;
-        EXPECT_EQ(apack::Decode(FromText(dir.Read(name)), 100).bytes, FromText("abcabcabc"));
+        EXPECT_EQ(DecodeBoth(FromText(dir.Read(name)), 100).bytes, FromText("abcabcabc"));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "decode_both.h"
 #include "decoder.h"
 #include "encoder.h"
 #include "packer_test_data.h"
@@ -43,7 +44,7 @@ std::vector<Example> Examples() {
 TEST(ApackExamples, DecodeToTheirInput) {
     for (const Example& example : Examples()) {
         SCOPED_TRACE(example.name);
-        apack::DecodeResult result = apack::Decode(example.stream, 1 << 16);
+        apack::DecodeResult result = DecodeBoth(example.stream, 1 << 16);
         EXPECT_EQ(result.status, apack::DecodeStatus::Ok);
         EXPECT_EQ(result.bytes, example.input);
     }
@@ -54,7 +55,7 @@ TEST(ApackExamples, CompressNoLongerThanTheirStream) {
         SCOPED_TRACE(example.name);
         Bytes stream = apack::Compress(example.input);
         EXPECT_LE(stream.size(), example.stream.size());
-        EXPECT_EQ(apack::Decode(stream, 1 << 16).bytes, example.input);
+        EXPECT_EQ(DecodeBoth(stream, 1 << 16).bytes, example.input);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 
+#include "decode_both.h"
 #include "decoder.h"
 #include "encoder.h"
 #include "exact_parser.h"
@@ -99,7 +100,7 @@ void ExpectShortest(const Bytes& input) {
         ASSERT_EQ(apack::Encode(input, apack::Parse(input, apack::LimitsFor(input.size(), level)), &bits), stream);
         ASSERT_EQ(bits, shortest);
         ASSERT_EQ(stream.size(), (bits + 7) / 8);
-        ASSERT_EQ(apack::Decode(stream, input.size()).bytes, input);
+        ASSERT_EQ(DecodeBoth(stream, input.size()).bytes, input);
     }
 }
 

@@ -2,6 +2,7 @@
 // the exhaustive parse and for the bounded one used on large inputs.
 #include <gtest/gtest.h>
 
+#include "decode_both.h"
 #include "decoder.h"
 #include "encoder.h"
 #include "format.h"
@@ -37,7 +38,7 @@ Bytes Text() {
 
 void ExpectRoundTrip(const Bytes& input, int level = apack::DefaultLevel) {
     Bytes stream = apack::Compress(input, level);
-    apack::DecodeResult result = apack::Decode(stream, Unbounded);
+    apack::DecodeResult result = DecodeBoth(stream, Unbounded);
     ASSERT_EQ(result.status, apack::DecodeStatus::Ok);
     ASSERT_EQ(result.bytes, input);
     ASSERT_LE(stream.size(), input.size() + input.size() / 8 + 3);
@@ -93,7 +94,7 @@ TEST(ApackRoundTrip, RepeatedPhrasesAreFoundAtEveryOffsetClass) {
                 return token.kind == apack::TokenKind::NormalMatch && token.offset == offset && token.length >= 60;
             });
             EXPECT_TRUE(found);
-            EXPECT_EQ(apack::Decode(apack::Encode(data, tokens), Unbounded).bytes, data);
+            EXPECT_EQ(DecodeBoth(apack::Encode(data, tokens), Unbounded).bytes, data);
         }
     }
 }
@@ -132,7 +133,7 @@ TEST(ApackRoundTrip, BoundedParseWithSmallBlocks) {
             SCOPED_TRACE(seed);
             Bytes data = seed % 4 == 0 ? Pattern(500 + seed * 37, seed % 3 + 1, seed) : MixedBytes(500 + seed * 37, seed);
             Bytes stream = apack::Encode(data, apack::Parse(data, limits));
-            ASSERT_EQ(apack::Decode(stream, Unbounded).bytes, data);
+            ASSERT_EQ(DecodeBoth(stream, Unbounded).bytes, data);
         }
     }
 }
@@ -150,7 +151,7 @@ TEST(ApackRoundTrip, FastParseWithSmallBlocks) {
         SCOPED_TRACE(seed);
         Bytes data = seed % 4 == 0 ? Pattern(500 + seed * 37, seed % 3 + 1, seed) : MixedBytes(500 + seed * 37, seed);
         Bytes stream = apack::Encode(data, apack::Parse(data, limits));
-        ASSERT_EQ(apack::Decode(stream, Unbounded).bytes, data);
+        ASSERT_EQ(DecodeBoth(stream, Unbounded).bytes, data);
     }
 }
 
@@ -164,7 +165,7 @@ TEST_P(EveryLevel, RoundTrips) {
     for (const Bytes& input : inputs) {
         SCOPED_TRACE(testing::Message() << input.size() << " bytes");
         Bytes stream = apack::Compress(input, level);
-        apack::DecodeResult result = apack::Decode(stream, Unbounded);
+        apack::DecodeResult result = DecodeBoth(stream, Unbounded);
         ASSERT_EQ(result.status, apack::DecodeStatus::Ok);
         ASSERT_EQ(result.bytes, input);
         ASSERT_LE(stream.size(), apack::StreamSizeBound(input.size()));
