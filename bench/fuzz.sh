@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given number of seconds, from its
-# seed corpus in tests/fuzz/corpus/<target>. Usage: bench/fuzz.sh [SECONDS [TARGET...]]
+# Builds the libFuzzer targets with clang and runs each for the given number of seconds, as many at
+# once as there are cores, from its seed corpus in tests/fuzz/corpus/<target>.
+# Usage: bench/fuzz.sh [SECONDS [TARGET...]]
 # Findings land in fuzz-findings/ and make the script fail; keep each one as a regression case in
 # the target's corpus once it is fixed.
 set -euo pipefail
@@ -50,12 +51,24 @@ cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" >/dev/null
 mkdir -p fuzz-findings
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The targets run side by side, as many at a time as there are cores (each libFuzzer run takes
+# one), each for the whole given time; the results are printed in the targets' order.
+cores=$(nproc 2>/dev/null || echo 2)
+fuzz_one() {
+  local target=$1
+  mkdir -p "$work/$target"
+  build-fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="fuzz-findings/$target-" "$work/$target" "tests/fuzz/corpus/$target" >"$work/$target.log" 2>&1
+}
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n || true; done
+  (if fuzz_one "$target"; then touch "$work/$target.ok"; fi) &
+done
+wait
 status=0
 for target in "${targets[@]}"; do
-  mkdir -p "$work/$target"
   log="$work/$target.log"
-  if build-fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="fuzz-findings/$target-" "$work/$target" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
+  if [ -f "$work/$target.ok" ]; then
     printf '%-22s ok    %s\n' "$target" "$(grep -E '^#[0-9]+.*DONE' "$log" | sed 's/.*\(exec\/s: [0-9]*\).*/\1/')"
   else
     printf '%-22s FOUND a failure, see below\n' "$target"
