@@ -34,6 +34,9 @@ ports_checked() { cmake -DSUITE_WINE_PREFIX="$prefix" -P cmake/WinePorts.cmake; 
 
 echo "== the demo pipeline, Linux programs and Windows programs under wine"
 [ -x build/bin/lvlmerge ] || { cmake -S . -B build && cmake --build build -j"$jobs"; }
+# The demo writes only into a new or empty directory or one it made (marked .vlxtools-demo, with the
+# same bytes from demo.sh and demo.bat, so the comparisons below cover it); these are this stage's.
+rm -rf build-win/demo-linux build-win/demo-windows
 examples/demo.sh build/bin build-win/demo-linux > build-win/demo-linux.log
 ports_checked
 WINEPREFIX=$prefix WINEDEBUG=-all DEMO_RUNNER=$wine DEMO_EXE=.exe \
@@ -47,7 +50,7 @@ console() {
   sed '/^Results in/,$d' "$1" | awk '/^\$ /{own = ($0 ~ /vlxinfo/); next} {if (own) sub(/\r$/, ""); print}'
 }
 diff <(console build-win/demo-linux.log) <(console build-win/demo-windows.log)
-files=$(cd build-win/demo-windows && find . -type f ! -name APACK.EXE | wc -l)
+files=$(cd build-win/demo-windows && find . -type f ! -name APACK.EXE ! -name .vlxtools-demo | wc -l)
 echo "the Windows programs wrote the same $files files and console lines as the Linux programs"
 
 echo "== the Windows zip"
@@ -83,7 +86,7 @@ ports_checked
 cmp <(tr -d '\r' < "$top/README.txt") <(tr -d '\r' < build-win/type-readme.txt)
 (cd "$top/examples" && WINEPREFIX=$prefix WINEDEBUG=-all "$wine" cmd /c demo.bat) > build-win/demo-bat.log
 diff -r -x APACK.EXE build-win/demo-linux "$top/examples/demo-out"
-files=$(cd "$top/examples/demo-out" && find . -type f ! -name APACK.EXE | wc -l)
+files=$(cd "$top/examples/demo-out" && find . -type f ! -name APACK.EXE ! -name .vlxtools-demo | wc -l)
 echo "demo.bat from the zip wrote the same $files files as the Linux demo"
 
 echo "== the C example built against the zip's header and import library, run under wine with its DLL"
