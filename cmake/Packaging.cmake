@@ -18,9 +18,13 @@ if(WIN32)
   add_custom_target(windows_texts ALL DEPENDS ${texts}/README.txt ${texts}/README.md ${texts}/LICENSE)
   install(FILES ${texts}/README.txt DESTINATION .)
   install(FILES ${texts}/README.md ${texts}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/data/ DESTINATION examples/data)
-  install(FILES ${PROJECT_SOURCE_DIR}/examples/GAME.BIN ${PROJECT_SOURCE_DIR}/examples/levels.txt
-    ${PROJECT_SOURCE_DIR}/examples/demo.bat DESTINATION examples)
+  # The example's files by name, never its directory: a build of the example where it lies
+  # (make -C examples) leaves programs, logs and level files there. The README lists the zip.
+  foreach(file demo.bat GAME.BIN levels.txt data/BUILD.LST data/art/PALETTE.PAL data/art/TILES.CHR
+      data/text/CREDITS.TXT data/text/Intro.txt)
+    get_filename_component(folder examples/${file} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/examples/${file} DESTINATION ${folder})
+  endforeach()
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(SUITE_DEBIAN_REVISION 1)
