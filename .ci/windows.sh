@@ -81,11 +81,20 @@ echo "== the zip unpacked: its texts under cmd.exe's type, its demo.bat under cm
 rm -rf build-win/unpacked && mkdir build-win/unpacked
 (cd build-win/unpacked && cmake -E tar xf "../$(basename "$zip")")
 top=$(echo build-win/unpacked/vlxtools-*-win64)
-# Every text is ASCII with CR LF ends, and type shows it as it is.
-texts=$(cd "$top" && find README.txt doc -name '*.txt' -o -name README.md -o -name LICENSE)
+# README.txt, the license and the pages are ASCII with CR LF ends, and type shows README.txt as it
+# is. The README and its picture are UTF-8 with a byte order mark and CR LF ends, every character of
+# the source kept (some of the README's examples name files in letters outside ASCII).
+texts=$(cd "$top" && find README.txt doc -name '*.txt' -o -name LICENSE)
 for text in $texts; do
   if LC_ALL=C grep -q $'^$\|[^\r]$\|[\x80-\xff]' "$top/$text"; then
     echo "FAILED: $text in the zip is not plain ASCII with CR LF ends" >&2; exit 1
+  fi
+done
+for text in README.md docs/vlxinfo-map.svg; do
+  zipped=$top/doc/$text
+  if LC_ALL=C grep -q $'^$\|[^\r]$' "$zipped" || ! cmp -s <(head -c 3 "$zipped") <(printf '\xef\xbb\xbf') ||
+     ! cmp -s <(tail -c +4 "$zipped" | tr -d '\r') "$text"; then
+    echo "FAILED: doc/$text in the zip is not $text in UTF-8 with a byte order mark and CR LF ends" >&2; exit 1
   fi
 done
 ports_checked
