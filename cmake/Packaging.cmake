@@ -3,26 +3,34 @@
 # Included from the top-level CMakeLists.txt after every tool's folder, so that the install rules
 # of the programs and the manual pages are all known; GNUInstallDirs is included there too.
 
-# The README's picture of the bank map goes with it, so that what it shows is there.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/vlxinfo-map.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-
 # The license: as the machine-readable copyright file that Debian reads, and as it stands in a
 # Windows install. The Debian changelog names the packaged version; it must be this project's.
 if(WIN32)
-  # The zip: README.txt at its top for a user who unpacks it, the texts with CR LF and in ASCII,
-  # and the example data with demo.bat, the demo pipeline in cmd.exe (its data files as they are).
+  # The zip: README.txt at its top for a user who unpacks it, the texts with CR LF (README.txt and
+  # the license in ASCII; the README, whose examples name files in other letters, and its picture
+  # of the bank map in UTF-8), and the example data with demo.bat, the demo pipeline in cmd.exe (its
+  # data files as they are).
   set(texts ${PROJECT_BINARY_DIR}/windows-text)
   suite_windows_text(${texts}/README.txt ${PROJECT_SOURCE_DIR}/docs/windows/README.txt VERSION=${PROJECT_VERSION})
-  suite_windows_text(${texts}/README.md ${PROJECT_SOURCE_DIR}/README.md)
+  suite_windows_text(${texts}/README.md ${PROJECT_SOURCE_DIR}/README.md UTF8)
+  suite_windows_text(${texts}/vlxinfo-map.svg ${PROJECT_SOURCE_DIR}/docs/vlxinfo-map.svg UTF8)
   suite_windows_text(${texts}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-  add_custom_target(windows_texts ALL DEPENDS ${texts}/README.txt ${texts}/README.md ${texts}/LICENSE)
+  add_custom_target(windows_texts ALL DEPENDS ${texts}/README.txt ${texts}/README.md ${texts}/vlxinfo-map.svg
+    ${texts}/LICENSE)
   install(FILES ${texts}/README.txt DESTINATION .)
   install(FILES ${texts}/README.md ${texts}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/data/ DESTINATION examples/data)
-  install(FILES ${PROJECT_SOURCE_DIR}/examples/GAME.BIN ${PROJECT_SOURCE_DIR}/examples/levels.txt
-    ${PROJECT_SOURCE_DIR}/examples/demo.bat DESTINATION examples)
+  install(FILES ${texts}/vlxinfo-map.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+  # The example's files by name, never its directory: a build of the example where it lies
+  # (make -C examples) leaves programs, logs and level files there. The README lists the zip.
+  foreach(file demo.bat GAME.BIN levels.txt data/BUILD.LST data/art/PALETTE.PAL data/art/TILES.CHR
+      data/text/CREDITS.TXT data/text/Intro.txt)
+    get_filename_component(folder examples/${file} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/examples/${file} DESTINATION ${folder})
+  endforeach()
 else()
+  # The README with its picture of the bank map, so that what it shows is there.
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/vlxinfo-map.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   set(SUITE_DEBIAN_REVISION 1)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes a text file as the Windows zip holds it: plain ASCII with CR LF line ends, so that
-cmd.exe's `type` and Notepad both show it right.
+"""Writes a text file as the Windows zip holds it, with CR LF line ends: plain ASCII, so that
+cmd.exe's `type` and Notepad both show it right, or with --utf8 every character kept, as UTF-8
+with a byte order mark, by which Notepad and PowerShell know it.
 
-Usage: windows_text.py INPUT OUTPUT [NAME=VALUE ...]  (each @NAME@ in the text becomes VALUE)
+Usage: windows_text.py [--utf8] INPUT OUTPUT [NAME=VALUE ...]  (each @NAME@ becomes VALUE)
 
-Letters with accents lose them (e -> e), the punctuation the pages and the README use gets its
-ASCII form, and any other character is written as <U+XXXX>, so nothing is dropped unseen."""
+In ASCII, letters with accents lose them (e -> e), the punctuation the pages and the README use
+gets its ASCII form, and any other character is written as <U+XXXX>, so nothing is dropped unseen."""
 import os
 import sys
 import unicodedata
@@ -32,18 +33,22 @@ def Ascii(text: str) -> str:
 
 
 def main() -> int:
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    utf8 = bool(args) and args[0] == "--utf8"
+    if utf8:
+        args = args[1:]
+    if len(args) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    with open(sys.argv[1], encoding="utf-8", newline="") as source:
+    with open(args[0], encoding="utf-8", newline="") as source:
         text = source.read()
-    for pair in sys.argv[3:]:
+    for pair in args[2:]:
         name, _, value = pair.partition("=")
         text = text.replace("@" + name + "@", value)
     lines = text.replace("\r\n", "\n").split("\n")
-    os.makedirs(os.path.dirname(os.path.abspath(sys.argv[2])), exist_ok=True)
-    with open(sys.argv[2], "w", encoding="ascii", newline="") as target:
-        target.write("\r\n".join(Ascii(line) for line in lines))
+    os.makedirs(os.path.dirname(os.path.abspath(args[1])), exist_ok=True)
+    with open(args[1], "w", encoding="utf-8-sig" if utf8 else "ascii", newline="") as target:
+        target.write("\r\n".join(lines if utf8 else (Ascii(line) for line in lines)))
     return 0
 
 

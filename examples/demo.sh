@@ -3,6 +3,8 @@
 # with the compressor, build the data image and check it against its build list, patch it into the
 # game binary, and copy the head of the patched binary.
 # Usage: examples/demo.sh [BIN_DIR [OUT_DIR]] (defaults build/bin, demo-out).
+# OUT_DIR is made anew: it must not exist, be empty, or be one the demo made before (it holds the
+# demo's mark, .vlxtools-demo, which demo.bat writes with the same bytes). Any other is refused.
 # DEMO_RUNNER runs each program (e.g. wine64 for the Windows build) and DEMO_EXE is the programs'
 # file suffix (.exe there).
 set -euo pipefail
@@ -10,8 +12,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:-build/bin}" && pwd)
 out=${2:-demo-out}
 
-rm -rf "$out"
+mark=.vlxtools-demo
+if [ -e "$out/$mark" ]; then
+  rm -rf "$out"
+elif [ -e "$out" ] && { [ ! -d "$out" ] || [ -n "$(ls -A "$out")" ]; }; then
+  echo "demo.sh: $out is not an empty directory and holds no $mark: the demo did not make it and leaves it alone" >&2
+  exit 1
+fi
 mkdir -p "$out/levels"
+printf 'Made by the vlxtools demo, which replaces this directory whole when it runs again.\r\n' > "$out/$mark"
 cp -r "$here/data/." "$out/"
 cp "$here/GAME.BIN" "$here/levels.txt" "$out/"
 cd "$out"

@@ -1,6 +1,7 @@
-// examples/Makefile run by GNU make on a copy of the example: from clean (the demo's bytes), after a
-// change of each input (exactly what depends on it is made again), after a file is removed with its
-// list line, in parallel, and with a step made to fail (nothing left that make takes as up to date).
+// examples/Makefile run by GNU make on a copy of the example: from clean (the demo's bytes), below a
+// path with a space, after a change of each input (exactly what depends on it is made again), after
+// a file is removed with its list line, in parallel, and with a step made to fail (nothing left that
+// make takes as up to date).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -36,23 +37,27 @@ time_t TimeOf(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? info.st_mtim.tv_sec : -1;
 }
 
-// A copy of the example with the programs beside it, as a user has it.
+// A copy of the example with the programs beside it, as a user has it, in the directory place of a
+// scratch directory.
 class Example {
 public:
-    Example() {
-        fs::copy(SUITE_SOURCE_DIR "/examples", dir_ / "example", fs::copy_options::recursive);
+    explicit Example(const std::string& place = ".") : top_(dir_ / place) {
+        fs::create_directories(top_);
+        fs::copy(SUITE_SOURCE_DIR "/examples", top_ + "/example", fs::copy_options::recursive);
         // Outputs of a run in the source tree are not part of the example.
-        fs::remove_all(dir_ / "example/out");
-        fs::remove_all(dir_ / "example/data/levels");
-        fs::create_directory(dir_ / "tools");
+        fs::remove_all(top_ + "/example/out");
+        fs::remove_all(top_ + "/example/data/levels");
+        fs::create_directory(top_ + "/tools");
         for (const char* tool : {"lvlcarve", "lvlmerge", "apack", "vlxbuild", "vlxinfo", "vlxpatch", "headcopy"}) {
-            fs::copy_file(ToolPath(tool), dir_ / "tools/" + tool);
+            fs::copy_file(ToolPath(tool), top_ + "/tools/" + tool);
         }
     }
-    std::string Path(const std::string& name = "") const { return dir_ / "example/" + name; }
-    // make with the words, both streams in the output.
-    RunResult Make(const std::string& words) const {
-        return RunProgram("/bin/sh", {"-c", "make TOOLS=../tools " + words + " 2>&1"}, Path());
+    std::string Path(const std::string& name = "") const { return top_ + "/example/" + name; }
+    // The programs' directory from the top.
+    std::string Tools() const { return top_ + "/tools"; }
+    // make with the words, both streams in the output; tools is TOOLS as the command line gives it.
+    RunResult Make(const std::string& words, const std::string& tools = "../tools") const {
+        return RunProgram("/bin/sh", {"-c", "make 'TOOLS=" + tools + "' " + words + " 2>&1"}, Path());
     }
     // Every file of the example and the programs made old, so that what a run makes again shows.
     void AgeEverything() const {
@@ -73,6 +78,7 @@ public:
 
 private:
     TempDir dir_;
+    std::string top_;
 };
 
 bool HaveMake() { return RunProgram("/bin/sh", {"-c", "command -v make >/dev/null"}, "/").status == 0; }
@@ -139,6 +145,27 @@ TEST(ExampleMakefile, BuildsTheDemoAndRemakesExactlyWhatDependsOnAChange) {
     EXPECT_NE(example.Bytes()["out/DATA.VLX"], built.at("out/DATA.VLX"));
     EXPECT_EQ(ReadFileBytes(example.Path("out/DATA.VLX.d")).find("CREDITS"), std::string::npos);
     EXPECT_EQ(example.Make("-q all").status, 0);
+}
+
+TEST(ExampleMakefile, BuildsFromAPathWithSpaces) {
+    if (!HaveMake()) GTEST_SKIP() << "GNU make is not installed (.ci/run installs it)";
+    Example example("My Games");
+    const std::map<std::string, std::string> demo = DemoBytes();
+    // TOOLS relative to the example and absolute, each through the space.
+    for (const std::string& tools : {std::string("../tools"), example.Tools()}) {
+        SCOPED_TRACE(tools);
+        RunResult clean = example.Make("", tools);
+        ASSERT_EQ(clean.status, 0) << clean.output;
+        EXPECT_EQ(example.Bytes(), demo);
+        EXPECT_EQ(example.Make("-q all", tools).status, 0);
+        // A program is a prerequisite through the space too.
+        example.AgeEverything();
+        SetTime(example.Tools() + "/vlxbuild", New);
+        RunResult again = example.Make("", tools);
+        ASSERT_EQ(again.status, 0) << again.output;
+        EXPECT_EQ(example.Remade(), (std::set<std::string>{"out/DATA.VLX", "out/GAME.BIN", "out/HEAD.BIN"})) << again.output;
+        EXPECT_EQ(example.Make("clean", tools).status, 0);
+    }
 }
 
 TEST(ExampleMakefile, InParallelMakesTheSameBytes) {
