@@ -1,6 +1,7 @@
 // The diff command: what changed between two images or two joined level files, as lines or as one
 // JSON document, each change written as it is found.
 #include <algorithm>
+#include <optional>
 
 #include "command_io.h"
 #include "image_diff.h"
@@ -88,57 +89,6 @@ std::string OtherBytesLine(std::int64_t otherByte, const std::string& a, std::in
     return "~ other bytes: the first that differs is byte " + std::to_string(otherByte) + " (" + OffsetText(otherByte) + ")";
 }
 
-int DiffImageFiles(OpenedImage& a, OpenedImage& b, const Options& options, Io& io) {
-    const std::string& aPath = options.operands[0];
-    const std::string& bPath = options.operands[1];
-    // Inside a larger file the image ends where its layout does: the bytes after it are the file's.
-    for (auto [image, path] : {std::pair{&a, &aPath}, std::pair{&b, &bPath}}) {
-        if (int status = ReadOpenedImage(*path, io, *image); status >= 0) return status;
-        if (image->whole) continue;
-        image->window = std::make_unique<SourceWindow>(image->file, image->offset, image->layout.imageBytes);
-        image->source = image->window.get();
-        if (int status = ReadOpenedImage(*path, io, *image); status >= 0) return status;
-    }
-    DiffOutput out(io, options.json);
-    out.Head("images", aPath, bPath, "files");
-    ImageDiffSummary summary = DiffImages({*a.source, a.header, a.layout}, {*b.source, b.header, b.layout},
-                                          [&](const FileChange& file) {
-                                              JsonWriter json;
-                                              json.BeginObject().Key("name").String(file.name);
-                                              json.Key("change").String(!file.a ? "added" : !file.b ? "removed" : "changed");
-                                              FilePlaceJson(json, "a", file.a);
-                                              FilePlaceJson(json, "b", file.b);
-                                              json.Key("moved").Bool(file.Moved()).Key("resized").Bool(file.Resized());
-                                              json.Key("differentBytes").Number(file.bytes.differentBytes);
-                                              json.Key("firstDifferent");
-                                              file.bytes.firstDifferent >= 0 ? json.Number(file.bytes.firstDifferent) : json.Null();
-                                              json.EndObject();
-                                              out.Item(FileLine(file), json);
-                                          });
-    if (summary.unread != 0) return io.Finish(io.Error(summary.unread == 1 ? aPath : bPath, summary.failure));
-    std::int64_t aSize = a.source->Size();
-    std::int64_t bSize = b.source->Size();
-    bool same = summary.added + summary.removed + summary.changed == 0 && summary.otherByte < 0;
-    std::vector<std::string> lines;
-    if (summary.uncompared > 0) {
-        lines.push_back("~ " + Counted(summary.uncompared, "file", "files") +
-                        " not compared: the bytes overlap those of another file (vlxinfo check names them)");
-    }
-    if (summary.otherByte >= 0) lines.push_back(OtherBytesLine(summary.otherByte, aPath, aSize, bPath, bSize));
-    lines.push_back(aPath + " (" + Counted(a.header.count, "file", "files") + ", " + std::to_string(aSize) + " bytes) -> " +
-                    bPath + " (" + Counted(b.header.count, "file", "files") + ", " + std::to_string(bSize) + " bytes): " +
-                    (same                  ? "the same"
-                     : summary.otherByte >= 0 ? "the same files, other bytes outside them"
-                                              : Changes(summary.added, summary.removed, summary.changed, "file", "files")));
-    std::string tail = Member("aBytes", aSize) + Member("bBytes", bSize) + Member("added", summary.added) +
-                       Member("removed", summary.removed) + Member("changed", summary.changed) +
-                       Member("uncompared", summary.uncompared) + ",\"otherByte\":" +
-                       (summary.otherByte >= 0 ? std::to_string(summary.otherByte) : "null") +
-                       ",\"same\":" + (same ? "true" : "false");
-    out.Tail(lines, tail);
-    return io.Finish(same ? StatusOk : StatusProblems);
-}
-
 std::string TitleText(const LevelFacts& level) {
     if (level.status != apack::DecodeStatus::Ok) return "(malformed)";
     return level.hasTitle ? "\"" + ShownName(level.title) + "\"" : "(no title)";
@@ -196,23 +146,155 @@ std::string LevelLine(const LevelChange& level, const std::string& aPath, const 
            std::to_string(level.unpacked.firstDifferent) + sizes;
 }
 
+JsonWriter LevelItem(const LevelChange& level) {
+    JsonWriter json;
+    json.BeginObject().Key("index").Number(level.index);
+    json.Key("change").String(!level.a ? "added" : !level.b ? "removed" : "changed");
+    LevelJson(json, "a", level.a);
+    LevelJson(json, "b", level.b);
+    json.Key("sameLevel").Bool(SameLevel(level));
+    json.Key("differentBytes").Number(level.unpacked.differentBytes).Key("firstDifferent");
+    level.unpacked.firstDifferent >= 0 ? json.Number(level.unpacked.firstDifferent) : json.Null();
+    json.EndObject();
+    return json;
+}
+
+// An entry is a joined level file when its bytes read as one whole: the magic, complete entries and
+// the end marker as the entry's last bytes. A quick walk over the size words.
+bool WholeJoined(ByteSource& entry) {
+    JoinedSummary summary = ReadJoined(entry, [](const LevelEntry&) {}, false);
+    return summary.end == JoinedEnd::Complete &&
+           summary.endAt + static_cast<std::int64_t>(JoinedEndMarker.size()) == entry.Size();
+}
+
+// The levels of an entry that is a joined file in both images, compared as diff compares two joined
+// files: their lines under the entry's line, their items in its "joined" member.
+class JoinedEntries {
+public:
+    JoinedEntries(Io& io, bool json, const std::string& aPath, const std::string& bPath)
+        : io_(io), json_(json), aPath_(aPath), bPath_(bPath) {}
+
+    // Writes the entry's line or item, with its levels when either side is a joined file.
+    void Write(ByteSource& aImage, ByteSource& bImage, const FileChange& file, JsonWriter& item) {
+        bool compared = file.a && file.b && !file.a->overlaps && !file.b->overlaps;
+        std::optional<SourceWindow> aEntry;
+        std::optional<SourceWindow> bEntry;
+        if (compared) {
+            aEntry.emplace(aImage, file.a->offset, file.a->length);
+            bEntry.emplace(bImage, file.b->offset, file.b->length);
+        }
+        bool aJoined = compared && WholeJoined(*aEntry);
+        bool bJoined = compared && WholeJoined(*bEntry);
+        if (!aJoined && !bJoined) return Close(FileLine(file), item.EndObject());
+        item.Key("joined").BeginObject().Key("a").Bool(aJoined).Key("b").Bool(bJoined).Key("levels");
+        if (aJoined != bJoined) {
+            item.Null().EndObject().EndObject();
+            Close(FileLine(file), item);
+            if (!json_) io_.Line("  a joined level file in " + (aJoined ? aPath_ : bPath_) + " only");
+            return;
+        }
+        item.BeginArray();
+        Open(FileLine(file), item.TakeText());
+        std::int64_t levels = 0;
+        JoinedDiffSummary summary = DiffJoined(*aEntry, *bEntry, [&](const LevelChange& level) {
+            if (!json_) return io_.Line("  " + LevelLine(level, aPath_, bPath_));
+            io_.Text((levels++ > 0 ? "," : "") + LevelItem(level).Text());
+        });
+        if (summary.unread != 0 && failure_.empty()) {
+            unread_ = summary.unread;
+            failure_ = summary.failure;
+        }
+        if (json_) {
+            return io_.Text("]" + Member("aLevels", summary.aEnd.entries) + Member("bLevels", summary.bEnd.entries) +
+                            Member("added", summary.added) + Member("removed", summary.removed) +
+                            Member("changed", summary.changed) + "}}");
+        }
+        io_.Line("  " + Counted(summary.aEnd.entries, "level", "levels") + " -> " +
+                 Counted(summary.bEnd.entries, "level", "levels") + ": " +
+                 (summary.added + summary.removed + summary.changed == 0
+                      ? std::string("the same levels")
+                      : Changes(summary.added, summary.removed, summary.changed, "level", "levels")));
+    }
+
+    int unread() const { return unread_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    void Open(const std::string& line, const std::string& json) {
+        if (!json_) return io_.Line(line);
+        if (items_++ > 0) io_.Text(",");
+        io_.Text(json);
+    }
+    void Close(const std::string& line, const JsonWriter& item) { Open(line, item.Text()); }
+
+    Io& io_;
+    bool json_;
+    const std::string& aPath_;
+    const std::string& bPath_;
+    std::int64_t items_ = 0;
+    int unread_ = 0;
+    std::string failure_;
+};
+
+int DiffImageFiles(OpenedImage& a, OpenedImage& b, const Options& options, Io& io) {
+    const std::string& aPath = options.operands[0];
+    const std::string& bPath = options.operands[1];
+    // Inside a larger file the image ends where its layout does: the bytes after it are the file's.
+    for (auto [image, path] : {std::pair{&a, &aPath}, std::pair{&b, &bPath}}) {
+        if (int status = ReadOpenedImage(*path, io, *image); status >= 0) return status;
+        if (image->whole) continue;
+        image->window = std::make_unique<SourceWindow>(image->file, image->offset, image->layout.imageBytes);
+        image->source = image->window.get();
+        if (int status = ReadOpenedImage(*path, io, *image); status >= 0) return status;
+    }
+    DiffOutput out(io, options.json);
+    out.Head("images", aPath, bPath, "files");
+    JoinedEntries entries(io, options.json, aPath, bPath);
+    ImageDiffSummary summary = DiffImages({*a.source, a.header, a.layout}, {*b.source, b.header, b.layout},
+                                          [&](const FileChange& file) {
+                                              JsonWriter json;
+                                              json.BeginObject().Key("name").String(file.name);
+                                              json.Key("change").String(!file.a ? "added" : !file.b ? "removed" : "changed");
+                                              FilePlaceJson(json, "a", file.a);
+                                              FilePlaceJson(json, "b", file.b);
+                                              json.Key("moved").Bool(file.Moved()).Key("resized").Bool(file.Resized());
+                                              json.Key("differentBytes").Number(file.bytes.differentBytes);
+                                              json.Key("firstDifferent");
+                                              file.bytes.firstDifferent >= 0 ? json.Number(file.bytes.firstDifferent) : json.Null();
+                                              entries.Write(*a.source, *b.source, file, json);
+                                          });
+    if (summary.unread != 0) return io.Finish(io.Error(summary.unread == 1 ? aPath : bPath, summary.failure));
+    if (entries.unread() != 0) return io.Finish(io.Error(entries.unread() == 1 ? aPath : bPath, entries.failure()));
+    std::int64_t aSize = a.source->Size();
+    std::int64_t bSize = b.source->Size();
+    bool same = summary.added + summary.removed + summary.changed == 0 && summary.otherByte < 0;
+    std::vector<std::string> lines;
+    if (summary.uncompared > 0) {
+        lines.push_back("~ " + Counted(summary.uncompared, "file", "files") +
+                        " not compared: the bytes overlap those of another file (vlxinfo check names them)");
+    }
+    if (summary.otherByte >= 0) lines.push_back(OtherBytesLine(summary.otherByte, aPath, aSize, bPath, bSize));
+    lines.push_back(aPath + " (" + Counted(a.header.count, "file", "files") + ", " + std::to_string(aSize) + " bytes) -> " +
+                    bPath + " (" + Counted(b.header.count, "file", "files") + ", " + std::to_string(bSize) + " bytes): " +
+                    (same                  ? "the same"
+                     : summary.otherByte >= 0 ? "the same files, other bytes outside them"
+                                              : Changes(summary.added, summary.removed, summary.changed, "file", "files")));
+    std::string tail = Member("aBytes", aSize) + Member("bBytes", bSize) + Member("added", summary.added) +
+                       Member("removed", summary.removed) + Member("changed", summary.changed) +
+                       Member("uncompared", summary.uncompared) + ",\"otherByte\":" +
+                       (summary.otherByte >= 0 ? std::to_string(summary.otherByte) : "null") +
+                       ",\"same\":" + (same ? "true" : "false");
+    out.Tail(lines, tail);
+    return io.Finish(same ? StatusOk : StatusProblems);
+}
+
 int DiffJoinedFiles(ByteSource& a, ByteSource& b, const Options& options, Io& io) {
     const std::string& aPath = options.operands[0];
     const std::string& bPath = options.operands[1];
     DiffOutput out(io, options.json);
     out.Head("joined", aPath, bPath, "levels");
-    JoinedDiffSummary summary = DiffJoined(a, b, [&](const LevelChange& level) {
-        JsonWriter json;
-        json.BeginObject().Key("index").Number(level.index);
-        json.Key("change").String(!level.a ? "added" : !level.b ? "removed" : "changed");
-        LevelJson(json, "a", level.a);
-        LevelJson(json, "b", level.b);
-        json.Key("sameLevel").Bool(SameLevel(level));
-        json.Key("differentBytes").Number(level.unpacked.differentBytes).Key("firstDifferent");
-        level.unpacked.firstDifferent >= 0 ? json.Number(level.unpacked.firstDifferent) : json.Null();
-        json.EndObject();
-        out.Item(LevelLine(level, aPath, bPath), json);
-    });
+    JoinedDiffSummary summary =
+        DiffJoined(a, b, [&](const LevelChange& level) { out.Item(LevelLine(level, aPath, bPath), LevelItem(level)); });
     if (summary.unread != 0) return io.Finish(io.Error(summary.unread == 1 ? aPath : bPath, summary.failure));
     bool same = summary.added + summary.removed + summary.changed == 0 && summary.otherByte < 0;
     std::string aEnd = JoinedEndText(summary.aEnd, a.Size());

@@ -86,6 +86,13 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
           {"json", {"levels", "IN", "--json"}, 1, 0},
           {"level files", {"levels", "IN", "OUT"}, 1, 0},
           {"diff", {"diff", "IN", "IN"}, 0, 0}}},
+        // The same inside images (B's entry holds one title more): diff unpacks each level within the limit.
+        {"images holding 30 and 31 titles of a megabyte",
+         [&](const std::string& p) {
+             WriteFileBytes(p, MakeImage({{"LEVELS  .TSR", Joined(title, 30)}}));
+             WriteFileBytes(p + ".B", MakeImage({{"LEVELS  .TSR", Joined(title, 31)}}));
+         },
+         {{"diff", {"diff", "IN", "IN.B"}, 1, 0}, {"json", {"diff", "IN", "IN.B", "--json"}, 1, 0}}},
         {"10 boards of a million rows", [&](const std::string& p) { WriteFileBytes(p, Joined(lineEnds, 10)); },
          {{"table", {"levels", "IN"}, 1, 0}, {"board", {"levels", "IN", "--show", "10"}, 2, 0}}},
         {"2,001 entries on one run of 64 KiB", [](const std::string& p) { WriteOneRun(p, 2001); },
@@ -116,7 +123,7 @@ TEST(VlxInfoBounds, EveryCommandStaysWithinTwiceItsInput) {
             SCOPED_TRACE(std::string(input.name) + ": " + row.what);
             std::vector<std::string> words = row.words;
             for (std::string& word : words) {
-                if (word == "IN" || word == "LIST" || word == "OUT") word = dir / word;
+                if (word == "IN" || word == "IN.B" || word == "LIST" || word == "OUT") word = dir / word;
             }
             std::filesystem::remove_all(dir / "OUT");
             RunResult run = RunTool("vlxinfo", words, dir.Path(), capped);
