@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "encoder.h"
 #include "temp_dir.h"
+#include "tool_runner.h"
 #include "vlxinfo_test_support.h"
 
 namespace {
@@ -109,6 +111,33 @@ TEST(VlxInfoJoinedEntryDiff, SaysWhichLevelsOfAJoinedEntryChanged) {
                   std::string::npos)
             << out;
     }
+}
+
+// The same through the real tools: a pack carved, joined and stored in an image, then edited.
+TEST(VlxInfoJoinedEntryDiff, ImagesBuiltByTheToolsShowTheLevelsThatChanged) {
+    TempDir dir;
+    for (auto [side, pack] : {std::pair{"a", One + Two}, std::pair{"b", One + TwoMoved + Three}}) {
+        std::string at = dir / side;
+        std::filesystem::create_directory(at);
+        dir.Write(std::string(side) + "/pack.txt", pack);
+        dir.Write(std::string(side) + "/BUILD.LST", "LEVELS.TSR\r\n");
+        std::filesystem::copy_file(ToolPath("apack"), at + "/APACK.EXE");
+        ASSERT_EQ(RunTool("lvlcarve", {"pack.txt"}, at).status, 0);
+        RunResult merged = RunTool("lvlmerge", {"LEVELS.TSR"}, at);
+        ASSERT_EQ(merged.status, 0) << merged.output;
+        ASSERT_EQ(RunTool("vlxbuild", {"BUILD.LST", "DATA.VLX"}, at).status, 0);
+    }
+    RunResult diff = RunTool("vlxinfo", {"diff", "a/DATA.VLX", "b/DATA.VLX"}, dir.Path());
+    EXPECT_EQ(diff.status, 1);
+    EXPECT_EQ(Lines(diff.output),
+              (std::vector<std::string>{
+                  "~ LEVELS.TSR at 00000020h: resized 50 -> 71 bytes, 9 bytes differ, the first at byte 37",
+                  "  ~ level 2 \"Two\": 2 bytes differ, the first at byte 14 (25 -> 25 bytes unpacked)",
+                  "  + level 3 \"Three\": 19 bytes packed, 24 unpacked",
+                  "  2 levels -> 3 levels: 1 level added, 0 removed, 1 changed",
+                  "a/DATA.VLX (1 file, 16384 bytes) -> b/DATA.VLX (1 file, 16384 bytes): 0 files added, 0 removed, 1 changed"}));
+    RunResult same = RunTool("vlxinfo", {"diff", "a/DATA.VLX", "a/DATA.VLX"}, dir.Path());
+    EXPECT_EQ(same.status, 0) << same.output;
 }
 
 }  // namespace
