@@ -318,7 +318,8 @@ int WriteLevelPack(const std::string& target, LevelsInput& input, Io& io) {
         }
         if (level.index > 1) lines.insert(0, "\r\n");
         if (toOutput) {
-            io.Text(lines);
+            // As bytes: the pack's own CR LF, never the system's line end put in again.
+            io.Bytes({reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()});
         } else if (!file.Write(lines)) {
             written = false;
             io.Error(target, file.Failure());
