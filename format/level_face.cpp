@@ -7,6 +7,7 @@
 #include "joined_format.h"
 #include "level_file.h"
 #include "level_names.h"
+#include "level_pack.h"
 #include "level_scanner.h"
 #include "line_rule.h"
 #include "name_match.h"
@@ -49,6 +50,18 @@ CarvedPack CarveLevelPack(ByteView pack) {
     }
     scanner.EndOfPack();
     return carved;
+}
+
+Result<Bytes> MakeLevelPack(std::span<const ByteView> levelFiles) {
+    std::string pack;
+    std::string reason;
+    for (std::size_t i = 0; i < levelFiles.size(); ++i) {
+        std::string_view level(reinterpret_cast<const char*>(levelFiles[i].data()), levelFiles[i].size());
+        if (!vlxformat::AppendPackLevel(level, pack, reason)) {
+            return MakeError(ErrorCode::Argument, "level " + std::to_string(i + 1) + " cannot be written as a level pack: " + reason);
+        }
+    }
+    return Bytes(pack.begin(), pack.end());
 }
 
 Result<Bytes> JoinLevels(std::span<const ByteView> compressed) {

@@ -197,6 +197,10 @@ struct CarvedPack {
 };
 // The level files lvlcarve writes for a pack of these bytes.
 CarvedPack CarveLevelPack(ByteView pack);
+// The level pack that CarveLevelPack turns into exactly these level files, numbered from 1 in this
+// order: each level's lines, an empty line between two levels. Argument, naming the level, for bytes
+// no pack carves into (an empty file, more than 18 rows, lines lvlcarve never writes).
+Result<Bytes> MakeLevelPack(std::span<const ByteView> levelFiles);
 
 // The largest compressed level a joined file holds (its size is a 16-bit word).
 inline constexpr std::size_t MaxJoinedEntry = 65535;

@@ -266,6 +266,8 @@ constexpr SourceRow SourceRows[] = {
     {0x00FD, "packer/reference_decoder.h"},
     {0x00FE, "packer/unpack.cpp"},
     {0x00FF, "packer/unpack.h"},
+    {0x0100, "format/level_pack.h"},
+    {0x0101, "format/level_pack.cpp"},
 };
 
 // True when path ends with the row's path at a folder boundary.

@@ -16,6 +16,7 @@ const char* const UsageText =
     "       vlxinfo deps LISTFILE TARGET [-C DIR] [-o FILE] [--for make|ninja]\n"
     "       vlxinfo deps --levels DIR TARGET [-o FILE] [--for make|ninja]\n"
     "       vlxinfo levels JOINED [DIR] [--offset N] [--show N] [--json] [--force]\n"
+    "       vlxinfo levels JOINED --pack FILE [--offset N]\n"
     "       vlxinfo cat IMAGE NAME [--offset N]\n"
     "       vlxinfo diff A B [--offset N] [--json]\n"
     "       vlxinfo find FILE [--json]\n"

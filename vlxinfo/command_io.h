@@ -29,6 +29,7 @@ struct Options {
     bool offsetAuto = false;               // --offset auto: the only image (or joined file) find sees
     bool json = false;
     std::optional<std::string> svg;
+    std::optional<std::string> pack;       // levels --pack: the level pack to write ("-": standard output)
     bool force = false;
     std::optional<std::int64_t> show;
     std::optional<std::string> directory;  // -C: where vlxbuild will run

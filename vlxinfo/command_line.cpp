@@ -19,7 +19,7 @@ namespace vlxinfo {
 using namespace support;
 namespace {
 
-enum OptionId { Offset, Json, Svg, Force, Show, Directory, Output, Levels, For, Help, Version };
+enum OptionId { Offset, Json, Svg, Force, Show, Pack, Directory, Output, Levels, For, Help, Version };
 
 // The options of every command; a command takes those of its mask. The table gives their parsing
 // and the option lines of --help.
@@ -29,6 +29,7 @@ constexpr OptionRule OptionTable[] = {
     FlagOption(Json, 0, "json", "the same as one JSON document"),
     FlagOption(Force, 0, "force", "replace files that exist in DIR"),
     ValueOption(Show, 0, "show", "N", "print the board of level N"),
+    ValueOption(Pack, 0, "pack", "FILE", "write the levels as one level pack that lvlcarve carves into the same files"),
     ValueOption(Directory, 'C', {}, "DIR", "take the build list and its lines from DIR, where vlxbuild will run"),
     ValueOption(Output, 'o', {}, "FILE", "write the rule to FILE, replacing it only once the rule is complete"),
     ValueOption(For, 0, "for", "READER", "write the rule for make or ninja alone, which reads names the other cannot"),
@@ -83,7 +84,7 @@ constexpr CommandRule Commands[] = {
     {"extract", 2, SIZE_MAX, Takes({Offset, Force}), RunExtract},
     {"check", 1, 2, Takes({Offset, Directory, Json}), RunCheck},
     {"deps", 2, 2, Takes({Directory, Output, Levels, For}), RunDeps},
-    {"levels", 1, 2, Takes({Offset, Show, Json, Force}), RunLevels},
+    {"levels", 1, 2, Takes({Offset, Show, Json, Force, Pack}), RunLevels},
     {"cat", 2, 2, Takes({Offset}), RunCat},
     {"diff", 2, 2, Takes({Offset, Json}), RunDiff},
     {"find", 1, 1, Takes({Json}), RunFind},
@@ -119,6 +120,7 @@ std::optional<int> Set(const OptionRule& rule, const std::string& value, Options
     case Force: options.force = true; return std::nullopt;
     case Levels: options.levels = true; return std::nullopt;
     case Svg: options.svg = value; return std::nullopt;
+    case Pack: options.pack = value; return std::nullopt;
     case Directory: options.directory = value; return std::nullopt;
     case Output: options.output = value; return std::nullopt;
     case For: options.ruleFor = value; return std::nullopt;
@@ -168,6 +170,9 @@ Parsed ParseWords(const std::vector<std::string>& words, Options& options, Io& i
     }
     if (options.levels && options.directory) {
         return {nullptr, io.Usage("-C does not go with --levels (DIR is where lvlmerge runs)")};
+    }
+    if (options.pack && (options.json || options.show || options.force || options.operands.size() > 1)) {
+        return {nullptr, io.Usage("--pack does not go with DIR, --show, --json or --force")};
     }
     if (options.operands.size() < rule->minOperands || options.operands.size() > rule->maxOperands) {
         return {nullptr, io.Usage(options.operands.size() < rule->minOperands ? "missing operand for " + options.command

@@ -7,8 +7,10 @@
 #include "command_io.h"
 #include "extraction.h"
 #include "joined_levels.h"
+#include "level_pack.h"
 #include "json_text.h"
 #include "opened_image.h"
+#include "own_files.h"
 #include "stored_names.h"
 #include "utf8_path.h"
 
@@ -282,6 +284,55 @@ private:
     JsonWriter json_;
 };
 
+// The pack's lines of one level, or the refusal naming it.
+bool PackLines(const LevelsInput& input, const LevelEntry& level, std::string& lines, Io& io) {
+    std::string reason = IsReadable(level) ? "" : LevelStatusText(level.status);
+    lines.clear();
+    if (reason.empty() && AppendPackLevel(AsText(level.unpacked), lines, reason)) return true;
+    io.Error(input.path, "level " + std::to_string(level.index) + " cannot be written as a level pack: " + reason);
+    return false;
+}
+
+// --pack: every level is proved first (a level no pack gives back refuses the run before anything
+// is written), then the pack is written level by level, so memory stays that of one level.
+int WriteLevelPack(const std::string& target, LevelsInput& input, Io& io) {
+    std::string lines;
+    bool packable = true;
+    JoinedSummary summary = ReadJoined(input.Source(), [&](const LevelEntry& level) {
+        packable = packable && PackLines(input, level, lines, io);
+    });
+    if (summary.end == JoinedEnd::ReadFailed) return io.Finish(io.Error(input.path, input.Source().Failure()));
+    if (!packable) return io.Finish(StatusFailed);
+    if (summary.end != JoinedEnd::Complete) {
+        return io.Finish(io.Error(input.path, JoinedEndText(summary, input.Source().Size()) + "; no level pack written"));
+    }
+    bool toOutput = target == "-";
+    if (!toOutput && !NamesAreFree({target}, input.opened.file.Identity(), true, io)) return io.Finish(StatusFailed);
+    ReplacedFile file("vlxinfo");
+    if (!toOutput && !file.Open(target)) return io.Finish(io.Error(target, file.Failure()));
+    bool written = true;
+    summary = ReadJoined(input.Source(), [&](const LevelEntry& level) {
+        if (!written || !PackLines(input, level, lines, io)) {
+            written = false;
+            return;
+        }
+        if (level.index > 1) lines.insert(0, "\r\n");
+        if (toOutput) {
+            // As bytes: the pack's own CR LF, never the system's line end put in again.
+            io.Bytes({reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()});
+        } else if (!file.Write(lines)) {
+            written = false;
+            io.Error(target, file.Failure());
+        }
+    });
+    if (summary.end == JoinedEnd::ReadFailed) return io.Finish(io.Error(input.path, input.Source().Failure()));
+    if (!written) return io.Finish(StatusFailed);
+    if (toOutput) return io.Finish(StatusOk);
+    if (!file.Commit()) return io.Finish(io.Error(target, file.Failure()));
+    io.Line(Counted(summary.entries, "level", "levels") + " written to " + target + " as a level pack");
+    return io.Finish(StatusOk);
+}
+
 }  // namespace
 
 // The entries are walked once for their count (and the names of DIR), then unpacked one at a time
@@ -295,6 +346,7 @@ int RunLevels(const Options& options, Io& io) {
         if (!MakeDirectory(*input.directory, io)) return StatusFailed;
     }
     if (int status = WalkSizes(options, io, input); status >= 0) return status;
+    if (options.pack) return WriteLevelPack(*options.pack, input, io);
     LevelsReport report(options, input, io);
     KeptFindings findings;
     LevelFiles files(input.directory, options.force);

@@ -109,6 +109,24 @@ TEST(WindowsStreams, TheTextOfTheToolsOfOurOwnEndsItsLinesWithCrLf) {
     }
 }
 
+// A level pack on standard output is the pack's bytes, CR LF as in the file, not a text whose line
+// ends the system's are put in again.
+TEST(WindowsStreams, VlxinfoWritesALevelPackToStandardOutputAsItsBytes) {
+    TempDir dir;
+    const std::string level = "; Title\r\n#@$.#\r\n";
+    dir.Write("00000001.lev", level);
+    ASSERT_EQ(RunTool("apack", {"00000001.lev", "00000001.apk"}, dir.Path()).status, 0);
+    std::string packed = dir.Read("00000001.apk");
+    std::string size = {static_cast<char>(packed.size() & 0xFF), static_cast<char>(packed.size() >> 8)};
+    dir.Write("J.TSR", "TSRL" + size + packed + std::string(4, '\0'));
+    RunResult toFile = RunTool("vlxinfo", {"levels", "J.TSR", "--pack", "pack.txt"}, dir.Path());
+    EXPECT_EQ(toFile.status, 0) << toFile.output;
+    EXPECT_EQ(dir.Read("pack.txt"), level);
+    RunResult toOutput = RunTool("vlxinfo", {"levels", "J.TSR", "--pack", "-"}, dir.Path());
+    EXPECT_EQ(toOutput.status, 0);
+    EXPECT_EQ(toOutput.output, level);
+}
+
 // Writes a file under a UTF-8 name (the test's own narrow names are in the ANSI code page).
 void WriteWide(const TempDir& dir, const std::u8string& name, const std::string& bytes) {
     std::ofstream(fs::path(dir.Path()) / fs::path(name), std::ios::binary) << bytes;
