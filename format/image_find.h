@@ -8,18 +8,13 @@
 #include <string>
 
 #include "byte_access.h"
+#include "vlxcore.h"
 
 namespace vlxformat {
 
-enum class FoundKind { Image, Joined };
-
-struct FoundFile {
-    FoundKind kind = FoundKind::Image;
-    std::int64_t offset = 0;   // where its magic lies in the file
-    std::int64_t entries = 0;  // files of an image, levels of a joined file
-    std::int64_t length = 0;   // an image: to the end of its data padded to a bank; a joined file: through its end marker
-    bool operator==(const FoundFile&) const = default;
-};
+// What is found is the face's record of it, one type for the scan and its callers.
+using vlxcore::FoundFile;
+using vlxcore::FoundKind;
 
 // Calls found for every image and joined file, in offset order. An image: "MFS" and a zero byte, an
 // entry count above 0 and a directory inside the file whose names hold no zero byte, in name order,

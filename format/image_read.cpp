@@ -105,10 +105,7 @@ std::vector<FoundFile> FindFiles(ByteView input) {
     vlxformat::MemorySource source(input);
     std::vector<FoundFile> found;
     // Memory cannot fail to be read.
-    (void)vlxformat::FindFiles(source, [&](const vlxformat::FoundFile& file) {
-        found.push_back({file.kind == vlxformat::FoundKind::Image ? FoundKind::Image : FoundKind::Joined, file.offset,
-                         file.entries, file.length});
-    });
+    (void)vlxformat::FindFiles(source, [&](const FoundFile& file) { found.push_back(file); });
     return found;
 }
 
